@@ -1,0 +1,174 @@
+#pragma once
+
+// How C++ classes become runtime classes. A class declares itself with
+// VM_DECLARE_CLASS(Name, Superclass) and defines, in its .cpp, VM_DEFINE_CLASS(Name)
+// and a registerClass function that lists its methods and instance variables:
+//
+//     void UIView::registerClass(rt::ClassBuilder<UIView>& b)
+//     {
+//         b.method<&UIView::frame>("frame");
+//         b.method<&UIView::setFrame>("setFrame:");
+//         b.classMethod<&UIView::layerClass>("layerClass");
+//         b.ivar<&UIView::m_tag>("_tag");
+//     }
+//
+// Classes are registered when the library that holds them is loaded, so they
+// can be looked up by name from then on.
+
+#include "MessageSend.h"
+
+namespace rt {
+
+// Friend of every declared class: builds instances through their (usually
+// protected) constructors.
+struct Access {
+    template <typename C, typename... A> static C* construct(A&&... args)
+    {
+        return new C(std::forward<A>(args)...);
+    }
+    template <typename C> static NSObject* (*defaultFactory())()
+    {
+        if constexpr (requires { new C(); } && !std::is_abstract_v<C>)
+            return []() -> NSObject* { return new C(); };
+        else
+            return nullptr;
+    }
+};
+
+template <typename F, F> struct MethodThunk;
+
+template <typename C, typename R, typename... A, R (C::*F)(A...)> struct MethodThunk<R (C::*)(A...), F> {
+    static CanonicalResult<R> call(id self, SEL, Canonical<A>... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            (static_cast<C*>(self)->*F)(fromCanonical<A>(args)...);
+        else
+            return toCanonicalResult<R>((static_cast<C*>(self)->*F)(fromCanonical<A>(args)...));
+    }
+    static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
+};
+
+template <typename C, typename R, typename... A, R (C::*F)(A...) const>
+struct MethodThunk<R (C::*)(A...) const, F> {
+    static CanonicalResult<R> call(id self, SEL, Canonical<A>... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            (static_cast<const C*>(self)->*F)(fromCanonical<A>(args)...);
+        else
+            return toCanonicalResult<R>((static_cast<const C*>(self)->*F)(fromCanonical<A>(args)...));
+    }
+    static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
+};
+
+// Class methods are static member functions that receive the class the
+// message was sent to.
+template <typename R, typename... A, R (*F)(Class, A...)> struct MethodThunk<R (*)(Class, A...), F> {
+    static CanonicalResult<R> call(id self, SEL, Canonical<A>... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            F(static_cast<Class>(self), fromCanonical<A>(args)...);
+        else
+            return toCanonicalResult<R>(F(static_cast<Class>(self), fromCanonical<A>(args)...));
+    }
+    static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
+};
+
+template <typename F, F> struct IvarThunk;
+
+template <typename C, typename T, T C::*M> struct IvarThunk<T C::*, M> {
+    static void* address(id self) { return &(static_cast<C*>(self)->*M); }
+    static id object(id self)
+    {
+        if constexpr (IsRefPtr<T>::value)
+            return (static_cast<C*>(self)->*M).get();
+        else if constexpr (isObjectPointer<T>())
+            return static_cast<C*>(self)->*M;
+        else
+            return nullptr;
+    }
+    static const char* encoding()
+    {
+        static const char* interned = internEncoding(TypeEncoding<T>::value());
+        return interned;
+    }
+};
+
+template <typename C> class ClassBuilder {
+public:
+    explicit ClassBuilder(Class cls)
+        : m_class(cls)
+    {
+    }
+
+    Class classObject() const { return m_class; }
+
+    template <auto F> void method(const char* selector)
+    {
+        using Thunk = MethodThunk<decltype(F), F>;
+        add(m_class, selector, reinterpret_cast<IMP>(&Thunk::call), Thunk::encoding());
+    }
+
+    template <auto F> void classMethod(const char* selector)
+    {
+        using Thunk = MethodThunk<decltype(F), F>;
+        add(object_getClass(m_class), selector, reinterpret_cast<IMP>(&Thunk::call), Thunk::encoding());
+    }
+
+    template <auto M> void ivar(const char* name)
+    {
+        using Thunk = IvarThunk<decltype(M), M>;
+        addIvar(m_class,
+            std::unique_ptr<objc_ivar>(
+                new objc_ivar {name, Thunk::encoding(), &Thunk::address, &Thunk::object}));
+    }
+
+private:
+    static void add(Class cls, const char* selector, IMP imp, const char* types)
+    {
+        addMethod(cls, sel_registerName(selector), imp, types, types);
+    }
+
+    Class m_class;
+};
+
+template <typename C> Class registerCompiledClass(const char* name)
+{
+    Class superclass = nullptr;
+    if constexpr (!std::is_void_v<typename C::Super>)
+        superclass = C::Super::classObject();
+    Class cls = createClass(name, superclass, Access::defaultFactory<C>());
+    ClassBuilder<C> builder(cls);
+    C::registerClass(builder);
+    registerClass(cls);
+    return cls;
+}
+
+} // namespace rt
+
+// Builds an object of a compiled class: runs the class's initialiser first,
+// as the platform does before the first message.
+template <typename T, typename... A> RefPtr<T> make(A&&... args)
+{
+    Class cls = T::classObject();
+    rt::initializeClass(cls);
+    T* object = rt::Access::construct<T>(std::forward<A>(args)...);
+    rt::setClass(object, cls);
+    return adoptRef(object);
+}
+
+#define VM_DECLARE_CLASS(Name, SuperName)                                                                    \
+public:                                                                                                      \
+    using Super = SuperName;                                                                                 \
+    static Class classObject();                                                                              \
+    static void registerClass(rt::ClassBuilder<Name>&);                                                      \
+                                                                                                             \
+private:                                                                                                     \
+    friend struct rt::Access;
+
+#define VM_DEFINE_CLASS(Name)                                                                                \
+    Class Name::classObject()                                                                                \
+    {                                                                                                        \
+        static const Class cls = rt::registerCompiledClass<Name>(#Name);                                     \
+        return cls;                                                                                          \
+    }                                                                                                        \
+    [[maybe_unused]] static const Class s_classRegistration##Name = Name::classObject();

@@ -1,0 +1,147 @@
+#pragma once
+
+// Typed message sends. msgSend<R>(receiver, selector, arguments...) finds the
+// implementation through the receiver's class and its superclasses and calls
+// it. As on the platform, a message to nil does nothing and answers zero, nil
+// or NO. Objects are passed as borrowed pointers and returned as RefPtr.
+// Debug builds reject a send whose types differ from the method's encoding.
+
+#include "Runtime.h"
+
+namespace rt {
+
+template <typename T> struct CanonicalType {
+    using type = std::decay_t<T>;
+};
+template <typename T> struct CanonicalType<RefPtr<T>> {
+    using type = id;
+};
+template <> struct CanonicalType<std::nullptr_t> {
+    using type = id;
+};
+template <typename T>
+requires(isObjectPointer<std::decay_t<T>>()) struct CanonicalType<T> {
+    using type = id;
+};
+template <typename T> using Canonical = typename CanonicalType<std::decay_t<T>>::type;
+
+template <typename R> struct CanonicalResultType {
+    using type = R;
+};
+template <typename T> struct CanonicalResultType<RefPtr<T>> {
+    using type = RefPtr<NSObject>;
+};
+template <typename R> using CanonicalResult = typename CanonicalResultType<std::remove_cvref_t<R>>::type;
+
+template <typename T> Canonical<T> toCanonical(const T& value)
+{
+    if constexpr (IsRefPtr<std::remove_cvref_t<T>>::value)
+        return value.get();
+    else if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::nullptr_t>)
+        return nullptr;
+    else
+        return value;
+}
+
+template <typename T> std::remove_cvref_t<T> fromCanonical(Canonical<T> value)
+{
+    using U = std::remove_cvref_t<T>;
+    if constexpr (IsRefPtr<U>::value)
+        return U(static_cast<typename std::remove_pointer_t<decltype(std::declval<U>().get())>*>(value));
+    else if constexpr (isObjectPointer<U>())
+        return static_cast<U>(value);
+    else
+        return value;
+}
+
+template <typename R, typename V> CanonicalResult<R> toCanonicalResult(V&& value)
+{
+    if constexpr (isObjectPointer<std::remove_cvref_t<V>>())
+        return RefPtr<NSObject>(value);
+    else
+        return CanonicalResult<R>(std::forward<V>(value));
+}
+
+template <typename R> R fromCanonicalResult(CanonicalResult<R>&& value)
+{
+    if constexpr (IsRefPtr<R>::value) {
+        using T = std::remove_pointer_t<decltype(std::declval<R>().get())>;
+        return adoptRef(static_cast<T*>(value.leakRef()));
+    } else
+        return std::move(value);
+}
+
+[[noreturn]] void unrecognizedSelector(const NSObject* receiver, SEL);
+void checkSendTypes(const NSObject* receiver, SEL, Method, const char* callerTypes);
+
+inline Method methodForSend(const NSObject* receiver, Class startClass, SEL sel, const char* callerTypes)
+{
+    if (!receiver->isa()->initialized.load(std::memory_order_acquire))
+        initializeForSend(receiver);
+    Method method = lookUpMethod(startClass, sel);
+    if (!method)
+        unrecognizedSelector(receiver, sel);
+#ifndef NDEBUG
+    if (method->implementationTypes != callerTypes)
+        checkSendTypes(receiver, sel, method, callerTypes);
+#else
+    (void)callerTypes;
+#endif
+    return method;
+}
+
+template <typename R, typename... Args>
+R send(const NSObject* self, Class startClass, SEL sel, const Args&... args)
+{
+    static_assert(
+        !isObjectPointer<R>(), "ask for objects as RefPtr<T>: a returned object may be the only reference");
+    if (!self)
+        return R();
+    Method method = methodForSend(self, startClass, sel, signatureEncoding<R, std::decay_t<Args>...>());
+    using Function = CanonicalResult<R> (*)(id, SEL, Canonical<Args>...);
+    auto function = reinterpret_cast<Function>(method->imp.load(std::memory_order_acquire));
+    id receiver = const_cast<NSObject*>(self);
+    if constexpr (std::is_void_v<R>)
+        function(receiver, sel, toCanonical(args)...);
+    else
+        return fromCanonicalResult<R>(function(receiver, sel, toCanonical(args)...));
+}
+
+} // namespace rt
+
+template <typename R = void, typename... Args> R msgSend(const NSObject* self, SEL sel, const Args&... args)
+{
+    return rt::send<R, Args...>(self, self ? self->isa() : nullptr, sel, args...);
+}
+
+template <typename R = void, typename T, typename... Args>
+R msgSend(const RefPtr<T>& self, SEL sel, const Args&... args)
+{
+    return msgSend<R, Args...>(self.get(), sel, args...);
+}
+
+// Sends to self starting the search at the given class (the superclass of
+// the class whose method is calling), as a message to super does.
+template <typename R = void, typename... Args>
+R msgSendSuper(const NSObject* self, Class startClass, SEL sel, const Args&... args)
+{
+    return rt::send<R, Args...>(self, startClass, sel, args...);
+}
+
+// Convenience for sends by selector name.
+template <typename R = void, typename... Args>
+R msgSend(const NSObject* self, const char* selector, const Args&... args)
+{
+    return msgSend<R, Args...>(self, sel_registerName(selector), args...);
+}
+
+template <typename R = void, typename T, typename... Args>
+R msgSend(const RefPtr<T>& self, const char* selector, const Args&... args)
+{
+    return msgSend<R, Args...>(self.get(), sel_registerName(selector), args...);
+}
+
+inline BOOL respondsToSelector(const NSObject* object, SEL sel)
+{
+    return object && class_respondsToSelector(object->isa(), sel);
+}

@@ -1,0 +1,387 @@
+#include "Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <shared_mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "ClassBuilder.h"
+#include "Log.h"
+
+namespace rt {
+namespace {
+
+// Lives for the whole process: classes are never destroyed, and messages may
+// still be sent while static objects are torn down at exit.
+struct RuntimeState {
+    std::shared_mutex lock; // classes, method tables, instance variables
+    std::unordered_map<std::string, Class> classes;
+    std::atomic<unsigned> cacheEpoch {1};
+
+    std::mutex selectorLock;
+    std::unordered_map<std::string, std::unique_ptr<objc_selector>> selectors;
+
+    std::mutex encodingLock;
+    std::unordered_set<std::string> encodings;
+
+    std::recursive_mutex initializeLock;
+    std::unordered_set<Class> initializing;
+};
+
+RuntimeState& state()
+{
+    static RuntimeState* s = new RuntimeState;
+    return *s;
+}
+
+Class rootMetaclass(Class superclass)
+{
+    if (!superclass)
+        return nullptr;
+    while (superclass->superclass)
+        superclass = superclass->superclass;
+    return superclass->isa();
+}
+
+void invalidateCaches()
+{
+    state().cacheEpoch.fetch_add(1, std::memory_order_acq_rel);
+}
+
+Method findMethodLocked(Class cls, SEL sel)
+{
+    for (; cls; cls = cls->superclass) {
+        auto it = cls->methods.find(sel);
+        if (it != cls->methods.end())
+            return it->second.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const char* internEncoding(const std::string& encoding)
+{
+    auto& s = state();
+    std::lock_guard guard(s.encodingLock);
+    return s.encodings.insert(encoding).first->c_str();
+}
+
+void setClass(NSObject* object, Class cls)
+{
+    object->m_isa = cls;
+}
+
+Class createClass(const char* name, Class superclass, NSObject* (*factory)())
+{
+    auto* meta = new objc_class;
+    meta->name = name;
+    meta->isMeta = true;
+    auto* cls = new objc_class;
+    cls->name = name;
+    cls->superclass = superclass;
+    cls->factory = factory;
+    setClass(cls, meta);
+    if (superclass) {
+        meta->superclass = superclass->isa();
+        setClass(meta, rootMetaclass(superclass));
+    } else {
+        // The root: class methods fall back to the root's instance methods.
+        meta->superclass = cls;
+        setClass(meta, meta);
+    }
+    return cls;
+}
+
+void registerClass(Class cls)
+{
+    auto& s = state();
+    std::unique_lock guard(s.lock);
+    cls->registered = true;
+    s.classes.emplace(cls->name, cls);
+}
+
+BOOL addMethod(Class cls, SEL sel, IMP imp, const char* types, const char* implementationTypes)
+{
+    if (!cls || !sel || !imp)
+        return NO;
+    auto& s = state();
+    std::unique_lock guard(s.lock);
+    if (cls->methods.count(sel))
+        return NO;
+    auto method = std::make_unique<objc_method>();
+    method->name = sel;
+    method->imp.store(imp, std::memory_order_release);
+    method->types = internEncoding(types ? types : "");
+    method->implementationTypes = implementationTypes ? internEncoding(implementationTypes) : method->types;
+    cls->methods.emplace(sel, std::move(method));
+    invalidateCaches();
+    return YES;
+}
+
+Method ownMethod(Class cls, SEL sel)
+{
+    if (!cls)
+        return nullptr;
+    std::shared_lock guard(state().lock);
+    auto it = cls->methods.find(sel);
+    return it == cls->methods.end() ? nullptr : it->second.get();
+}
+
+Method lookUpMethod(Class cls, SEL sel)
+{
+    if (!cls || !sel)
+        return nullptr;
+    auto& s = state();
+    unsigned epoch = s.cacheEpoch.load(std::memory_order_acquire);
+    {
+        std::lock_guard guard(cls->cacheLock);
+        if (cls->cacheEpoch == epoch) {
+            auto it = cls->cache.find(sel);
+            if (it != cls->cache.end())
+                return it->second;
+        }
+    }
+    Method method;
+    {
+        std::shared_lock guard(s.lock);
+        epoch = s.cacheEpoch.load(std::memory_order_acquire);
+        method = findMethodLocked(cls, sel);
+    }
+    std::lock_guard guard(cls->cacheLock);
+    if (cls->cacheEpoch != epoch) {
+        cls->cache.clear();
+        cls->cacheEpoch = epoch;
+    }
+    if (method)
+        cls->cache.emplace(sel, method);
+    return method;
+}
+
+void addIvar(Class cls, std::unique_ptr<objc_ivar> ivar)
+{
+    std::unique_lock guard(state().lock);
+    cls->ivars.push_back(std::move(ivar));
+}
+
+void initializeClass(Class cls)
+{
+    if (!cls || cls->initialized.load(std::memory_order_acquire))
+        return;
+    initializeClass(cls->superclass);
+    auto& s = state();
+    std::lock_guard guard(s.initializeLock);
+    // A message sent by +initialize to its own class goes through.
+    if (cls->initialized.load(std::memory_order_acquire) || s.initializing.count(cls))
+        return;
+    s.initializing.insert(cls);
+    static SEL initialize = sel_registerName("initialize");
+    msgSend(cls, initialize);
+    s.initializing.erase(cls);
+    cls->isa()->initialized.store(true, std::memory_order_release);
+    cls->initialized.store(true, std::memory_order_release);
+}
+
+void initializeForSend(const NSObject* receiver)
+{
+    Class isa = receiver->isa();
+    if (isa->isMeta)
+        initializeClass(static_cast<Class>(const_cast<NSObject*>(receiver)));
+    else
+        initializeClass(isa);
+}
+
+std::string describeMessage(const NSObject* receiver, SEL sel)
+{
+    Class isa = receiver ? receiver->isa() : nullptr;
+    bool classMessage = isa && isa->isMeta;
+    return std::string(classMessage ? "+[" : "-[") + (isa ? isa->name : "nil") + " " + sel_getName(sel) + "]";
+}
+
+void unrecognizedSelector(const NSObject* receiver, SEL sel)
+{
+    logLine(describeMessage(receiver, sel) + ": unrecognized selector sent to "
+        + (receiver->isa()->isMeta ? "class" : "instance"));
+    std::abort();
+}
+
+void checkSendTypes(const NSObject* receiver, SEL sel, Method method, const char* callerTypes)
+{
+    // A method declared with more arguments than its selector takes may be
+    // sent with just the selector's arguments.
+    std::string_view declared = method->implementationTypes;
+    if (method->implementationTypes == method->types && declared.starts_with(callerTypes))
+        return;
+    logLine(describeMessage(receiver, sel) + ": sent with types \"" + callerTypes
+        + "\" but the method's encoding is \"" + method->implementationTypes + "\"");
+    std::abort();
+}
+
+} // namespace rt
+
+SEL sel_registerName(const char* name)
+{
+    if (!name)
+        return nullptr;
+    auto& s = rt::state();
+    std::lock_guard guard(s.selectorLock);
+    auto& slot = s.selectors[name];
+    if (!slot) {
+        unsigned colons = 0;
+        for (const char* p = name; *p; ++p)
+            colons += *p == ':';
+        slot.reset(new objc_selector {name, colons});
+    }
+    return slot.get();
+}
+
+const char* sel_getName(SEL sel)
+{
+    return sel ? sel->name.c_str() : "<null selector>";
+}
+
+Class objc_getClass(const char* name)
+{
+    if (!name)
+        return nullptr;
+    auto& s = rt::state();
+    std::shared_lock guard(s.lock);
+    auto it = s.classes.find(name);
+    return it == s.classes.end() ? nullptr : it->second;
+}
+
+Class objc_lookUpClass(const char* name)
+{
+    return objc_getClass(name);
+}
+
+std::vector<Class> objc_copyClassList()
+{
+    auto& s = rt::state();
+    std::shared_lock guard(s.lock);
+    std::vector<Class> list;
+    for (auto& entry : s.classes)
+        list.push_back(entry.second);
+    return list;
+}
+
+Class object_getClass(const NSObject* object)
+{
+    return object ? object->isa() : nullptr;
+}
+const char* object_getClassName(const NSObject* object)
+{
+    return object ? object->isa()->name.c_str() : "nil";
+}
+const char* class_getName(Class cls)
+{
+    return cls ? cls->name.c_str() : "nil";
+}
+Class class_getSuperclass(Class cls)
+{
+    return cls ? cls->superclass : nullptr;
+}
+BOOL class_isMetaClass(Class cls)
+{
+    return cls && cls->isMeta;
+}
+BOOL class_respondsToSelector(Class cls, SEL sel)
+{
+    return rt::lookUpMethod(cls, sel) != nullptr;
+}
+
+Class objc_allocateClassPair(Class superclass, const char* name, size_t)
+{
+    if (!name || objc_getClass(name))
+        return nullptr;
+    NSObject* (*factory)() = nullptr;
+    for (Class c = superclass; c && !factory; c = c->superclass)
+        factory = c->factory;
+    return rt::createClass(name, superclass, factory);
+}
+
+void objc_registerClassPair(Class cls)
+{
+    if (cls && !cls->registered)
+        rt::registerClass(cls);
+}
+
+BOOL class_addMethod(Class cls, SEL sel, IMP imp, const char* types)
+{
+    return rt::addMethod(cls, sel, imp, types, nullptr);
+}
+
+Method class_getInstanceMethod(Class cls, SEL sel)
+{
+    return rt::lookUpMethod(cls, sel);
+}
+Method class_getClassMethod(Class cls, SEL sel)
+{
+    return cls ? rt::lookUpMethod(cls->isa(), sel) : nullptr;
+}
+
+IMP class_getMethodImplementation(Class cls, SEL sel)
+{
+    Method method = rt::lookUpMethod(cls, sel);
+    return method ? method->imp.load(std::memory_order_acquire) : nullptr;
+}
+
+IMP method_getImplementation(Method method)
+{
+    return method ? method->imp.load(std::memory_order_acquire) : nullptr;
+}
+IMP method_setImplementation(Method method, IMP imp)
+{
+    return method && imp ? method->imp.exchange(imp, std::memory_order_acq_rel) : nullptr;
+}
+const char* method_getTypeEncoding(Method method)
+{
+    return method ? method->types : nullptr;
+}
+SEL method_getName(Method method)
+{
+    return method ? method->name : nullptr;
+}
+
+Ivar class_getInstanceVariable(Class cls, const char* name)
+{
+    if (!name)
+        return nullptr;
+    std::shared_lock guard(rt::state().lock);
+    for (; cls; cls = cls->superclass) {
+        for (auto& ivar : cls->ivars) {
+            if (ivar->name == name)
+                return ivar.get();
+        }
+    }
+    return nullptr;
+}
+
+const char* ivar_getName(Ivar ivar)
+{
+    return ivar ? ivar->name.c_str() : nullptr;
+}
+const char* ivar_getTypeEncoding(Ivar ivar)
+{
+    return ivar ? ivar->type : nullptr;
+}
+id object_getIvar(id object, Ivar ivar)
+{
+    return object && ivar ? ivar->object(object) : nullptr;
+}
+
+RefPtr<NSObject> class_createInstance(Class cls, size_t)
+{
+    if (!cls || cls->isMeta)
+        return nullptr;
+    NSObject* (*factory)() = nullptr;
+    for (Class c = cls; c && !factory; c = c->superclass)
+        factory = c->factory;
+    if (!factory)
+        return nullptr;
+    rt::initializeClass(cls);
+    NSObject* object = factory();
+    rt::setClass(object, cls);
+    return adoptRef(object);
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <runtime/ClassBuilder.h>
+#include <runtime/WeakPtr.h>
+#include <substrate/Substrate.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+int s_destroyed = 0;
+std::vector<std::string> s_initialized;
+
+class Greeter : public NSObject {
+    VM_DECLARE_CLASS(Greeter, NSObject)
+public:
+    ~Greeter() override { ++s_destroyed; }
+    long add(long a, long b) { return a + b + m_bias; }
+    double half(double x) const { return x / 2; }
+    RefPtr<Greeter> friendObject() const { return m_friend; }
+    void setFriend(Greeter* other) { m_friend = other; }
+    long bias() const { return m_bias; }
+    void setBias(long bias) { m_bias = bias; }
+    static void initialize(Class cls) { s_initialized.push_back(class_getName(cls)); }
+
+protected:
+    Greeter() = default;
+
+private:
+    long m_bias {0};
+    RefPtr<Greeter> m_friend;
+};
+
+class LoudGreeter : public Greeter {
+    VM_DECLARE_CLASS(LoudGreeter, Greeter)
+protected:
+    LoudGreeter() = default;
+};
+
+} // namespace
+
+VM_DEFINE_CLASS(Greeter)
+void Greeter::registerClass(rt::ClassBuilder<Greeter>& b)
+{
+    b.method<&Greeter::add>("add:to:");
+    b.method<&Greeter::half>("half:");
+    b.method<&Greeter::friendObject>("friend");
+    b.method<&Greeter::setFriend>("setFriend:");
+    b.method<&Greeter::bias>("bias");
+    b.classMethod<&Greeter::initialize>("initialize");
+    b.ivar<&Greeter::m_bias>("_bias");
+    b.ivar<&Greeter::m_friend>("_friend");
+}
+
+VM_DEFINE_CLASS(LoudGreeter)
+void LoudGreeter::registerClass(rt::ClassBuilder<LoudGreeter>&)
+{
+}
+
+namespace {
+
+SEL sel(const char* name)
+{
+    return sel_registerName(name);
+}
+
+TEST(Runtime, ClassesAreFoundByNameAndAnswerClassMessagesThroughTheirMetaclass)
+{
+    Class greeter = objc_getClass("Greeter");
+    ASSERT_EQ(greeter, Greeter::classObject());
+    EXPECT_STREQ(class_getName(greeter), "Greeter");
+    EXPECT_EQ(class_getSuperclass(objc_getClass("LoudGreeter")), greeter);
+    EXPECT_TRUE(class_isMetaClass(object_getClass(greeter)));
+    EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
+
+    RefPtr<NSObject> object = msgSend<RefPtr<NSObject>>(objc_getClass("LoudGreeter"), "new");
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object_getClassName(object.get()), "LoudGreeter");
+    EXPECT_EQ(msgSend<Class>(object, "class"), objc_getClass("LoudGreeter"));
+    EXPECT_TRUE(msgSend<BOOL>(object, "isKindOfClass:", greeter));
+    EXPECT_TRUE(msgSend<BOOL>(greeter, "respondsToSelector:", sel("alloc")));
+    EXPECT_FALSE(msgSend<BOOL>(greeter, "respondsToSelector:", sel("add:to:")));
+    EXPECT_TRUE(msgSend<BOOL>(greeter, "instancesRespondToSelector:", sel("add:to:")));
+}
+
+TEST(Runtime, InitializeRunsOnceForTheClassAndOnceForEachSubclassBeforeTheFirstMessage)
+{
+    s_initialized.clear();
+    Class created = objc_allocateClassPair(objc_getClass("LoudGreeter"), "InitializeProbe", 0);
+    objc_registerClassPair(created);
+    auto first = msgSend<RefPtr<NSObject>>(created, "new");
+    auto second = msgSend<RefPtr<NSObject>>(created, "new");
+    msgSend<long>(first, "add:to:", 1L, 2L);
+    // Greeter and LoudGreeter may have been initialised by an earlier test.
+    ASSERT_FALSE(s_initialized.empty());
+    EXPECT_EQ(s_initialized.back(), "InitializeProbe");
+    EXPECT_EQ(std::count(s_initialized.begin(), s_initialized.end(), "InitializeProbe"), 1);
+}
+
+TEST(Runtime, MessagesWalkTheSuperclassChainAndConvertArguments)
+{
+    auto greeter = make<LoudGreeter>();
+    EXPECT_EQ(msgSend<long>(greeter, "add:to:", 2L, 3L), 5);
+    EXPECT_DOUBLE_EQ(msgSend<double>(greeter, "half:", 3.0), 1.5);
+    auto other = make<Greeter>();
+    msgSend(greeter, "setFriend:", other);
+    EXPECT_EQ(msgSend<RefPtr<Greeter>>(greeter, "friend"), other);
+}
+
+TEST(Runtime, MessagesToNilDoNothingAndAnswerZero)
+{
+    NSObject* nothing = nullptr;
+    EXPECT_EQ(msgSend<long>(nothing, "add:to:", 2L, 3L), 0);
+    EXPECT_EQ(msgSend<double>(nothing, "half:", 3.0), 0.0);
+    EXPECT_FALSE(msgSend<BOOL>(nothing, "isKindOfClass:", Greeter::classObject()));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(nothing, "friend"));
+    msgSend(nothing, "setFriend:", nothing);
+}
+
+TEST(Runtime, AddedMethodIsFoundByNameAndKeepsItsEncoding)
+{
+    Class cls = Greeter::classObject();
+    auto triple = +[](id, SEL, long x) -> long { return 3 * x; };
+    EXPECT_TRUE(class_addMethod(cls, sel("triple:"), triple, "q@:q"));
+    EXPECT_FALSE(class_addMethod(cls, sel("triple:"), triple, "q@:q")) << "an existing method is refused";
+    EXPECT_FALSE(class_addMethod(cls, sel("add:to:"), triple, "q@:q"));
+    Method method = class_getInstanceMethod(objc_getClass("LoudGreeter"), sel("triple:"));
+    ASSERT_NE(method, nullptr);
+    EXPECT_STREQ(method_getTypeEncoding(method), "q@:q");
+    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "triple:", 4L), 12);
+    EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(cls, sel("add:to:"))), "q@:qq");
+}
+
+TEST(Runtime, MethodDeclaredWithAnExtraArgumentAcceptsTheSelectorsArguments)
+{
+    auto create = +[](id self, SEL, id) -> RefPtr<NSObject> { return self; };
+    Class cls = objc_allocateClassPair(Greeter::classObject(), "ExtraArgument", 0);
+    class_addMethod(cls, sel("createIfNecessary:"), reinterpret_cast<IMP>(create), "@@:@i");
+    objc_registerClassPair(cls);
+    auto object = class_createInstance(cls, 0);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(object, "createIfNecessary:", object), object);
+}
+
+#ifndef NDEBUG
+TEST(RuntimeDeathTest, SendWithTheWrongTypesIsRejected)
+{
+    auto greeter = make<Greeter>();
+    EXPECT_DEATH(msgSend<long>(greeter, "add:to:", 2, 3), "add:to:.*q@:ii.*q@:qq");
+    EXPECT_DEATH(msgSend<int>(greeter, "half:", 3.0), "half:");
+    EXPECT_DEATH(msgSend(greeter, "noSuchMessage"), "unrecognized selector");
+}
+#endif
+
+long (*s_previousAdd)(id, SEL, long, long);
+long hookedAdd(id self, SEL cmd, long a, long b)
+{
+    return 100 + s_previousAdd(self, cmd, a, b);
+}
+
+TEST(Substrate, HookRunsInsteadOfTheOriginalAndCallsItThroughPrevious)
+{
+    Class cls = objc_allocateClassPair(Greeter::classObject(), "HookedOwnMethod", 0);
+    auto original = +[](id, SEL, long a, long b) -> long { return a * b; };
+    class_addMethod(cls, sel("add:to:"), original, "q@:qq");
+    objc_registerClassPair(cls);
+    MSHookMessageEx(cls, sel("add:to:"), &hookedAdd, &s_previousAdd);
+    ASSERT_EQ(reinterpret_cast<IMP>(s_previousAdd), reinterpret_cast<IMP>(original));
+    EXPECT_EQ(msgSend<long>(class_createInstance(cls, 0), "add:to:", 6L, 7L), 142);
+}
+
+long (*s_previousInheritedAdd)(id, SEL, long, long);
+long hookedInheritedAdd(id self, SEL cmd, long a, long b)
+{
+    return -s_previousInheritedAdd(self, cmd, a, b);
+}
+
+TEST(Substrate, HookOnAClassThatOnlyInheritsTheMethodLeavesOthersAlone)
+{
+    Class hooked = objc_allocateClassPair(objc_getClass("LoudGreeter"), "HookedInheritor", 0);
+    MSHookMessageEx(hooked, sel("add:to:"), &hookedInheritedAdd, &s_previousInheritedAdd);
+    objc_registerClassPair(hooked);
+    Class sibling = objc_allocateClassPair(objc_getClass("LoudGreeter"), "UnhookedSibling", 0);
+    objc_registerClassPair(sibling);
+
+    EXPECT_EQ(reinterpret_cast<IMP>(s_previousInheritedAdd),
+        class_getMethodImplementation(Greeter::classObject(), sel("add:to:")));
+    EXPECT_EQ(msgSend<long>(class_createInstance(hooked, 0), "add:to:", 2L, 3L), -5);
+    EXPECT_EQ(msgSend<long>(class_createInstance(sibling, 0), "add:to:", 2L, 3L), 5);
+    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "add:to:", 2L, 3L), 5);
+    EXPECT_EQ(msgSend<long>(make<Greeter>(), "add:to:", 2L, 3L), 5);
+}
+
+TEST(Substrate, NullClassAndMissingMessageAreIgnored)
+{
+    IMP previous = reinterpret_cast<IMP>(&hookedAdd);
+    MSHookMessageEx(nullptr, sel("add:to:"), reinterpret_cast<IMP>(&hookedAdd), &previous);
+    EXPECT_EQ(previous, reinterpret_cast<IMP>(&hookedAdd)) << "a null class leaves the slot alone";
+    MSHookMessageEx(
+        Greeter::classObject(), sel("noSuchMessage"), reinterpret_cast<IMP>(&hookedAdd), &previous);
+    EXPECT_EQ(previous, nullptr);
+    EXPECT_FALSE(class_respondsToSelector(Greeter::classObject(), sel("noSuchMessage")));
+}
+
+TEST(Runtime, CreatedClassIsBuiltByItsNearestCompiledAncestor)
+{
+    Class cls = objc_allocateClassPair(objc_getClass("LoudGreeter"), "CreatedGreeter", 0);
+    EXPECT_EQ(objc_getClass("CreatedGreeter"), nullptr) << "not visible before registration";
+    objc_registerClassPair(cls);
+    EXPECT_EQ(objc_getClass("CreatedGreeter"), cls);
+    EXPECT_EQ(objc_allocateClassPair(Greeter::classObject(), "CreatedGreeter", 0), nullptr) << "name taken";
+
+    auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), "init");
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object_getClassName(object.get()), "CreatedGreeter");
+    EXPECT_NE(dynamic_cast<LoudGreeter*>(object.get()), nullptr);
+}
+
+TEST(Runtime, InstanceVariablesAreReadByName)
+{
+    auto greeter = make<LoudGreeter>();
+    auto other = make<Greeter>();
+    greeter->setFriend(other.get());
+    greeter->setBias(42);
+    Ivar friendIvar = class_getInstanceVariable(object_getClass(greeter.get()), "_friend");
+    ASSERT_NE(friendIvar, nullptr);
+    EXPECT_STREQ(ivar_getTypeEncoding(friendIvar), "@");
+    EXPECT_EQ(object_getIvar(greeter.get(), friendIvar), other.get());
+    Ivar biasIvar = class_getInstanceVariable(object_getClass(greeter.get()), "_bias");
+    ASSERT_NE(biasIvar, nullptr);
+    EXPECT_STREQ(ivar_getTypeEncoding(biasIvar), "q");
+    EXPECT_EQ(*static_cast<long*>(biasIvar->address(greeter.get())), 42);
+    EXPECT_EQ(class_getInstanceVariable(Greeter::classObject(), "_missing"), nullptr);
+}
+
+TEST(Runtime, PerformSelectorSendsAMessageChosenByName)
+{
+    auto greeter = make<Greeter>();
+    auto other = make<Greeter>();
+    EXPECT_FALSE(
+        msgSend<RefPtr<NSObject>>(greeter, "performSelector:withObject:", sel("setFriend:"), other.get()));
+    EXPECT_EQ(greeter->friendObject(), other);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(greeter, "performSelector:", sel("friend")), other);
+}
+
+TEST(Runtime, WeakReferenceAnswersNilOnceTheObjectIsGone)
+{
+    s_destroyed = 0;
+    WeakPtr<Greeter> weak;
+    {
+        auto greeter = make<Greeter>();
+        weak = greeter;
+        EXPECT_EQ(weak.get(), greeter);
+        EXPECT_EQ(greeter->retainCount(), 1u) << "a weak reference does not retain";
+    }
+    EXPECT_EQ(s_destroyed, 1);
+    EXPECT_FALSE(weak.get());
+}
+
+TEST(Runtime, AssociatedObjectsAreRetainedUntilReplacedOrTheOwnerDies)
+{
+    static char key;
+    s_destroyed = 0;
+    WeakPtr<Greeter> weakValue;
+    {
+        auto owner = make<Greeter>();
+        {
+            auto value = make<Greeter>();
+            weakValue = value;
+            objc_setAssociatedObject(owner.get(), &key, value.get(), OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+        }
+        EXPECT_TRUE(weakValue.get()) << "the association keeps the value alive";
+        EXPECT_EQ(objc_getAssociatedObject(owner.get(), &key), weakValue.get());
+
+        objc_setAssociatedObject(owner.get(), &key, nullptr, OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+        EXPECT_FALSE(weakValue.get()) << "setting nil releases the old value";
+        EXPECT_FALSE(objc_getAssociatedObject(owner.get(), &key));
+
+        auto second = make<Greeter>();
+        weakValue = second;
+        objc_setAssociatedObject(owner.get(), &key, second.get(), OBJC_ASSOCIATION_RETAIN_NONATOMIC);
+    }
+    EXPECT_FALSE(weakValue.get()) << "the owner's death releases its associations";
+    EXPECT_EQ(s_destroyed, 3);
+}
+
+TEST(Runtime, ReferencesAreCountedAcrossThreads)
+{
+    s_destroyed = 0;
+    WeakPtr<Greeter> weak;
+    {
+        auto shared = make<Greeter>();
+        weak = shared;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([shared, &weak] {
+                for (int i = 0; i < 10000; ++i) {
+                    RefPtr<Greeter> copy = shared;
+                    RefPtr<Greeter> promoted = weak.get();
+                    EXPECT_TRUE(promoted);
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(shared->retainCount(), 1u);
+    }
+    EXPECT_EQ(s_destroyed, 1);
+    EXPECT_FALSE(weak.get());
+}
+
+} // namespace
