@@ -1,0 +1,22 @@
+// Delayed perform-selector on every object: the receiver and the argument are
+// kept alive until the message has been sent on the main run loop.
+
+#include <runtime/ClassBuilder.h>
+
+#include "RunLoop.h"
+
+namespace {
+
+void performAfterDelay(id self, SEL, SEL selector, id argument, double delay)
+{
+    RunLoop::main().dispatchAfter(
+        delay, [target = RefPtr<NSObject>(self), selector, object = RefPtr<NSObject>(argument)] {
+            static SEL perform = sel_registerName("performSelector:withObject:");
+            msgSend<RefPtr<NSObject>>(target, perform, selector, object.get());
+        });
+}
+
+[[maybe_unused]] const bool s_installed = class_addMethod(NSObject::classObject(),
+    sel_registerName("performSelector:withObject:afterDelay:"), &performAfterDelay, "v@::@d");
+
+} // namespace
