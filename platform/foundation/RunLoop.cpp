@@ -171,6 +171,21 @@ void RunLoop::runFor(double seconds)
     runRealUntil(realNow() + seconds);
 }
 
+bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        runUntilIdle();
+        if (condition())
+            return true;
+        std::unique_lock guard(m_lock);
+        double current = m_virtualClock ? m_virtualNow : realNow();
+        auto isDue = [&] { return !m_blocks.empty() && m_blocks.begin()->first.first <= current; };
+        if (!m_wakeUp.wait_until(guard, deadline, isDue))
+            return condition();
+    }
+}
+
 void RunLoop::stop()
 {
     {

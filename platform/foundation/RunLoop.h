@@ -53,6 +53,10 @@ public:
     void run();
     void runFor(double seconds);
     void stop();
+    // Runs due work until the condition holds, waiting for work that other
+    // threads or processes queue, at most the given real seconds. For work
+    // that comes from outside (another process); answers the condition.
+    bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
 
     // Whether any block is waiting, due or not.
     bool hasPendingWork() const;
