@@ -1,0 +1,111 @@
+#include "FileContents.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "DeviceRoot.h"
+
+namespace foundation {
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // close() reports late write errors, so a writer must look at its result.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, std::span<const uint8_t> bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+bool writeInPlace(const std::string& path, std::span<const uint8_t> bytes)
+{
+    // Non-blocking for the same reason as reading.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
+    return file.get() >= 0 && writeAll(file.get(), bytes) && file.close();
+}
+
+bool writeAtomically(const std::string& path, std::span<const uint8_t> bytes)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0)
+        return false;
+    // mkostemp makes the file private; the device's files are readable by all.
+    bool written = ::fchmod(file.get(), 0644) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0
+        && file.close() && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Makes the rename itself durable.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> readFileContents(const std::string& devicePath)
+{
+    std::string path = resolveDevicePath(devicePath);
+    if (path.empty())
+        return std::nullopt;
+    // Non-blocking, so that a FIFO in the way is refused rather than waited on.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status { };
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::vector<uint8_t> contents;
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            return contents;
+        contents.insert(contents.end(), buffer, buffer + count);
+    }
+}
+
+bool writeFileContents(const std::string& devicePath, std::span<const uint8_t> bytes, bool atomically)
+{
+    std::string path = resolveDevicePath(devicePath);
+    if (path.empty())
+        return false;
+    return atomically ? writeAtomically(path, bytes) : writeInPlace(path, bytes);
+}
+
+} // namespace foundation

@@ -1,0 +1,167 @@
+#include "NSNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "NSString.h"
+
+namespace {
+
+// A double as an integer of the given type, clamped rather than undefined
+// when it is out of range; NaN gives zero.
+template <typename Integer> Integer clampedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = static_cast<double>(std::numeric_limits<Integer>::min());
+    // One past the maximum, a power of two and so exact as a double.
+    constexpr double high = std::is_signed_v<Integer>
+        ? -low
+        : 2.0 * (static_cast<double>(std::numeric_limits<Integer>::max() / 2) + 1.0);
+    if (value <= low)
+        return std::numeric_limits<Integer>::min();
+    if (value >= high)
+        return std::numeric_limits<Integer>::max();
+    return static_cast<Integer>(value);
+}
+
+// Whether a double holds exactly this integer.
+bool sameValue(int64_t integer, double real)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    return real >= -limit && real < limit && std::trunc(real) == real
+        && static_cast<int64_t>(real) == integer;
+}
+
+} // namespace
+
+VM_DEFINE_CLASS(NSNumber)
+
+void NSNumber::registerClass(rt::ClassBuilder<NSNumber>& b)
+{
+    b.classMethod<&NSNumber::numberWithBool>("numberWithBool:");
+    b.classMethod<&NSNumber::numberWithInteger>("numberWithInteger:");
+    b.classMethod<&NSNumber::numberWithInt>("numberWithInt:");
+    b.classMethod<&NSNumber::numberWithLongLong>("numberWithLongLong:");
+    b.classMethod<&NSNumber::numberWithDouble>("numberWithDouble:");
+    b.method<&NSNumber::boolValue>("boolValue");
+    b.method<&NSNumber::intValue>("intValue");
+    b.method<&NSNumber::integerValue>("integerValue");
+    b.method<&NSNumber::longLongValue>("longLongValue");
+    b.method<&NSNumber::unsignedIntegerValue>("unsignedIntegerValue");
+    b.method<&NSNumber::doubleValue>("doubleValue");
+    b.method<&NSNumber::floatValue>("floatValue");
+    b.method<&NSNumber::description>("description");
+}
+
+RefPtr<NSNumber> NSNumber::create(bool value)
+{
+    return make<NSNumber>(Kind::Bool, value ? 1 : 0, value ? 1.0 : 0.0);
+}
+
+RefPtr<NSNumber> NSNumber::create(double value)
+{
+    return make<NSNumber>(Kind::Real, 0, value);
+}
+
+RefPtr<NSNumber> NSNumber::createInteger(int64_t value)
+{
+    return make<NSNumber>(Kind::Integer, value, 0.0);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithBool(Class, bool value)
+{
+    return create(value);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithInteger(Class, NSInteger value)
+{
+    return createInteger(value);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithInt(Class, int value)
+{
+    return createInteger(value);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithLongLong(Class, long long value)
+{
+    return createInteger(value);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithDouble(Class, double value)
+{
+    return create(value);
+}
+
+bool NSNumber::boolValue() const
+{
+    return m_kind == Kind::Real ? m_real != 0 : m_integer != 0;
+}
+
+long long NSNumber::longLongValue() const
+{
+    return m_kind == Kind::Real ? clampedInteger<long long>(m_real) : m_integer;
+}
+
+int NSNumber::intValue() const
+{
+    // Integers are cut to 32 bits as a C conversion would.
+    return m_kind == Kind::Real ? clampedInteger<int>(m_real) : static_cast<int>(m_integer);
+}
+
+NSInteger NSNumber::integerValue() const
+{
+    return longLongValue();
+}
+
+NSUInteger NSNumber::unsignedIntegerValue() const
+{
+    return m_kind == Kind::Real ? clampedInteger<NSUInteger>(m_real) : static_cast<NSUInteger>(m_integer);
+}
+
+double NSNumber::doubleValue() const
+{
+    return m_kind == Kind::Real ? m_real : static_cast<double>(m_integer);
+}
+
+float NSNumber::floatValue() const
+{
+    return static_cast<float>(doubleValue());
+}
+
+RefPtr<NSString> NSNumber::description() const
+{
+    if (m_kind != Kind::Real)
+        return NSString::create(std::to_string(m_integer));
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, m_real);
+    return NSString::create(std::string(text, result.ptr));
+}
+
+bool NSNumber::isEqual(const NSObject* other) const
+{
+    auto* number = dynamic_cast<const NSNumber*>(other);
+    if (!number)
+        return false;
+    bool realHere = m_kind == Kind::Real;
+    bool realThere = number->m_kind == Kind::Real;
+    if (realHere && realThere)
+        return m_real == number->m_real;
+    if (!realHere && !realThere)
+        return m_integer == number->m_integer;
+    return realHere ? sameValue(number->m_integer, m_real) : sameValue(m_integer, number->m_real);
+}
+
+size_t NSNumber::hash() const
+{
+    // Equal numbers of different kinds must hash alike.
+    if (m_kind != Kind::Real)
+        return std::hash<int64_t>()(m_integer);
+    int64_t integer = clampedInteger<int64_t>(m_real);
+    if (sameValue(integer, m_real))
+        return std::hash<int64_t>()(integer);
+    return std::hash<double>()(m_real);
+}

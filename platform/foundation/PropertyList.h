@@ -1,0 +1,36 @@
+#pragma once
+
+// Property lists, in XML or binary form, as Foundation values: dictionaries,
+// arrays, strings, numbers (booleans, integers and reals each keep their
+// kind), dates and data. Parsing and writing are libplist's; this maps its
+// nodes to objects and back. A "CF$UID" reference reads as a dictionary with
+// that one key, as its XML form spells it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <runtime/RefPtr.h>
+
+class NSObject;
+
+namespace PropertyList {
+
+enum class Format { XML, Binary };
+
+// Nil unless the bytes are one whole property list.
+RefPtr<NSObject> parse(std::span<const uint8_t>);
+RefPtr<NSObject> parse(std::string_view);
+// Nothing when a value, however deep, has no property list form (NSNull, a
+// key that is not a string, a date libplist cannot hold...).
+std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format);
+
+// By device path. read() answers nil for a missing, unreadable or malformed
+// file; write() answers false and, when atomic, leaves the old file alone.
+RefPtr<NSObject> read(const std::string& devicePath);
+bool write(const NSObject* root, const std::string& devicePath, Format, bool atomically);
+
+} // namespace PropertyList

@@ -1,0 +1,241 @@
+#include "StringFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sys/types.h>
+
+#include "ObjectDescription.h"
+
+namespace foundation {
+namespace {
+
+enum class Length { None, Char, Short, Long, LongLong, Size, Max, PtrDiff, LongDouble };
+
+template <typename T> std::string printOne(const std::string& spec, T value)
+{
+    int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+
+void appendUTF8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string formatString(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatStringArguments(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string formatStringArguments(const char* format, va_list arguments)
+{
+    std::string out;
+    if (!format)
+        return out;
+    va_list args;
+    va_copy(args, arguments);
+    const char* p = format;
+    while (*p) {
+        if (*p != '%') {
+            out += *p++;
+            continue;
+        }
+        const char* start = p++;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        // The conversion is rebuilt with '*' replaced by the values taken,
+        // so each piece goes to snprintf with exactly one argument.
+        std::string spec = "%";
+        while (*p && std::strchr("-+ #0'", *p))
+            spec += *p++;
+        if (*p == '*') {
+            spec += std::to_string(va_arg(args, int));
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9')
+                spec += *p++;
+        }
+        if (*p == '.') {
+            spec += *p++;
+            if (*p == '*') {
+                spec += std::to_string(va_arg(args, int));
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9')
+                    spec += *p++;
+            }
+        }
+        Length length = Length::None;
+        if (p[0] == 'h' && p[1] == 'h') {
+            length = Length::Char;
+            p += 2;
+        } else if (p[0] == 'l' && p[1] == 'l') {
+            length = Length::LongLong;
+            p += 2;
+        } else if (*p == 'h' || *p == 'l' || *p == 'q' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L') {
+            char c = *p++;
+            length = c == 'h' ? Length::Short
+                : c == 'l'    ? Length::Long
+                : c == 'q'    ? Length::LongLong
+                : c == 'z'    ? Length::Size
+                : c == 'j'    ? Length::Max
+                : c == 't'    ? Length::PtrDiff
+                              : Length::LongDouble;
+        }
+        char conversion = *p;
+        if (!conversion) {
+            out.append(start);
+            break;
+        }
+        ++p;
+        switch (conversion) {
+        case '@':
+            out += describe(va_arg(args, NSObject*));
+            break;
+        case 'd':
+        case 'i':
+            spec += "ll";
+            spec += conversion;
+            switch (length) {
+            case Length::Long:
+                out += printOne(spec, static_cast<long long>(va_arg(args, long)));
+                break;
+            case Length::LongLong:
+                out += printOne(spec, va_arg(args, long long));
+                break;
+            case Length::Size:
+                out += printOne(spec, static_cast<long long>(va_arg(args, ssize_t)));
+                break;
+            case Length::Max:
+                out += printOne(spec, static_cast<long long>(va_arg(args, intmax_t)));
+                break;
+            case Length::PtrDiff:
+                out += printOne(spec, static_cast<long long>(va_arg(args, ptrdiff_t)));
+                break;
+            case Length::Char:
+                out += printOne(spec, static_cast<long long>(static_cast<signed char>(va_arg(args, int))));
+                break;
+            case Length::Short:
+                out += printOne(spec, static_cast<long long>(static_cast<short>(va_arg(args, int))));
+                break;
+            default:
+                out += printOne(spec, static_cast<long long>(va_arg(args, int)));
+            }
+            break;
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            spec += "ll";
+            spec += conversion;
+            switch (length) {
+            case Length::Long:
+                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, unsigned long)));
+                break;
+            case Length::LongLong:
+                out += printOne(spec, va_arg(args, unsigned long long));
+                break;
+            case Length::Size:
+                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, size_t)));
+                break;
+            case Length::Max:
+                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, uintmax_t)));
+                break;
+            case Length::PtrDiff:
+                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, ptrdiff_t)));
+                break;
+            case Length::Char:
+                out += printOne(spec,
+                    static_cast<unsigned long long>(static_cast<unsigned char>(va_arg(args, unsigned))));
+                break;
+            case Length::Short:
+                out += printOne(spec,
+                    static_cast<unsigned long long>(static_cast<unsigned short>(va_arg(args, unsigned))));
+                break;
+            default:
+                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, unsigned)));
+            }
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            if (length == Length::LongDouble) {
+                spec += 'L';
+                spec += conversion;
+                out += printOne(spec, va_arg(args, long double));
+            } else {
+                spec += conversion;
+                out += printOne(spec, va_arg(args, double));
+            }
+            break;
+        case 'c':
+        case 'C': {
+            // A character: a byte for %c, a code point for %C and %lc.
+            unsigned c = va_arg(args, unsigned);
+            if (conversion == 'c' && length != Length::Long)
+                out += static_cast<char>(c);
+            else
+                appendUTF8(out, c);
+            break;
+        }
+        case 's': {
+            if (length == Length::Long) {
+                out.append(start, p);
+                break;
+            }
+            const char* text = va_arg(args, const char*);
+            spec += 's';
+            out += printOne(spec, text ? text : "(null)");
+            break;
+        }
+        case 'p':
+            spec += 'p';
+            out += printOne(spec, va_arg(args, void*));
+            break;
+        case 'n':
+            (void)va_arg(args, void*);
+            break;
+        default:
+            out.append(start, p);
+        }
+    }
+    va_end(args);
+    return out;
+}
+
+} // namespace foundation

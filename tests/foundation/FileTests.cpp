@@ -1,0 +1,123 @@
+#include "DeviceRootFixture.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSBundle.h>
+#include <foundation/NSError.h>
+#include <foundation/NSFileManager.h>
+#include <foundation/NSProcessInfo.h>
+#include <foundation/NSString.h>
+#include <runtime/Log.h>
+
+#include <cerrno>
+
+namespace {
+
+RefPtr<NSString> str(const char* text)
+{
+    return NSString::create(text);
+}
+
+RefPtr<NSError>* const noError = nullptr;
+
+class DevicePathTest : public DeviceRootTest { };
+
+TEST_F(DevicePathTest, PathsResolveInsideTheRootAndNeverAbove)
+{
+    struct Case {
+        const char* devicePath;
+        const char* inside; // relative to the root; null: does not resolve
+    } cases[] = {
+        {"/var/mobile/Library", "var/mobile/Library"},
+        {"/", ""},
+        {"var/./mobile//x/", "var/mobile/x"},
+        {"/a/../b", "b"},
+        {"/a/..", ""},
+        {"/../etc/passwd", nullptr},
+        {"/a/../../etc", nullptr},
+        {"/..", nullptr},
+        {"", nullptr},
+    };
+    for (auto& c : cases) {
+        std::string expected = c.inside ? (m_root / c.inside).lexically_normal().string() : "";
+        if (c.inside && !*c.inside)
+            expected = m_root.string();
+        EXPECT_EQ(foundation::resolveDevicePath(c.devicePath), expected) << c.devicePath;
+        EXPECT_STREQ(msgSend<const char*>(str(c.devicePath), "fileSystemRepresentation"), expected.c_str())
+            << c.devicePath;
+    }
+}
+
+TEST_F(DevicePathTest, AFileBesideTheRootCannotBeReachedByClimbing)
+{
+    auto beside = m_root.parent_path() / (m_root.filename().string() + ".beside");
+    std::ofstream(beside) << "secret";
+    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager");
+    std::string climbing = "/../" + beside.filename().string();
+    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:", str(climbing.c_str())));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str(climbing.c_str()), noError));
+    EXPECT_TRUE(std::filesystem::exists(beside));
+    std::filesystem::remove(beside);
+}
+
+TEST_F(DevicePathTest, HomeAndTemporaryFoldersAreDevicePaths)
+{
+    EXPECT_EQ(NSHomeDirectory()->utf8(), "/var/mobile");
+    EXPECT_EQ(NSTemporaryDirectory()->utf8(), "/tmp/");
+    EXPECT_EQ(NSHomeDirectory()->fileSystemPath(), (m_root / "var/mobile").string());
+}
+
+TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
+{
+    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager");
+    const char* createDirectory = "createDirectoryAtPath:withIntermediateDirectories:attributes:error:";
+    RefPtr<NSError> error;
+    EXPECT_FALSE(
+        msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), false, nullptr, &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_EQ(error->domain()->utf8(), NSPOSIXErrorDomain);
+
+    EXPECT_TRUE(
+        msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), true, nullptr, noError));
+    EXPECT_TRUE(
+        msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), true, nullptr, noError))
+        << "an existing folder is fine with intermediates";
+    EXPECT_FALSE(
+        msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), false, nullptr, noError));
+    EXPECT_TRUE(std::filesystem::is_directory(real("/var/mobile/Library/Caches")));
+
+    writeRaw("/var/mobile/Library/b.txt", "b");
+    writeRaw("/var/mobile/Library/a.txt", "a");
+    auto names = msgSend<RefPtr<NSArray>>(
+        manager, "contentsOfDirectoryAtPath:error:", str("/var/mobile/Library"), noError);
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->isEqual(NSArray::create({str("Caches"), str("a.txt"), str("b.txt")}).get()));
+    EXPECT_FALSE(
+        msgSend<RefPtr<NSArray>>(manager, "contentsOfDirectoryAtPath:error:", str("/nowhere"), &error));
+
+    EXPECT_TRUE(msgSend<BOOL>(manager, "fileExistsAtPath:", str("/var/mobile/Library/a.txt")));
+    EXPECT_TRUE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/var/mobile/Library"), noError));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:", str("/var/mobile/Library/a.txt")));
+    error = nullptr;
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/var/mobile/Library"), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/"), noError)) << "the device stays";
+    EXPECT_TRUE(std::filesystem::exists(m_root));
+}
+
+TEST(ProcessFacts, BundleIdentifierAndProcessNameAreWhatTheHostSet)
+{
+    auto bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "mainBundle");
+    foundation::setMainBundleIdentifier("");
+    EXPECT_FALSE(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier"));
+    foundation::setMainBundleIdentifier("com.velmora.tests");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier")->utf8(), "com.velmora.tests");
+    foundation::setMainBundleIdentifier("");
+
+    rt::setProcessName("Preferences");
+    auto info = msgSend<RefPtr<NSProcessInfo>>(NSProcessInfo::classObject(), "processInfo");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(info, "processName")->utf8(), "Preferences");
+}
+
+} // namespace

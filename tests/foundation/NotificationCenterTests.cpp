@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNotification.h>
+#include <foundation/NSNotificationCenter.h>
+#include <foundation/NSString.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_deliveries;
+
+// Records each notification it gets as "label:name", then runs its reaction.
+class NoteTaker : public NSObject {
+    VM_DECLARE_CLASS(NoteTaker, NSObject)
+public:
+    void noteArrived(NSNotification* notification)
+    {
+        s_deliveries.push_back(m_label + ":" + notification->name()->utf8());
+        if (m_reaction)
+            m_reaction(this, notification);
+    }
+    void pinged() { s_deliveries.push_back(m_label + ":ping"); }
+    void setReaction(std::function<void(NoteTaker*, NSNotification*)> reaction)
+    {
+        m_reaction = std::move(reaction);
+    }
+
+protected:
+    explicit NoteTaker(std::string label)
+        : m_label(std::move(label))
+    {
+    }
+
+private:
+    std::string m_label;
+    std::function<void(NoteTaker*, NSNotification*)> m_reaction;
+};
+
+} // namespace
+
+VM_DEFINE_CLASS(NoteTaker)
+void NoteTaker::registerClass(rt::ClassBuilder<NoteTaker>& b)
+{
+    b.method<&NoteTaker::noteArrived>("noteArrived:");
+    b.method<&NoteTaker::pinged>("pinged");
+}
+
+namespace {
+
+RefPtr<NSString> str(const char* text)
+{
+    return NSString::create(text);
+}
+
+// Each test has a center of its own, so observers never leak between tests.
+class NotificationCenterTest : public testing::Test {
+protected:
+    void SetUp() override { s_deliveries.clear(); }
+
+    void observe(NSObject* observer, const char* name, NSObject* sender = nullptr,
+        const char* selector = "noteArrived:")
+    {
+        msgSend(m_center, "addObserver:selector:name:object:", observer, sel_registerName(selector),
+            name ? str(name) : nullptr, sender);
+    }
+    void post(const char* name, NSObject* sender = nullptr)
+    {
+        msgSend(m_center, "postNotificationName:object:", str(name), sender);
+    }
+
+    RefPtr<NSNotificationCenter> m_center
+        = msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "new");
+};
+
+using Deliveries = std::vector<std::string>;
+
+TEST_F(NotificationCenterTest, ObserversAreCalledInTheOrderTheyRegistered)
+{
+    auto a = make<NoteTaker>("a");
+    auto b = make<NoteTaker>("b");
+    auto c = make<NoteTaker>("c");
+    observe(b.get(), "Changed");
+    observe(a.get(), "Changed");
+    observe(c.get(), "Changed");
+    observe(a.get(), "Other");
+    post("Changed");
+    EXPECT_EQ(s_deliveries, (Deliveries {"b:Changed", "a:Changed", "c:Changed"}));
+}
+
+TEST_F(NotificationCenterTest, SenderFilterAndNilNameSelectWhatArrives)
+{
+    auto picky = make<NoteTaker>("picky");
+    auto open = make<NoteTaker>("open");
+    auto everything = make<NoteTaker>("everything");
+    auto sender = make<NoteTaker>("sender");
+    auto stranger = make<NoteTaker>("stranger");
+    observe(picky.get(), "Changed", sender.get());
+    observe(open.get(), "Changed");
+    observe(everything.get(), nullptr);
+    post("Changed", stranger.get());
+    post("Changed", sender.get());
+    post("Reset");
+    EXPECT_EQ(s_deliveries,
+        (Deliveries {"open:Changed", "everything:Changed", "picky:Changed", "open:Changed",
+            "everything:Changed", "everything:Reset"}));
+}
+
+TEST_F(NotificationCenterTest, NotificationCarriesItsSenderAndUserInfo)
+{
+    auto observer = make<NoteTaker>("o");
+    auto sender = make<NoteTaker>("s");
+    auto info = NSDictionary::create({{str("key"), str("value")}});
+    RefPtr<NSNotification> received;
+    observer->setReaction([&](NoteTaker*, NSNotification* notification) { received = notification; });
+    observe(observer.get(), "Changed");
+    msgSend(m_center, "postNotificationName:object:userInfo:", str("Changed"), sender, info);
+    ASSERT_TRUE(received);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(received, "object"), sender);
+    EXPECT_EQ(msgSend<RefPtr<NSDictionary>>(received, "userInfo"), info);
+    EXPECT_TRUE(str("Changed")->isEqual(msgSend<RefPtr<NSString>>(received, "name").get()));
+}
+
+TEST_F(NotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
+{
+    auto leaving = make<NoteTaker>("leaving");
+    auto staying = make<NoteTaker>("staying");
+    leaving->setReaction(
+        [this](NoteTaker* self, NSNotification*) { msgSend(m_center, "removeObserver:", self); });
+    observe(leaving.get(), "Tick");
+    observe(staying.get(), "Tick");
+    post("Tick");
+    post("Tick");
+    EXPECT_EQ(s_deliveries, (Deliveries {"leaving:Tick", "staying:Tick", "staying:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPostTakeEffectAtOnceAndNextTime)
+{
+    auto first = make<NoteTaker>("first");
+    auto second = make<NoteTaker>("second");
+    auto late = make<NoteTaker>("late");
+    first->setReaction([&](NoteTaker*, NSNotification*) {
+        msgSend(m_center, "removeObserver:", second);
+        observe(late.get(), "Tick");
+    });
+    observe(first.get(), "Tick");
+    observe(second.get(), "Tick");
+    post("Tick");
+    first->setReaction(nullptr);
+    post("Tick");
+    EXPECT_EQ(s_deliveries, (Deliveries {"first:Tick", "first:Tick", "late:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
+{
+    auto observer = make<NoteTaker>("o");
+    auto sender = make<NoteTaker>("s");
+    observe(observer.get(), "A");
+    observe(observer.get(), "B", sender.get());
+    observe(observer.get(), "B");
+    msgSend(m_center, "removeObserver:name:object:", observer, str("B"), sender);
+    post("A");
+    post("B", sender.get());
+    msgSend(m_center, "removeObserver:name:object:", observer, str("A"), nullptr);
+    post("A");
+    post("B");
+    EXPECT_EQ(s_deliveries, (Deliveries {"o:A", "o:B", "o:B"}));
+}
+
+TEST_F(NotificationCenterTest, DeadObserverIsNeverMessaged)
+{
+    auto survivor = make<NoteTaker>("survivor");
+    {
+        auto doomed = make<NoteTaker>("doomed");
+        observe(doomed.get(), "Tick");
+        observe(survivor.get(), "Tick");
+    }
+    post("Tick");
+    post("Tick");
+    EXPECT_EQ(s_deliveries, (Deliveries {"survivor:Tick", "survivor:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, FilterOnADeadSenderMatchesNoLaterObject)
+{
+    auto observer = make<NoteTaker>("o");
+    auto sender = make<NoteTaker>("s");
+    observe(observer.get(), "Tick", sender.get());
+    sender = nullptr;
+    // Objects made now may reuse the dead sender's address.
+    std::vector<RefPtr<NoteTaker>> others;
+    for (int i = 0; i < 8; ++i)
+        others.push_back(make<NoteTaker>("other"));
+    for (auto& other : others)
+        post("Tick", other.get());
+    EXPECT_TRUE(s_deliveries.empty());
+}
+
+TEST_F(NotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthersSkipped)
+{
+    Class cls = NoteTaker::classObject();
+    auto withOffsets = +[](id, SEL, id notification) {
+        s_deliveries.push_back("offsets:" + static_cast<NSNotification*>(notification)->name()->utf8());
+    };
+    class_addMethod(cls, sel_registerName("noteWithOffsets:"), withOffsets, "v24@0:8@16");
+    auto takesDouble = +[](id, SEL, double) { s_deliveries.push_back("double"); };
+    class_addMethod(cls, sel_registerName("noteAsDouble:"), takesDouble, "v@:d");
+
+    auto quiet = make<NoteTaker>("quiet");
+    auto other = make<NoteTaker>("other");
+    observe(quiet.get(), "Tick", nullptr, "pinged");
+    observe(other.get(), "Tick", nullptr, "noSuchHandler:");
+    observe(other.get(), "Tick", nullptr, "noteAsDouble:");
+    observe(other.get(), "Tick", nullptr, "noteWithOffsets:");
+    observe(other.get(), "Tick");
+    post("Tick");
+    EXPECT_EQ(s_deliveries, (Deliveries {"quiet:ping", "offsets:Tick", "other:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, DefaultCenterIsShared)
+{
+    auto center = NSNotificationCenter::defaultCenter();
+    EXPECT_EQ(
+        msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "defaultCenter"), center);
+    auto observer = make<NoteTaker>("o");
+    center->addObserver(observer.get(), sel_registerName("noteArrived:"), str("Shared").get(), nullptr);
+    center->post("Shared");
+    center->removeObserver(observer.get());
+    center->post("Shared");
+    EXPECT_EQ(s_deliveries, (Deliveries {"o:Shared"}));
+}
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "DeviceRootFixture.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSData.h>
+#include <foundation/NSDate.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNull.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+#include <foundation/ObjectDescription.h>
+#include <foundation/PropertyList.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+using PropertyList::Format;
+
+RefPtr<NSString> str(const char* text)
+{
+    return NSString::create(text);
+}
+
+RefPtr<NSDictionary> sampleDictionary()
+{
+    auto inner = NSDictionary::create({{str("deep"), NSNumber::create(3.25)}});
+    return NSDictionary::create({
+        {str("name"), str("Velmora \xC3\xBC <&>")},
+        {str("enabled"), NSNumber::create(true)},
+        {str("disabled"), NSNumber::create(false)},
+        {str("count"), NSNumber::create(42)},
+        {str("negative"), NSNumber::create(-7)},
+        {str("large"), NSNumber::create(int64_t(1) << 40)},
+        {str("ratio"), NSNumber::create(2.5)},
+        {str("whole real"), NSNumber::create(4.0)},
+        {str("third"), NSNumber::create(1.0 / 3)},
+        {str("when"), NSDate::create(500000000)},
+        {str("before"), NSDate::create(-86400)},
+        {str("blob"), NSData::create(std::vector<uint8_t> {0, 1, 2, 0xFF})},
+        {str("empty"), str("")},
+        {str("list"),
+            NSArray::create({str("a"), NSNumber::create(1), NSArray::create({NSNumber::create(false)}),
+                NSDictionary::create()})},
+        {str("nested"), NSDictionary::create({{str("inner"), inner}})},
+    });
+}
+
+// Equal values of the same kinds: isEqual alone takes YES for 1 and 4.0 for 4.
+void expectSameKinds(const NSObject* expected, const NSObject* actual, const std::string& where)
+{
+    ASSERT_TRUE(actual) << where;
+    EXPECT_EQ(object_getClass(expected), object_getClass(actual)) << where;
+    if (auto* number = dynamic_cast<const NSNumber*>(expected)) {
+        EXPECT_EQ(number->kind(), dynamic_cast<const NSNumber*>(actual)->kind()) << where;
+    }
+    if (auto* array = dynamic_cast<const NSArray*>(expected)) {
+        for (NSUInteger i = 0; i < array->count(); ++i)
+            expectSameKinds(array->objectAtIndex(i).get(),
+                dynamic_cast<const NSArray*>(actual)->objectAtIndex(i).get(),
+                where + "[" + std::to_string(i) + "]");
+    }
+    if (auto* dictionary = dynamic_cast<const NSDictionary*>(expected)) {
+        for (auto& [key, value] : *dictionary)
+            expectSameKinds(value.get(),
+                dynamic_cast<const NSDictionary*>(actual)->objectForKey(key.get()).get(),
+                where + "." + foundation::describe(key.get()));
+    }
+}
+
+// Writes do not make folders, so the device has the usual ones.
+class PropertyListTest : public DeviceRootTest {
+protected:
+    void SetUp() override
+    {
+        DeviceRootTest::SetUp();
+        std::filesystem::create_directories(real("/var/mobile/Library/Preferences"));
+        std::filesystem::create_directories(real("/tmp"));
+    }
+};
+
+TEST_F(PropertyListTest, DictionaryOfEveryKindReadsBackEqualInBothFormats)
+{
+    auto original = sampleDictionary();
+    for (auto format : {Format::XML, Format::Binary}) {
+        SCOPED_TRACE(format == Format::XML ? "XML" : "binary");
+        ASSERT_TRUE(PropertyList::write(
+            original.get(), "/var/mobile/Library/Preferences/sample.plist", format, true));
+        std::string header = readRaw("/var/mobile/Library/Preferences/sample.plist").substr(0, 8);
+        EXPECT_EQ(header.starts_with("bplist00"), format == Format::Binary);
+
+        auto path = str("/var/mobile/Library/Preferences/sample.plist");
+        auto read = msgSend<RefPtr<NSDictionary>>(
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", path);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isEqual(original.get())) << foundation::describe(read.get());
+        expectSameKinds(original.get(), read.get(), "root");
+        EXPECT_TRUE(str("name")->isEqual(read->allKeys()->objectAtIndex(0).get())) << "order of keys is kept";
+    }
+}
+
+TEST_F(PropertyListTest, WriteToFileWritesXMLThatReadsBackMutableWhenAskedFor)
+{
+    auto original = sampleDictionary();
+    ASSERT_TRUE(msgSend<BOOL>(original, "writeToFile:atomically:", str("/tmp/sample.plist"), true));
+    EXPECT_TRUE(readRaw("/tmp/sample.plist").starts_with("<?xml"));
+    auto read = msgSend<RefPtr<NSDictionary>>(
+        NSMutableDictionary::classObject(), "dictionaryWithContentsOfFile:", str("/tmp/sample.plist"));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(respondsToSelector(read.get(), sel_registerName("setObject:forKey:")));
+    EXPECT_TRUE(read->isEqual(original.get()));
+}
+
+TEST_F(PropertyListTest, MemoryRoundTripKeepsTheRootType)
+{
+    auto array = NSArray::create({NSNumber::create(true), str("x")});
+    for (auto format : {Format::XML, Format::Binary}) {
+        auto bytes = PropertyList::serialize(array.get(), format);
+        ASSERT_TRUE(bytes);
+        auto parsed = PropertyList::parse(*bytes);
+        ASSERT_TRUE(parsed);
+        EXPECT_TRUE(parsed->isEqual(array.get()));
+        expectSameKinds(array.get(), parsed.get(), "root");
+    }
+}
+
+TEST_F(PropertyListTest, MalformedOrWrongFilesReadAsNil)
+{
+    auto xml = PropertyList::serialize(sampleDictionary().get(), Format::XML);
+    auto binary = PropertyList::serialize(sampleDictionary().get(), Format::Binary);
+    auto array = PropertyList::serialize(NSArray::create({str("a")}).get(), Format::XML);
+    ASSERT_TRUE(xml && binary && array);
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"truncated XML", std::string(xml->begin(), xml->begin() + static_cast<long>(xml->size() / 2))},
+        {"binary without its trailer", std::string(binary->begin(), binary->end() - 8)},
+        {"empty", ""},
+        {"garbage", garbage},
+        {"garbage behind a binary header", "bplist00" + garbage},
+        {"array at the root", std::string(array->begin(), array->end())},
+    };
+    for (auto& c : cases) {
+        writeRaw("/tmp/bad.plist", c.contents);
+        EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str("/tmp/bad.plist")))
+            << c.name;
+    }
+    std::filesystem::create_directories(real("/tmp/folder.plist"));
+    for (const char* path : {"/tmp/missing.plist", "/tmp/folder.plist", "/../bad.plist"})
+        EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str(path)))
+            << path;
+}
+
+TEST_F(PropertyListTest, EveryTruncationOfAWholeListParsesAsNil)
+{
+    for (auto format : {Format::XML, Format::Binary}) {
+        auto bytes = PropertyList::serialize(sampleDictionary().get(), format);
+        ASSERT_TRUE(bytes);
+        std::string text(bytes->begin(), bytes->end());
+        // Only what follows the closing tag of an XML list may go unnoticed.
+        size_t whole = format == Format::XML ? text.rfind("</plist>") + 8 : text.size();
+        for (size_t length = 0; length < whole; ++length)
+            EXPECT_FALSE(PropertyList::parse(std::string_view(text).substr(0, length))) << length;
+    }
+}
+
+TEST_F(PropertyListTest, BinaryKeyThatSpellsANulParsesWithoutAborting)
+{
+    auto dictionary = NSDictionary::create({{str("a"), NSData::create(std::vector<uint8_t>(32, 0))}});
+    auto bytes = PropertyList::serialize(dictionary.get(), Format::Binary);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    size_t key = text.find("\x51"
+                           "a"); // the key: an ASCII string of one character
+    ASSERT_NE(key, std::string::npos);
+    text[key] = '\x6D'; // now a UTF-16 string of 13 units, running into the zeros
+    auto parsed = PropertyList::parse(text);
+    auto* read = dynamic_cast<NSDictionary*>(parsed.get());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->count(), 1u);
+    auto* readKey = dynamic_cast<NSString*>(read->entries()[0].first.get());
+    ASSERT_TRUE(readKey);
+    EXPECT_NE(readKey->utf8().find('\0'), std::string::npos);
+}
+
+TEST_F(PropertyListTest, ValuesWithoutAPropertyListFormAreNotWritten)
+{
+    auto withNull = NSDictionary::create({{str("nothing"), NSNull::null()}});
+    auto withNumberKey = NSDictionary::create({{NSNumber::create(1), str("one")}});
+    for (auto* dictionary : {withNull.get(), withNumberKey.get()}) {
+        EXPECT_FALSE(PropertyList::serialize(dictionary, Format::Binary));
+        EXPECT_FALSE(PropertyList::write(dictionary, "/tmp/out.plist", Format::XML, true));
+    }
+    EXPECT_FALSE(std::filesystem::exists(real("/tmp/out.plist")));
+}
+
+TEST_F(PropertyListTest, FailedAtomicWriteLeavesTheOldFileIntact)
+{
+    const std::string path = "/var/mobile/Library/Preferences/keep.plist";
+    ASSERT_TRUE(PropertyList::write(sampleDictionary().get(), path, Format::XML, true));
+    const std::string before = readRaw(path);
+    auto replacement = NSDictionary::create({{str("replaced"), NSNumber::create(true)}});
+
+    // Not writable: run the write as an unprivileged user, since root writes anywhere.
+    auto folder = real(path).parent_path();
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (!child) {
+        if (geteuid() == 0 && setuid(65534) != 0)
+            _exit(2);
+        _exit(PropertyList::write(replacement.get(), path, Format::XML, true) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+    EXPECT_EQ(readRaw(path), before);
+
+    // A path that climbs out of the root: nothing outside it is written.
+    auto outside = m_root.parent_path() / (m_root.filename().string() + ".escaped.plist");
+    std::string climbing = "/../" + outside.filename().string();
+    EXPECT_FALSE(PropertyList::write(replacement.get(), climbing, Format::XML, true));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+
+    // No temporary file is left behind.
+    size_t files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_TRUE(PropertyList::write(replacement.get(), path, Format::Binary, true));
+    EXPECT_TRUE(PropertyList::read(path)->isEqual(replacement.get()));
+}
+
+} // namespace

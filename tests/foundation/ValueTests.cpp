@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <foundation/Clock.h>
+#include <foundation/NSArray.h>
+#include <foundation/NSDate.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNull.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+#include <foundation/ObjectDescription.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+RefPtr<NSString> str(const char* text)
+{
+    return NSString::create(text);
+}
+
+TEST(NSString, BoolValueReadsTheLeadingCharacterAfterSpaceSignAndZeros)
+{
+    struct Case {
+        const char* text;
+        bool expected;
+    } cases[] = {
+        {" 00012", true},
+        {"+yes", true},
+        {"-1", true},
+        {"0", false},
+        {"no", false},
+        {"", false},
+        {"  T", true},
+        {"N", false},
+        {"000", false},
+        {"true", true},
+        {"+-1", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(msgSend<BOOL>(str(c.text), "boolValue"), c.expected) << '"' << c.text << '"';
+}
+
+TEST(NSString, NumericValuesReadTheLeadingNumberAndSaturate)
+{
+    struct Case {
+        const char* text;
+        int intValue;
+        long integerValue;
+        double doubleValue;
+    } cases[] = {
+        {"  42abc", 42, 42, 42},
+        {"-17", -17, -17, -17},
+        {"+8.75", 8, 8, 8.75},
+        {"abc", 0, 0, 0},
+        {"-.5e1x", 0, 0, -5},
+        {"1e", 1, 1, 1},
+        {"99999999999", INT_MAX, 99999999999L, 99999999999.0},
+        {"-99999999999", INT_MIN, -99999999999L, -99999999999.0},
+        {"-99999999999999999999", INT_MIN, LONG_MIN, -99999999999999999999.0},
+    };
+    for (auto& c : cases) {
+        auto s = str(c.text);
+        EXPECT_EQ(msgSend<int>(s, "intValue"), c.intValue) << c.text;
+        EXPECT_EQ(msgSend<long>(s, "integerValue"), c.integerValue) << c.text;
+        EXPECT_DOUBLE_EQ(msgSend<double>(s, "doubleValue"), c.doubleValue) << c.text;
+    }
+}
+
+TEST(NSString, AppendingAPathComponentLeavesOneSlashBetweenAndNoneAtTheEnd)
+{
+    struct Case {
+        const char* base;
+        const char* component;
+        const char* expected;
+    } cases[] = {
+        {"/tmp", "scratch.tiff", "/tmp/scratch.tiff"},
+        {"/tmp/", "scratch.tiff", "/tmp/scratch.tiff"},
+        {"/", "scratch.tiff", "/scratch.tiff"},
+        {"", "scratch.tiff", "scratch.tiff"},
+        {"/tmp", "", "/tmp"},
+        {"/var//mobile/", "/Library/", "/var/mobile/Library"},
+    };
+    for (auto& c : cases) {
+        auto joined
+            = msgSend<RefPtr<NSString>>(str(c.base), "stringByAppendingPathComponent:", str(c.component));
+        ASSERT_TRUE(joined);
+        EXPECT_EQ(joined->utf8(), c.expected) << c.base << " + " << c.component;
+    }
+}
+
+TEST(NSString, ComparesByContentAndCountsUTF16Units)
+{
+    auto a = str("caf\xC3\xA9");
+    auto b = NSString::create(std::string("caf") + "\xC3\xA9");
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_TRUE(msgSend<BOOL>(a, "isEqualToString:", b));
+    EXPECT_TRUE(msgSend<BOOL>(a, "isEqual:", b));
+    EXPECT_EQ(a->hash(), b->hash());
+    EXPECT_FALSE(msgSend<BOOL>(a, "isEqualToString:", NSNumber::create(1)));
+    EXPECT_EQ(msgSend<unsigned long>(a, "length"), 4u);
+    EXPECT_EQ(msgSend<unsigned long>(str("a\xF0\x9F\x98\x80"), "length"), 3u)
+        << "an emoji is two UTF-16 units";
+    auto joined = msgSend<RefPtr<NSString>>(a, "stringByAppendingString:", str("!"));
+    EXPECT_STREQ(msgSend<const char*>(joined, "UTF8String"), "caf\xC3\xA9!");
+    EXPECT_EQ(NSSelectorFromString(NSStringFromSelector(sel_registerName("count")).get()),
+        sel_registerName("count"));
+}
+
+TEST(NSNumber, BoolValueIsNonZeroAndKindIsKept)
+{
+    struct Case {
+        RefPtr<NSNumber> number;
+        bool expected;
+        NSNumber::Kind kind;
+    } cases[] = {
+        {NSNumber::create(0.0), false, NSNumber::Kind::Real},
+        {NSNumber::create(2.5), true, NSNumber::Kind::Real},
+        {NSNumber::create(-0.25), true, NSNumber::Kind::Real},
+        {NSNumber::create(0), false, NSNumber::Kind::Integer},
+        {NSNumber::create(-3), true, NSNumber::Kind::Integer},
+        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:", true), true,
+            NSNumber::Kind::Bool},
+        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:", false), false,
+            NSNumber::Kind::Bool},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(msgSend<BOOL>(c.number, "boolValue"), c.expected) << c.number->doubleValue();
+        EXPECT_EQ(c.number->kind(), c.kind);
+    }
+}
+
+TEST(NSNumber, EqualityAndHashAreByValueAcrossKinds)
+{
+    Class cls = NSNumber::classObject();
+    auto yes = msgSend<RefPtr<NSNumber>>(cls, "numberWithBool:", true);
+    auto one = msgSend<RefPtr<NSNumber>>(cls, "numberWithInteger:", 1L);
+    auto oneReal = msgSend<RefPtr<NSNumber>>(cls, "numberWithDouble:", 1.0);
+    auto big = msgSend<RefPtr<NSNumber>>(cls, "numberWithLongLong:", (1LL << 53) + 1);
+    EXPECT_TRUE(yes->isEqual(one.get()));
+    EXPECT_TRUE(one->isEqual(oneReal.get()));
+    EXPECT_EQ(yes->hash(), one->hash());
+    EXPECT_EQ(one->hash(), oneReal->hash());
+    EXPECT_FALSE(big->isEqual(NSNumber::create(static_cast<double>(1LL << 53)).get()))
+        << "an integer is not rounded to a double to compare";
+    EXPECT_FALSE(NSNumber::create(2.5)->isEqual(NSNumber::create(2).get()));
+    EXPECT_FALSE(one->isEqual(str("1").get()));
+}
+
+TEST(NSNumber, ConversionsTruncateAndClampInsteadOfOverflowing)
+{
+    auto real = NSNumber::create(-3.9);
+    EXPECT_EQ(msgSend<int>(real, "intValue"), -3);
+    EXPECT_EQ(msgSend<long>(real, "integerValue"), -3);
+    EXPECT_FLOAT_EQ(msgSend<float>(real, "floatValue"), -3.9f);
+    EXPECT_EQ(msgSend<int>(NSNumber::create(-1e300), "intValue"), INT_MIN);
+    EXPECT_EQ(msgSend<long long>(NSNumber::create(1e300), "longLongValue"), LLONG_MAX);
+    EXPECT_EQ(msgSend<unsigned long>(NSNumber::create(7), "unsignedIntegerValue"), 7u);
+    EXPECT_DOUBLE_EQ(msgSend<double>(msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithInt:", 9),
+                         "doubleValue"),
+        9.0);
+}
+
+TEST(NSDate, DateIsReadFromTheReplaceableClock)
+{
+    foundation::setClock([] { return 1234.5; });
+    auto now = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date");
+    foundation::setClock({});
+    ASSERT_TRUE(now);
+    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSinceReferenceDate"), 1234.5);
+    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSince1970"), 1234.5 + NSTimeIntervalSince1970);
+}
+
+TEST(NSDate, ComparesAndMovesInTime)
+{
+    Class cls = NSDate::classObject();
+    auto epoch = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSince1970:", 0.0);
+    auto reference = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSinceReferenceDate:", 0.0);
+    EXPECT_DOUBLE_EQ(epoch->timeIntervalSinceReferenceDate(), -NSTimeIntervalSince1970);
+    EXPECT_DOUBLE_EQ(msgSend<double>(reference, "timeIntervalSinceDate:", epoch), NSTimeIntervalSince1970);
+    EXPECT_EQ(msgSend<long>(epoch, "compare:", reference), NSOrderedAscending);
+    EXPECT_EQ(msgSend<long>(reference, "compare:", epoch), NSOrderedDescending);
+    EXPECT_EQ(msgSend<long>(reference, "compare:", NSDate::create(0)), NSOrderedSame);
+    EXPECT_EQ(msgSend<RefPtr<NSDate>>(reference, "earlierDate:", epoch), epoch);
+    EXPECT_EQ(msgSend<RefPtr<NSDate>>(epoch, "laterDate:", reference), reference);
+    auto later = msgSend<RefPtr<NSDate>>(reference, "dateByAddingTimeInterval:", 90061.0);
+    EXPECT_EQ(foundation::describe(later.get()), "2001-01-02 01:01:01 +0000");
+}
+
+TEST(NSArray, OutOfRangeIndexesAnswerNilOrDoNothing)
+{
+    auto array = NSMutableArray::create();
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:", 0UL));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "firstObject"));
+    msgSend(array, "removeObjectAtIndex:", 3UL);
+    msgSend(array, "insertObject:atIndex:", str("x"), 2UL);
+    msgSend(array, "addObject:", static_cast<NSObject*>(nullptr));
+    EXPECT_EQ(msgSend<unsigned long>(array, "count"), 0u);
+
+    msgSend(array, "addObject:", str("b"));
+    msgSend(array, "insertObject:atIndex:", str("a"), 0UL);
+    msgSend(array, "insertObject:atIndex:", str("c"), 2UL);
+    EXPECT_EQ(msgSend<unsigned long>(array, "count"), 3u);
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:", 3UL));
+    EXPECT_TRUE(str("c")->isEqual(msgSend<RefPtr<NSObject>>(array, "lastObject").get()));
+}
+
+TEST(NSArray, FindsAndRemovesObjectsByEquality)
+{
+    auto array = NSMutableArray::create({str("a"), NSNumber::create(1), str("a"), NSNull::null()});
+    EXPECT_TRUE(msgSend<BOOL>(array, "containsObject:", str("a")));
+    EXPECT_EQ(msgSend<unsigned long>(array, "indexOfObject:", NSNumber::create(true)), 1u);
+    EXPECT_EQ(
+        msgSend<unsigned long>(array, "indexOfObject:", str("z")), static_cast<unsigned long>(NSNotFound));
+    msgSend(array, "removeObject:", str("a"));
+    EXPECT_EQ(array->count(), 2u);
+    EXPECT_EQ(array->objectAtIndex(1), NSNull::null());
+    msgSend(array, "removeObjectAtIndex:", 0UL);
+    EXPECT_EQ(array->count(), 1u);
+    msgSend(array, "removeAllObjects");
+    EXPECT_EQ(array->count(), 0u);
+}
+
+TEST(NSArray, CopiesAreIndependentAndOfTheRightMutability)
+{
+    auto original = NSMutableArray::create({str("a")});
+    auto frozen = msgSend<RefPtr<NSArray>>(original, "copy");
+    auto thawed = msgSend<RefPtr<NSMutableArray>>(frozen, "mutableCopy");
+    msgSend(thawed, "addObject:", str("b"));
+    EXPECT_EQ(frozen->count(), 1u);
+    EXPECT_EQ(thawed->count(), 2u);
+    SEL add = sel_registerName("addObject:");
+    EXPECT_FALSE(respondsToSelector(frozen.get(), add));
+    EXPECT_TRUE(respondsToSelector(thawed.get(), add));
+    auto rebuilt = msgSend<RefPtr<NSArray>>(NSMutableArray::classObject(), "arrayWithArray:", thawed);
+    EXPECT_TRUE(respondsToSelector(rebuilt.get(), add));
+    EXPECT_TRUE(rebuilt->isEqual(thawed.get()));
+    size_t seen = 0;
+    for (auto& object : *rebuilt)
+        seen += object ? 1 : 0;
+    EXPECT_EQ(seen, 2u);
+}
+
+TEST(NSDictionary, KeysAreFoundByEqualityAndKeepTheirFirstPosition)
+{
+    auto dictionary = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(), "dictionary");
+    ASSERT_TRUE(dictionary);
+    msgSend(dictionary, "setObject:forKey:", str("one"), str("b"));
+    msgSend(dictionary, "setObject:forKey:", str("two"), str("a"));
+    msgSend(dictionary, "setObject:forKey:", str("three"), NSNumber::create(1));
+    msgSend(dictionary, "setObject:forKey:", str("uno"), str("b"));
+    msgSend(dictionary, "setObject:forKey:", static_cast<NSObject*>(nullptr), str("c"));
+    msgSend(dictionary, "setObject:forKey:", str("x"), static_cast<NSObject*>(nullptr));
+
+    EXPECT_EQ(msgSend<unsigned long>(dictionary, "count"), 3u);
+    auto keys = msgSend<RefPtr<NSArray>>(dictionary, "allKeys");
+    EXPECT_TRUE(keys->isEqual(NSArray::create({str("b"), str("a"), NSNumber::create(1)}).get()));
+    auto values = msgSend<RefPtr<NSArray>>(dictionary, "allValues");
+    EXPECT_TRUE(values->isEqual(NSArray::create({str("uno"), str("two"), str("three")}).get()));
+    EXPECT_TRUE(str("three")->isEqual(
+        msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", NSNumber::create(true)).get()))
+        << "YES and 1 are the same key";
+    EXPECT_EQ(dictionary->get<NSString>("a")->utf8(), "two");
+    EXPECT_FALSE(dictionary->get<NSNumber>("a")) << "a value of another class";
+
+    msgSend(dictionary, "removeObjectForKey:", str("b"));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", str("b")));
+    EXPECT_EQ(dictionary->get<NSString>("a")->utf8(), "two") << "lookups still work after a removal";
+    EXPECT_TRUE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", NSNumber::create(1)));
+}
+
+TEST(NSDictionary, CopiesAreEqualButIndependent)
+{
+    auto original = NSMutableDictionary::create({{str("k"), str("v")}});
+    auto frozen = msgSend<RefPtr<NSDictionary>>(original, "copy");
+    auto thawed = msgSend<RefPtr<NSMutableDictionary>>(frozen, "mutableCopy");
+    EXPECT_TRUE(frozen->isEqual(original.get()));
+    thawed->set("k", str("changed").get());
+    EXPECT_FALSE(thawed->isEqual(frozen.get()));
+    EXPECT_EQ(frozen->get<NSString>("k")->utf8(), "v");
+    EXPECT_FALSE(respondsToSelector(frozen.get(), sel_registerName("setObject:forKey:")));
+}
+
+} // namespace
