@@ -1,0 +1,124 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <foundation/DeviceRoot.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSString.h>
+#include <foundation/RunLoop.h>
+#include <notify/CFNotificationCenter.h>
+#include <notify/CTTelephonyCenter.h>
+
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// What one observer was called with.
+struct Delivery {
+    std::string name;
+    CFNotificationCenterRef center {nullptr};
+    const void* object {nullptr};
+    RefPtr<const NSDictionary> userInfo;
+    bool onMainThread {false};
+    // Order among every delivery of the test.
+    size_t sequence {0};
+};
+
+// An observer: registered by its address, which callbacks get back.
+struct Recorder {
+    std::vector<Delivery> deliveries;
+};
+
+// The callback of every observer in these tests.
+inline void recordDelivery(CFNotificationCenterRef center, void* observer, CFStringRef name,
+    const void* object, CFDictionaryRef userInfo)
+{
+    static size_t sequence = 0;
+    static_cast<Recorder*>(observer)->deliveries.push_back(
+        {name ? name->utf8() : "(nil)", center, object, userInfo, RunLoop::isMainThread(), ++sequence});
+}
+
+// Gives each test its own device root and removes its observers afterwards.
+class NotifyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Under the real clock, runUntil misses blocks that other threads
+        // queue while it waits; the virtual clock makes them due at once.
+        // Time plays no part in these tests.
+        if (!RunLoop::main().usesVirtualClock())
+            RunLoop::main().useVirtualClock(1000);
+        static int count = 0;
+        // Short, so that socket paths under it fit a socket address unless a
+        // test makes them long on purpose.
+        m_base = std::filesystem::path(testing::TempDir()) / "velmora-notify"
+            / (std::to_string(getpid()) + "-" + std::to_string(++count));
+        std::filesystem::remove_all(m_base);
+        useDeviceRoot(m_base);
+    }
+
+    void TearDown() override
+    {
+        telephony::setCenterAvailable(true);
+        for (auto& recorder : m_recorders) {
+            CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder);
+            CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &recorder);
+        }
+        RunLoop::main().runUntilIdle();
+        foundation::setDeviceRoot("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_base, ignored);
+    }
+
+    void useDeviceRoot(const std::filesystem::path& root)
+    {
+        std::filesystem::create_directories(root);
+        m_root = root;
+        foundation::setDeviceRoot(root.string());
+    }
+
+    // The Linux path of a device path, built independently of the code under test.
+    std::filesystem::path real(std::string_view devicePath) const
+    {
+        return m_root / std::filesystem::path(devicePath).relative_path();
+    }
+
+    Recorder& makeRecorder() { return m_recorders.emplace_back(); }
+
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        return RunLoop::main().runUntil(condition, 10);
+    }
+
+    // Runs velmora-notify as a process of its own; its exit status, or -1.
+    static int runNotifyTool(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> words {VELMORA_NOTIFY_TOOL};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t pid;
+        if (posix_spawn(&pid, VELMORA_NOTIFY_TOOL, nullptr, nullptr, argv.data(), environ))
+            return -1;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path m_base;
+    std::filesystem::path m_root;
+    std::deque<Recorder> m_recorders;
+};
