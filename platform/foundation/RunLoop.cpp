@@ -173,15 +173,26 @@ void RunLoop::runFor(double seconds)
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](double value) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+    };
+    Clock::time_point deadline = Clock::now() + seconds(timeoutSeconds);
     for (;;) {
         runUntilIdle();
         if (condition())
             return true;
         std::unique_lock guard(m_lock);
-        double current = m_virtualClock ? m_virtualNow : realNow();
-        auto isDue = [&] { return !m_blocks.empty() && m_blocks.begin()->first.first <= current; };
-        if (!m_wakeUp.wait_until(guard, deadline, isDue))
+        // Re-read the clock at each wake-up: work queued during the wait is due then.
+        auto isDue = [&] {
+            double current = m_virtualClock ? m_virtualNow : realNow();
+            return !m_blocks.empty() && m_blocks.begin()->first.first <= current;
+        };
+        Clock::time_point wakeAt = deadline;
+        if (!m_virtualClock && !m_blocks.empty())
+            wakeAt = std::min(
+                wakeAt, Clock::now() + seconds(std::max(0.0, m_blocks.begin()->first.first - realNow())));
+        if (!m_wakeUp.wait_until(guard, wakeAt, isDue) && Clock::now() >= deadline)
             return condition();
     }
 }

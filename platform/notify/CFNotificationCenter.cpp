@@ -12,7 +12,8 @@ void CFNotificationCenterAddObserver(CFNotificationCenterRef center, const void*
     CFNotificationCallback callback, CFStringRef name, const void* object,
     CFNotificationSuspensionBehavior behavior)
 {
-    if (center && observer && callback)
+    // A null observer is allowed, as on the platform: it only names the observation.
+    if (center && callback)
         center->addObserver(observer, callback, name, object, behavior);
 }
 

@@ -2,8 +2,8 @@
 
 // Notification centres under their CoreFoundation names. These calls work on
 // any centre handle: the Darwin notify centre (names only, across processes)
-// and the telephony centre (CTTelephonyCenter.h). A null centre, a null
-// observer or callback are ignored.
+// and the telephony centre (CTTelephonyCenter.h). A null centre or callback
+// is ignored; a null observer may observe, as on the platform.
 
 #include "NotifyTypes.h"
 

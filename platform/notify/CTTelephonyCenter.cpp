@@ -66,7 +66,7 @@ void CTTelephonyCenterAddObserver(CFNotificationCenterRef handle, const void* ob
     CFNotificationCallback callback, CFStringRef name, const void* object,
     CFNotificationSuspensionBehavior behavior)
 {
-    if (isTelephonyCenter(handle) && observer && callback)
+    if (isTelephonyCenter(handle) && callback)
         center().addObserver(observer, callback, name, object, behavior);
 }
 

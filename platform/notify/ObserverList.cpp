@@ -6,7 +6,7 @@ namespace notify {
 
 void ObserverList::add(const ObserverInfo& info, CFNotificationCallback callback)
 {
-    if (!info.observer || !callback)
+    if (!callback)
         return;
     std::lock_guard guard(m_lock);
     for (auto& observation : m_observations) {

@@ -72,9 +72,10 @@ template <typename R> R fromCanonicalResult(CanonicalResult<R>&& value)
 }
 
 [[noreturn]] void unrecognizedSelector(const NSObject* receiver, SEL);
-void checkSendTypes(const NSObject* receiver, SEL, Method, const char* callerTypes);
+void checkSendTypes(const NSObject* receiver, SEL, Method, const char* callerTypes, unsigned argumentCount);
 
-inline Method methodForSend(const NSObject* receiver, Class startClass, SEL sel, const char* callerTypes)
+inline Method methodForSend(
+    const NSObject* receiver, Class startClass, SEL sel, const char* callerTypes, unsigned argumentCount)
 {
     if (!receiver->isa()->initialized.load(std::memory_order_acquire))
         initializeForSend(receiver);
@@ -83,9 +84,10 @@ inline Method methodForSend(const NSObject* receiver, Class startClass, SEL sel,
         unrecognizedSelector(receiver, sel);
 #ifndef NDEBUG
     if (method->implementationTypes != callerTypes)
-        checkSendTypes(receiver, sel, method, callerTypes);
+        checkSendTypes(receiver, sel, method, callerTypes, argumentCount);
 #else
     (void)callerTypes;
+    (void)argumentCount;
 #endif
     return method;
 }
@@ -97,7 +99,8 @@ R send(const NSObject* self, Class startClass, SEL sel, const Args&... args)
         !isObjectPointer<R>(), "ask for objects as RefPtr<T>: a returned object may be the only reference");
     if (!self)
         return R();
-    Method method = methodForSend(self, startClass, sel, signatureEncoding<R, std::decay_t<Args>...>());
+    Method method = methodForSend(
+        self, startClass, sel, signatureEncoding<R, std::decay_t<Args>...>(), sizeof...(Args));
     using Function = CanonicalResult<R> (*)(id, SEL, Canonical<Args>...);
     auto function = reinterpret_cast<Function>(method->imp.load(std::memory_order_acquire));
     id receiver = const_cast<NSObject*>(self);

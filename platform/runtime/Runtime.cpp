@@ -1,7 +1,9 @@
 #include "Runtime.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <shared_mutex>
 #include <thread>
 #include <unordered_set>
@@ -206,12 +208,65 @@ void unrecognizedSelector(const NSObject* receiver, SEL sel)
     std::abort();
 }
 
-void checkSendTypes(const NSObject* receiver, SEL sel, Method method, const char* callerTypes)
+namespace {
+
+// Splits an encoding into its types: "v@:{CGRect={CGPoint=dd}{CGSize=dd}}^@" gives
+// "v", "@", ":", "{CGRect=...}", "^@". Offsets and qualifiers are dropped.
+std::vector<std::string_view> encodingTypes(std::string_view encoding)
 {
+    std::vector<std::string_view> types;
+    size_t i = 0;
+    auto skipType = [&](auto& self) -> void {
+        while (i < encoding.size() && std::strchr("rnoORV", encoding[i]))
+            ++i;
+        if (i >= encoding.size())
+            return;
+        char c = encoding[i++];
+        if (c == '^') {
+            self(self);
+        } else if (c == '@' && i < encoding.size() && encoding[i] == '?') {
+            ++i;
+        } else if (c == '{' || c == '(' || c == '[') {
+            char close = c == '{' ? '}' : c == '(' ? ')' : ']';
+            for (int depth = 1; i < encoding.size() && depth; ++i) {
+                if (encoding[i] == c)
+                    ++depth;
+                else if (encoding[i] == close)
+                    --depth;
+            }
+        }
+    };
+    while (i < encoding.size()) {
+        size_t start = i;
+        skipType(skipType);
+        types.push_back(encoding.substr(start, i - start));
+        while (i < encoding.size() && std::isdigit(static_cast<unsigned char>(encoding[i])))
+            ++i;
+    }
+    return types;
+}
+
+bool isPointerType(std::string_view type)
+{
+    return type == "@" || type == "#" || type == ":" || type == "*" || type == "@?" || type.starts_with('^');
+}
+
+} // namespace
+
+void checkSendTypes(
+    const NSObject* receiver, SEL sel, Method method, const char* callerTypes, unsigned argumentCount)
+{
+    auto caller = encodingTypes(callerTypes);
+    auto callee = encodingTypes(method->implementationTypes);
     // A method declared with more arguments than its selector takes may be
-    // sent with just the selector's arguments.
-    std::string_view declared = method->implementationTypes;
-    if (method->implementationTypes == method->types && declared.starts_with(callerTypes))
+    // sent with just the selector's arguments; never with fewer than that.
+    bool declaredOnly = method->implementationTypes == method->types;
+    bool countMatches = caller.size() == callee.size()
+        || (declaredOnly && caller.size() < callee.size() && argumentCount == sel->argumentCount);
+    bool matches = countMatches;
+    for (size_t i = 0; matches && i < caller.size(); ++i)
+        matches = caller[i] == callee[i] || (caller[i] == "N" && isPointerType(callee[i]));
+    if (matches)
         return;
     logLine(describeMessage(receiver, sel) + ": sent with types \"" + callerTypes
         + "\" but the method's encoding is \"" + method->implementationTypes + "\"");

@@ -65,8 +65,14 @@ template <typename T, typename = void> struct TypeEncoding {
             return ":";
         else if constexpr (std::is_same_v<U, objc_class*>)
             return "#";
-        else if constexpr (isObjectPointer<U>() || IsRefPtr<U>::value || std::is_same_v<U, std::nullptr_t>)
+        else if constexpr (isObjectPointer<U>() || IsRefPtr<U>::value)
             return "@";
+        else if constexpr (std::is_same_v<U, std::nullptr_t>)
+            return "N"; // nil passed by a caller: matches any pointer argument
+        else if constexpr (
+            std::is_pointer_v<
+                U> && (IsRefPtr<std::remove_cv_t<std::remove_pointer_t<U>>>::value || isObjectPointer<std::remove_cv_t<std::remove_pointer_t<U>>>()))
+            return "^@";
         else if constexpr (std::is_enum_v<U>)
             return TypeEncoding<std::underlying_type_t<U>>::value();
         else if constexpr (std::is_pointer_v<U>)

@@ -142,6 +142,17 @@ TEST(Runtime, MethodDeclaredWithAnExtraArgumentAcceptsTheSelectorsArguments)
     EXPECT_EQ(msgSend<RefPtr<NSObject>>(object, "createIfNecessary:", object), object);
 }
 
+TEST(Runtime, NilMayBePassedForAnyPointerArgument)
+{
+    auto fill = +[](id, SEL, RefPtr<NSObject>* slot, const char* text) -> bool { return !slot && !text; };
+    Class cls = objc_allocateClassPair(Greeter::classObject(), "PointerArguments", 0);
+    class_addMethod(cls, sel_registerName("fill:text:"), fill, "B@:^@*");
+    objc_registerClassPair(cls);
+    EXPECT_STREQ(
+        method_getTypeEncoding(class_getInstanceMethod(cls, sel_registerName("fill:text:"))), "B@:^@*");
+    EXPECT_TRUE(msgSend<bool>(class_createInstance(cls, 0), "fill:text:", nullptr, nullptr));
+}
+
 #ifndef NDEBUG
 TEST(RuntimeDeathTest, SendWithTheWrongTypesIsRejected)
 {
@@ -149,6 +160,8 @@ TEST(RuntimeDeathTest, SendWithTheWrongTypesIsRejected)
     EXPECT_DEATH(msgSend<long>(greeter, "add:to:", 2, 3), "add:to:.*q@:ii.*q@:qq");
     EXPECT_DEATH(msgSend<int>(greeter, "half:", 3.0), "half:");
     EXPECT_DEATH(msgSend(greeter, "noSuchMessage"), "unrecognized selector");
+    EXPECT_DEATH(msgSend<long>(greeter, "add:to:", 2L), "add:to:.*q@:q\"") << "too few arguments";
+    EXPECT_DEATH(msgSend(greeter, "setFriend:", 3.0), "setFriend:") << "nil is a pointer, a number is not";
 }
 #endif
 

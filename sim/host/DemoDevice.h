@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// One file of the embedded demo device, by its path inside the device root.
+struct DemoFile {
+    const char* path;
+    std::string_view contents;
+};
+
+const std::vector<DemoFile>& demoFiles();
+
+// Lays out a device root from the demo device: creates its folders and the
+// files that are missing. Files already there are the device's own and are
+// never overwritten. False when the root cannot be written.
+bool installDemoDevice(const std::filesystem::path& root);
+
+} // namespace sim

@@ -1,0 +1,96 @@
+#include "Host.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <foundation/DeviceRoot.h>
+#include <foundation/NSBundle.h>
+#include <foundation/RunLoop.h>
+#include <notify/CTTelephonyCenter.h>
+#include <runtime/Log.h>
+
+#include "DemoDevice.h"
+
+namespace sim {
+namespace {
+
+bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code error;
+    if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error)
+        return false;
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second));
+}
+
+// Replaces by rename, so that a process that has the old library mapped keeps it intact.
+void installFile(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(source, error)
+        || (std::filesystem::exists(target, error) && sameContents(source, target)))
+        return;
+    std::filesystem::create_directories(target.parent_path(), error);
+    std::filesystem::path temporary = target;
+    temporary += ".installing";
+    std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error)
+        std::filesystem::rename(temporary, target, error);
+    if (error)
+        rt::logLine("velmora-sim: cannot install " + target.string() + ": " + error.message());
+}
+
+} // namespace
+
+void installDeliverables(
+    const std::filesystem::path& buildLibraryDirectory, const std::filesystem::path& deviceRoot)
+{
+    if (buildLibraryDirectory.empty())
+        return;
+    installFile(buildLibraryDirectory / "libtlvelmora.so", deviceRoot / "usr/lib/libtlvelmora.so");
+    // A plug-in is a library with its filter beside it.
+    std::filesystem::path plugins
+        = deviceRoot / std::filesystem::path(substrate::pluginFolder).relative_path();
+    std::error_code error;
+    for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory, error)) {
+        std::filesystem::path library = entry.path();
+        library.replace_extension(".so");
+        if (entry.path().extension() != ".plist" || !std::filesystem::exists(library, error))
+            continue;
+        installFile(library, plugins / library.filename());
+        installFile(entry.path(), plugins / entry.path().filename());
+    }
+}
+
+std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
+{
+    std::error_code fileError;
+    std::filesystem::create_directories(options.deviceRoot, fileError);
+    std::filesystem::path root = std::filesystem::absolute(options.deviceRoot, fileError);
+    if (fileError || !installDemoDevice(root)) {
+        if (error)
+            *error = "cannot lay out the device root at " + options.deviceRoot.string();
+        return nullptr;
+    }
+    installDeliverables(options.buildLibraryDirectory, root);
+
+    std::unique_ptr<Host> host(new Host);
+    host->m_kind = options.kind;
+    host->m_deviceRoot = root;
+    bool springBoard = options.kind == HostKind::SpringBoard;
+    host->m_bundleIdentifier = springBoard ? springBoardBundleIdentifier : preferencesBundleIdentifier;
+    host->m_processName = springBoard ? "SpringBoard" : "Preferences";
+
+    foundation::setDeviceRoot(root.string());
+    foundation::setMainBundleIdentifier(host->m_bundleIdentifier);
+    rt::setProcessName(host->m_processName);
+    RunLoop::main(); // the booting thread is the main thread
+    device::reload();
+    telephony::setCenterAvailable(options.telephonyAvailable);
+
+    host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
+    return host;
+}
+
+} // namespace sim
