@@ -1,0 +1,78 @@
+#include "TLVelmoraSettings.h"
+
+#include <foundation/DeviceRoot.h>
+#include <foundation/DispatchQueue.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+
+VM_DEFINE_CLASS(TLVelmoraSettings)
+
+void TLVelmoraSettings::registerClass(rt::ClassBuilder<TLVelmoraSettings>& b)
+{
+    b.classMethod<&TLVelmoraSettings::sharedSettings>("sharedSettings");
+    b.classMethod<&TLVelmoraSettings::settingsDictionary>("settingsDictionary:");
+    b.method<&TLVelmoraSettings::init>("init");
+    b.method<&TLVelmoraSettings::loadSettings>("loadSettings");
+    b.method<&TLVelmoraSettings::isVelmoraEnabled>("isVelmoraEnabled");
+    b.method<&TLVelmoraSettings::isVelmoraOnLockScreen>("isVelmoraOnLockScreen");
+    b.method<&TLVelmoraSettings::isVelmoraTapOnCall>("isVelmoraTapOnCall");
+    b.method<&TLVelmoraSettings::isVelmoraFavoritesEnabled>("isVelmoraFavoritesEnabled");
+    b.method<&TLVelmoraSettings::setIsVelmoraEnabled>("setIsVelmoraEnabled:");
+    b.method<&TLVelmoraSettings::setIsVelmoraOnLockScreen>("setIsVelmoraOnLockScreen:");
+    b.method<&TLVelmoraSettings::setIsVelmoraTapOnCall>("setIsVelmoraTapOnCall:");
+    b.method<&TLVelmoraSettings::setIsVelmoraFavoritesEnabled>("setIsVelmoraFavoritesEnabled:");
+    b.ivar<&TLVelmoraSettings::m_isVelmoraEnabled>("_isVelmoraEnabled");
+    b.ivar<&TLVelmoraSettings::m_isVelmoraOnLockScreen>("_isVelmoraOnLockScreen");
+    b.ivar<&TLVelmoraSettings::m_isVelmoraTapOnCall>("_isVelmoraTapOnCall");
+    b.ivar<&TLVelmoraSettings::m_isVelmoraFavoritesEnabled>("_isVelmoraFavoritesEnabled");
+}
+
+RefPtr<NSString> TLVelmoraPreferencesPath()
+{
+    return NSHomeDirectory()
+        ->appendingPathComponent("Library/Preferences")
+        ->appendingPathComponent(TLVelmoraPreferencesFileName);
+}
+
+RefPtr<TLVelmoraSettings> TLVelmoraSettings::sharedSettings(Class cls)
+{
+    // Set once and never released.
+    static TLVelmoraSettings* shared;
+    static dispatch_once_t once;
+    dispatch_once(&once, [cls] {
+        auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), "init");
+        shared = static_cast<TLVelmoraSettings*>(object.leakRef());
+    });
+    return shared;
+}
+
+RefPtr<NSDictionary> TLVelmoraSettings::settingsDictionary(Class, NSString* path)
+{
+    auto dictionary = NSDictionary::dictionaryWithContentsOfFile(NSDictionary::classObject(), path);
+    return dictionary ? dictionary->copy() : nullptr;
+}
+
+RefPtr<NSObject> TLVelmoraSettings::init()
+{
+    auto object = msgSendSuper<RefPtr<NSObject>>(this, NSObject::classObject(), sel_registerName("init"));
+    if (object)
+        msgSend(object, "loadSettings");
+    return object;
+}
+
+void TLVelmoraSettings::loadSettings()
+{
+    auto dictionary = msgSend<RefPtr<NSDictionary>>(isa(), "settingsDictionary:", TLVelmoraPreferencesPath());
+    // The platform's boolean reading of numbers and strings; anything else is NO.
+    auto flag = [&](const char* key) -> BOOL {
+        auto value = dictionary ? dictionary->objectForKey(NSString::create(key).get()) : nullptr;
+        if (!dynamic_cast<NSNumber*>(value.get()) && !dynamic_cast<NSString*>(value.get()))
+            return NO;
+        return msgSend<BOOL>(value, "boolValue");
+    };
+    msgSend(this, "setIsVelmoraEnabled:", flag(TLVelmoraEnabledKey));
+    msgSend(this, "setIsVelmoraOnLockScreen:", flag(TLVelmoraLockScreenEnabledKey));
+    msgSend(this, "setIsVelmoraTapOnCall:", flag(TLVelmoraCallOnTapEnabledKey));
+    msgSend(this, "setIsVelmoraFavoritesEnabled:", flag(TLVelmoraFavoritesEnabledKey));
+}

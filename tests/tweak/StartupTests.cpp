@@ -1,0 +1,302 @@
+// The plug-in's start-up, each case in a process of its own: a process loads
+// the plug-in once, as a device process does.
+
+#include "foundation/DeviceRootFixture.h"
+
+#include <foundation/NSDictionary.h>
+#include <foundation/NSLog.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+#include <foundation/PropertyList.h>
+#include <foundation/RunLoop.h>
+#include <notify/CTTelephonyCenter.h>
+#include <notify/DarwinNotifyCenter.h>
+
+#include <cstdio>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "Host.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/com.tovrel.velmora.plist";
+constexpr const char* logPath = "/tmp/TLVelmora.log";
+
+// Failures of a child process, reported on the standard error it started
+// with (the plug-in may have taken the process's standard error for its log).
+class ChildChecks {
+public:
+    ChildChecks()
+        : m_report(fdopen(dup(STDERR_FILENO), "w"))
+    {
+    }
+    void check(bool condition, const std::string& what)
+    {
+        if (!condition) {
+            std::fprintf(m_report, "child check failed: %s\n", what.c_str());
+            m_failed = true;
+        }
+    }
+    [[noreturn]] void finish()
+    {
+        std::fflush(m_report);
+        std::_Exit(m_failed ? 1 : 0);
+    }
+
+private:
+    FILE* m_report;
+    bool m_failed {false};
+};
+
+std::string filterFor(const char* bundle)
+{
+    return std::string(
+               "<plist version=\"1.0\"><dict><key>Filter</key><dict><key>Bundles</key><array><string>")
+        + bundle + "</string></array></dict></dict></plist>";
+}
+
+struct Switches {
+    bool enabled, lockScreen, tapOnCall, favorites;
+    bool operator==(const Switches&) const = default;
+};
+
+Switches sharedSwitches()
+{
+    auto settings = msgSend<RefPtr<NSObject>>(objc_getClass("TLVelmoraSettings"), "sharedSettings");
+    return {msgSend<BOOL>(settings, "isVelmoraEnabled"), msgSend<BOOL>(settings, "isVelmoraOnLockScreen"),
+        msgSend<BOOL>(settings, "isVelmoraTapOnCall"), msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled")};
+}
+
+class StartupTest : public DeviceRootTest {
+protected:
+    void SetUp() override
+    {
+        DeviceRootTest::SetUp();
+        fs::path plugins = real("/Library/MobileSubstrate/DynamicLibraries");
+        fs::create_directories(plugins);
+        fs::copy_file(VELMORA_TWEAK, plugins / "TLVelmora.so");
+        writeRaw(
+            "/Library/MobileSubstrate/DynamicLibraries/TLVelmora.plist", filterFor("com.apple.springboard"));
+        fs::create_directories(real("/var/mobile/Library/Preferences"));
+        fs::create_directories(real("/tmp"));
+    }
+
+    std::unique_ptr<sim::Host> boot(
+        ChildChecks& checks, sim::HostKind kind = sim::HostKind::SpringBoard, bool telephony = true)
+    {
+        std::string error;
+        sim::HostOptions options {kind, m_root, {}};
+        options.telephonyAvailable = telephony;
+        auto host = sim::Host::boot(options, &error);
+        checks.check(host && host->plugins().size() == 1, "the plug-in loads: " + error);
+        return host;
+    }
+
+    RefPtr<NSDictionary> preferences()
+    {
+        return dynamicDowncast<NSDictionary>(PropertyList::read(preferencesPath));
+    }
+
+    static bool flag(const RefPtr<NSDictionary>& dictionary, const char* key, bool expected)
+    {
+        auto value = dictionary ? dictionary->get<NSNumber>(key) : nullptr;
+        return value && value->boolValue() == expected;
+    }
+};
+
+TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            boot(checks);
+            checks.check(
+                sharedSwitches() == Switches {true, true, true, true}, "all four switches read true");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readRaw(preferencesPath).rfind("<?xml", 0), 0u) << "written as XML";
+    auto written = preferences();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->count(), 4u);
+    for (const char* key :
+        {"VelmoraEnabled", "VelmoraFavoritesEnabled", "VelmoraLockScreenEnabled", "VelmoraCallOnTapEnabled"})
+        EXPECT_TRUE(flag(written, key, true)) << key;
+}
+
+TEST_F(StartupTest, MissingKeysAreAddedAndPresentValuesKept)
+{
+    auto entry = [](const char* key, bool value) -> NSDictionary::Entry {
+        return {NSString::create(key), NSNumber::create(value)};
+    };
+    struct Case {
+        NSDictionary::Entries before;
+        Switches after;
+    } cases[] = {
+        {{entry("VelmoraEnabled", false)}, {false, true, true, true}},
+        {{entry("VelmoraEnabled", true), entry("VelmoraFavoritesEnabled", false),
+             entry("VelmoraLockScreenEnabled", false), entry("VelmoraCallOnTapEnabled", true)},
+            {true, false, true, false}},
+    };
+    for (Case& test : cases) {
+        ASSERT_TRUE(PropertyList::write(
+            NSDictionary::create(test.before).get(), preferencesPath, PropertyList::Format::Binary, false));
+        struct stat before { };
+        ::stat(real(preferencesPath).c_str(), &before);
+        EXPECT_EXIT(
+            {
+                ChildChecks checks;
+                boot(checks);
+                checks.check(sharedSwitches() == test.after, "switches as the completed file says");
+                checks.finish();
+            },
+            testing::ExitedWithCode(0), "");
+        struct stat after { };
+        ::stat(real(preferencesPath).c_str(), &after);
+        EXPECT_NE(before.st_ino, after.st_ino) << "rewritten atomically, whether or not a key was added";
+        auto written = preferences();
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->count(), 4u);
+        EXPECT_TRUE(flag(written, "VelmoraEnabled", test.after.enabled));
+        EXPECT_TRUE(flag(written, "VelmoraLockScreenEnabled", test.after.lockScreen));
+        EXPECT_TRUE(flag(written, "VelmoraCallOnTapEnabled", test.after.tapOnCall));
+        EXPECT_TRUE(flag(written, "VelmoraFavoritesEnabled", test.after.favorites));
+    }
+}
+
+TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
+{
+    for (const char* contents :
+        {"not a property list", "<plist version=\"1.0\"><array><true/></array></plist>"}) {
+        writeRaw(preferencesPath, contents);
+        EXPECT_EXIT(
+            {
+                ChildChecks checks;
+                boot(checks);
+                checks.check(
+                    sharedSwitches() == Switches {false, false, false, false}, "every switch reads false");
+                checks.finish();
+            },
+            testing::ExitedWithCode(0), "");
+        EXPECT_EQ(readRaw(preferencesPath), contents);
+    }
+}
+
+TEST_F(StartupTest, InTheSettingsAppThePluginOnlyInstallsItsHooks)
+{
+    writeRaw("/Library/MobileSubstrate/DynamicLibraries/TLVelmora.plist", filterFor("com.apple.Preferences"));
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            boot(checks, sim::HostKind::Preferences);
+            checks.check(notify::darwinObservers().empty(), "no Darwin observer");
+            checks.check(telephony::observers().empty(), "no telephony observer");
+            NSLog("still on the original standard error");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "still on the original standard error");
+    EXPECT_FALSE(fs::exists(real(preferencesPath)));
+    EXPECT_FALSE(fs::exists(real(logPath)));
+}
+
+TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
+{
+    for (const char* start : {"first start", "second start"}) {
+        EXPECT_EXIT(
+            {
+                ChildChecks checks;
+                boot(checks);
+                std::vector<std::string> names;
+                for (auto& observer : notify::darwinObservers()) {
+                    names.push_back(observer.name.value_or(""));
+                    checks.check(observer.behavior == CFNotificationSuspensionBehaviorDeliverImmediately,
+                        "delivered immediately");
+                }
+                checks.check(names
+                        == std::vector<std::string> {"kCallHistoryAddressBookChangedInternalNotification",
+                            "com.tovrel.VelmoraSettingsChangedNotification"},
+                    "Darwin observers in order");
+                NSLog("%s", start);
+                checks.finish();
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    std::string log = readRaw(logPath);
+    size_t first = log.find("SpringBoard[");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_LT(log.find("first start"), log.find("second start")) << log;
+    EXPECT_EQ(log.find("Core Telephony center is nil"), std::string::npos);
+}
+
+TEST_F(StartupTest, WithoutATelephonyCentreOneErrorLineIsLoggedAndDarwinObserversRemain)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            boot(checks, sim::HostKind::SpringBoard, false);
+            checks.check(notify::darwinObservers().size() == 2, "Darwin observers registered");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "");
+    std::string log = readRaw(logPath);
+    std::string line = "com.tovrel.Velmora: Error => ";
+    size_t at = log.find(line);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "exactly one error line";
+    EXPECT_NE(log.find(", [Line ", at), std::string::npos);
+    EXPECT_NE(log.find("], Core Telephony center is nil. Hence unable to register for notifications...", at),
+        std::string::npos);
+}
+
+TEST_F(StartupTest, LinkPlantedAtTheLogsNameIsNotWrittenThrough)
+{
+    writeRaw("/victim", "untouched");
+    fs::create_symlink(real("/victim"), real(logPath));
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            boot(checks);
+            NSLog("logged on the original standard error");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "logged on the original standard error");
+    EXPECT_EQ(readRaw("/victim"), "untouched");
+}
+
+TEST_F(StartupTest, SettingsChangedInAnotherProcessAreReadAgain)
+{
+    fs::path root = m_root;
+    auto child = [&] {
+        ChildChecks checks;
+        boot(checks);
+        checks.check(sharedSwitches().tapOnCall, "tap-to-call starts on");
+        auto changed
+            = NSDictionary::create({{NSString::create("VelmoraCallOnTapEnabled"), NSNumber::create(false)}});
+        PropertyList::write(changed.get(), preferencesPath, PropertyList::Format::Binary, true);
+        checks.check(sharedSwitches().tapOnCall, "nothing read before the notification");
+
+        const char* arguments[] = {VELMORA_NOTIFY_TOOL, "--root", root.c_str(), "post",
+            "com.tovrel.VelmoraSettingsChangedNotification", nullptr};
+        pid_t poster = 0;
+        int status = -1;
+        checks.check(posix_spawn(&poster, VELMORA_NOTIFY_TOOL, nullptr, nullptr,
+                         const_cast<char**>(arguments), environ)
+                    == 0
+                && waitpid(poster, &status, 0) == poster && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+            "another process posts the notification");
+        bool reread = RunLoop::main().runUntil([] { return !sharedSwitches().tapOnCall; }, 30);
+        checks.check(reread, "the settings object read the file again");
+        checks.check(
+            sharedSwitches() == Switches {false, false, false, false}, "all four switches from the new file");
+        checks.finish();
+    };
+    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+}
+
+} // namespace

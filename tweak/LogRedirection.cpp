@@ -1,0 +1,34 @@
+#include "LogRedirection.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <foundation/NSString.h>
+
+namespace velmora {
+
+void redirectStandardErrorToLog()
+{
+    std::string path = NSString::create(velmoraLogPath)->fileSystemPath();
+    if (path.empty())
+        return;
+    // Non-blocking open, so that a planted FIFO cannot hang the home screen.
+    int descriptor
+        = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return;
+    struct stat status { };
+    // A second name for the file (a planted hard link) would send the log elsewhere too.
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+        ::close(descriptor);
+        return;
+    }
+    ::fcntl(descriptor, F_SETFL, O_APPEND);
+    std::fflush(stderr);
+    ::dup2(descriptor, STDERR_FILENO);
+    ::close(descriptor);
+}
+
+} // namespace velmora
