@@ -13,13 +13,13 @@ namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, Size, Max, PtrDiff, LongDouble };
 
-template <typename T> std::string printOne(const std::string& spec, T value)
+template <typename T> std::string printOne(const std::string& directive, T value)
 {
-    int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    int size = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (size <= 0)
         return {};
     std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), directive.c_str(), value);
     text.resize(static_cast<size_t>(size));
     return text;
 }
@@ -75,24 +75,24 @@ std::string formatStringArguments(const char* format, va_list arguments)
         }
         // The conversion is rebuilt with '*' replaced by the values taken,
         // so each piece goes to snprintf with exactly one argument.
-        std::string spec = "%";
+        std::string directive = "%";
         while (*p && std::strchr("-+ #0'", *p))
-            spec += *p++;
+            directive += *p++;
         if (*p == '*') {
-            spec += std::to_string(va_arg(args, int));
+            directive += std::to_string(va_arg(args, int));
             ++p;
         } else {
             while (*p >= '0' && *p <= '9')
-                spec += *p++;
+                directive += *p++;
         }
         if (*p == '.') {
-            spec += *p++;
+            directive += *p++;
             if (*p == '*') {
-                spec += std::to_string(va_arg(args, int));
+                directive += std::to_string(va_arg(args, int));
                 ++p;
             } else {
                 while (*p >= '0' && *p <= '9')
-                    spec += *p++;
+                    directive += *p++;
             }
         }
         Length length = Length::None;
@@ -124,66 +124,66 @@ std::string formatStringArguments(const char* format, va_list arguments)
             break;
         case 'd':
         case 'i':
-            spec += "ll";
-            spec += conversion;
+            directive += "ll";
+            directive += conversion;
             switch (length) {
             case Length::Long:
-                out += printOne(spec, static_cast<long long>(va_arg(args, long)));
+                out += printOne(directive, static_cast<long long>(va_arg(args, long)));
                 break;
             case Length::LongLong:
-                out += printOne(spec, va_arg(args, long long));
+                out += printOne(directive, va_arg(args, long long));
                 break;
             case Length::Size:
-                out += printOne(spec, static_cast<long long>(va_arg(args, ssize_t)));
+                out += printOne(directive, static_cast<long long>(va_arg(args, ssize_t)));
                 break;
             case Length::Max:
-                out += printOne(spec, static_cast<long long>(va_arg(args, intmax_t)));
+                out += printOne(directive, static_cast<long long>(va_arg(args, intmax_t)));
                 break;
             case Length::PtrDiff:
-                out += printOne(spec, static_cast<long long>(va_arg(args, ptrdiff_t)));
+                out += printOne(directive, static_cast<long long>(va_arg(args, ptrdiff_t)));
                 break;
             case Length::Char:
-                out += printOne(spec, static_cast<long long>(static_cast<signed char>(va_arg(args, int))));
+                out += printOne(directive, static_cast<long long>(static_cast<signed char>(va_arg(args, int))));
                 break;
             case Length::Short:
-                out += printOne(spec, static_cast<long long>(static_cast<short>(va_arg(args, int))));
+                out += printOne(directive, static_cast<long long>(static_cast<short>(va_arg(args, int))));
                 break;
             default:
-                out += printOne(spec, static_cast<long long>(va_arg(args, int)));
+                out += printOne(directive, static_cast<long long>(va_arg(args, int)));
             }
             break;
         case 'u':
         case 'o':
         case 'x':
         case 'X':
-            spec += "ll";
-            spec += conversion;
+            directive += "ll";
+            directive += conversion;
             switch (length) {
             case Length::Long:
-                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, unsigned long)));
+                out += printOne(directive, static_cast<unsigned long long>(va_arg(args, unsigned long)));
                 break;
             case Length::LongLong:
-                out += printOne(spec, va_arg(args, unsigned long long));
+                out += printOne(directive, va_arg(args, unsigned long long));
                 break;
             case Length::Size:
-                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, size_t)));
+                out += printOne(directive, static_cast<unsigned long long>(va_arg(args, size_t)));
                 break;
             case Length::Max:
-                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, uintmax_t)));
+                out += printOne(directive, static_cast<unsigned long long>(va_arg(args, uintmax_t)));
                 break;
             case Length::PtrDiff:
-                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, ptrdiff_t)));
+                out += printOne(directive, static_cast<unsigned long long>(va_arg(args, ptrdiff_t)));
                 break;
             case Length::Char:
-                out += printOne(spec,
+                out += printOne(directive,
                     static_cast<unsigned long long>(static_cast<unsigned char>(va_arg(args, unsigned))));
                 break;
             case Length::Short:
-                out += printOne(spec,
+                out += printOne(directive,
                     static_cast<unsigned long long>(static_cast<unsigned short>(va_arg(args, unsigned))));
                 break;
             default:
-                out += printOne(spec, static_cast<unsigned long long>(va_arg(args, unsigned)));
+                out += printOne(directive, static_cast<unsigned long long>(va_arg(args, unsigned)));
             }
             break;
         case 'f':
@@ -195,12 +195,12 @@ std::string formatStringArguments(const char* format, va_list arguments)
         case 'a':
         case 'A':
             if (length == Length::LongDouble) {
-                spec += 'L';
-                spec += conversion;
-                out += printOne(spec, va_arg(args, long double));
+                directive += 'L';
+                directive += conversion;
+                out += printOne(directive, va_arg(args, long double));
             } else {
-                spec += conversion;
-                out += printOne(spec, va_arg(args, double));
+                directive += conversion;
+                out += printOne(directive, va_arg(args, double));
             }
             break;
         case 'c':
@@ -219,13 +219,13 @@ std::string formatStringArguments(const char* format, va_list arguments)
                 break;
             }
             const char* text = va_arg(args, const char*);
-            spec += 's';
-            out += printOne(spec, text ? text : "(null)");
+            directive += 's';
+            out += printOne(directive, text ? text : "(null)");
             break;
         }
         case 'p':
-            spec += 'p';
-            out += printOne(spec, va_arg(args, void*));
+            directive += 'p';
+            out += printOne(directive, va_arg(args, void*));
             break;
         case 'n':
             (void)va_arg(args, void*);
