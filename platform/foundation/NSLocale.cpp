@@ -1,0 +1,45 @@
+#include "NSLocale.h"
+
+#include "DeviceSettings.h"
+#include "NSString.h"
+
+VM_DEFINE_CLASS(NSLocale)
+
+void NSLocale::registerClass(rt::ClassBuilder<NSLocale>& b)
+{
+    b.classMethod<&NSLocale::currentLocale>("currentLocale");
+    b.classMethod<&NSLocale::autoupdatingCurrentLocale>("autoupdatingCurrentLocale");
+    b.classMethod<&NSLocale::localeWithLocaleIdentifier>("localeWithLocaleIdentifier:");
+    b.method<&NSLocale::localeIdentifier>("localeIdentifier");
+}
+
+RefPtr<NSLocale> NSLocale::create(std::string identifier)
+{
+    return make<NSLocale>(std::move(identifier), false);
+}
+
+RefPtr<NSLocale> NSLocale::currentLocale(Class)
+{
+    return create(foundation::deviceSettings().localeIdentifier);
+}
+
+RefPtr<NSLocale> NSLocale::autoupdatingCurrentLocale(Class)
+{
+    static NSLocale* shared = make<NSLocale>(std::string(), true).leakRef();
+    return shared;
+}
+
+RefPtr<NSLocale> NSLocale::localeWithLocaleIdentifier(Class, NSString* identifier)
+{
+    return create(identifier ? identifier->utf8() : std::string());
+}
+
+RefPtr<NSString> NSLocale::localeIdentifier() const
+{
+    return NSString::create(identifier());
+}
+
+std::string NSLocale::identifier() const
+{
+    return m_autoupdating ? foundation::deviceSettings().localeIdentifier : m_identifier;
+}
