@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -8,8 +9,10 @@
 #include <foundation/RunLoop.h>
 #include <notify/CTTelephonyCenter.h>
 #include <runtime/Log.h>
+#include <system/InstalledApplications.h>
 
 #include "DemoDevice.h"
+#include "SystemResources.h"
 
 namespace sim {
 namespace {
@@ -73,6 +76,8 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
             *error = "cannot lay out the device root at " + options.deviceRoot.string();
         return nullptr;
     }
+    if (!installSystemResources(root))
+        rt::logLine("velmora-sim: cannot install the system resources into " + root.string());
     installDeliverables(options.buildLibraryDirectory, root);
 
     std::unique_ptr<Host> host(new Host);
@@ -87,6 +92,9 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     rt::setProcessName(host->m_processName);
     RunLoop::main(); // the booting thread is the main thread
     device::reload();
+    // Devices before iOS 8 find their apps through the installation list.
+    if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())
+        rt::logLine("velmora-sim: cannot write the installation list");
     telephony::setCenterAvailable(options.telephonyAvailable);
 
     host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
