@@ -1,0 +1,210 @@
+#include "ABAddressBookStore.h"
+
+#include "SQLiteDatabase.h"
+
+#include <foundation/DeviceRoot.h>
+#include <runtime/Log.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unicode/unistr.h>
+
+namespace addressbook {
+namespace {
+
+// The columns of the device's own tables that are read and written here; a
+// book copied from a device has many more, which are left alone.
+constexpr const char* schema = R"sql(
+CREATE TABLE IF NOT EXISTS ABPerson (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, First TEXT, Last TEXT,
+    Middle TEXT, Organization TEXT, Department TEXT, Note TEXT, Kind INTEGER, JobTitle TEXT, Nickname TEXT,
+    Prefix TEXT, Suffix TEXT, CreationDate INTEGER, ModificationDate INTEGER);
+CREATE TABLE IF NOT EXISTS ABMultiValue (UID INTEGER PRIMARY KEY, record_id INTEGER, property INTEGER,
+    identifier INTEGER, label INTEGER, value TEXT);
+CREATE INDEX IF NOT EXISTS ABMultiValueRecord ON ABMultiValue(record_id);
+CREATE TABLE IF NOT EXISTS ABMultiValueLabel (value TEXT, UNIQUE(value));
+)sql";
+
+std::string foldCase(std::string_view text)
+{
+    std::string folded;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))
+        .foldCase()
+        .toUTF8String(folded);
+    return folded;
+}
+
+} // namespace
+
+std::string PersonRecord::compositeName() const
+{
+    if (first.empty() || last.empty())
+        return first.empty() && last.empty() ? organization : first + last;
+    return first + " " + last;
+}
+
+std::unique_ptr<ABAddressBookStore> ABAddressBookStore::open(const std::string& devicePath)
+{
+    std::unique_ptr<ABAddressBookStore> store(new ABAddressBookStore);
+    store->m_region = deviceRegion();
+    std::string path = foundation::resolveDevicePath(devicePath);
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
+        store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::ReadOnly);
+        store->loadEntries();
+    }
+    return store;
+}
+
+std::unique_ptr<ABAddressBookStore> ABAddressBookStore::openForWriting(const std::string& devicePath)
+{
+    std::string path = foundation::resolveDevicePath(devicePath);
+    if (path.empty())
+        return nullptr;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::unique_ptr<ABAddressBookStore> store(new ABAddressBookStore);
+    store->m_region = deviceRegion();
+    store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);
+    if (!store->m_database || !store->m_database->executeScript(schema)) {
+        rt::logLine("AddressBook: cannot write the address book at " + devicePath);
+        return nullptr;
+    }
+    store->loadEntries();
+    return store;
+}
+
+ABAddressBookStore::~ABAddressBookStore() = default;
+
+void ABAddressBookStore::loadEntries()
+{
+    m_people.clear();
+    m_entries.clear();
+    m_parsedPhones.clear();
+    m_phoneEntries.clear();
+    if (!m_database)
+        return;
+    sqlite::Statement people(m_database->handle(), "SELECT ROWID, First, Last, Organization FROM ABPerson");
+    while (people.step()) {
+        m_people.push_back({people.integer(0), people.text(1).value_or(""), people.text(2).value_or(""),
+            people.text(3).value_or("")});
+    }
+    sqlite::Statement values(m_database->handle(),
+        "SELECT v.record_id, v.property, v.identifier, l.value, v.value FROM ABMultiValue v "
+        "LEFT JOIN ABMultiValueLabel l ON l.ROWID = v.label WHERE v.property IN (?, ?) ORDER BY v.UID");
+    values.bind(1, int64_t(phoneProperty)).bind(2, int64_t(emailProperty));
+    while (values.step()) {
+        MultiValueEntry entry {values.integer(0), int(values.integer(1)),
+            values.isNull(2) ? invalidMultiValueIdentifier : values.integer(2), values.text(3).value_or(""),
+            values.text(4).value_or("")};
+        if (entry.property == phoneProperty) {
+            m_phoneEntries.push_back(m_entries.size());
+            m_parsedPhones.emplace_back(entry.value, m_region);
+        }
+        m_entries.push_back(std::move(entry));
+    }
+    if (!people.succeeded() || !values.succeeded()) {
+        rt::logLine("AddressBook: cannot read the address book: " + m_database->lastError());
+        m_people.clear();
+        m_entries.clear();
+        m_parsedPhones.clear();
+        m_phoneEntries.clear();
+    }
+}
+
+std::optional<PersonRecord> ABAddressBookStore::person(int64_t recordId) const
+{
+    auto found = std::find_if(
+        m_people.begin(), m_people.end(), [&](auto& person) { return person.recordId == recordId; });
+    if (found == m_people.end())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<CallerMatch> ABAddressBookStore::matchPhoneNumber(std::string_view number) const
+{
+    if (number.empty())
+        return std::nullopt;
+    ParsedPhoneNumber wanted(number, m_region);
+    for (size_t i = 0; i < m_phoneEntries.size(); ++i) {
+        if (!m_parsedPhones[i].matches(wanted))
+            continue;
+        auto& entry = m_entries[m_phoneEntries[i]];
+        if (auto owner = person(entry.recordId))
+            return CallerMatch {*owner, entry};
+    }
+    return std::nullopt;
+}
+
+std::optional<CallerMatch> ABAddressBookStore::matchEmailAddress(std::string_view address) const
+{
+    if (address.empty())
+        return std::nullopt;
+    std::string wanted = foldCase(address);
+    for (auto& entry : m_entries) {
+        if (entry.property != emailProperty || foldCase(entry.value) != wanted)
+            continue;
+        if (auto owner = person(entry.recordId))
+            return CallerMatch {*owner, entry};
+    }
+    return std::nullopt;
+}
+
+std::optional<CallerMatch> ABAddressBookStore::matchCaller(std::string_view numberOrAddress) const
+{
+    if (numberOrAddress.find('@') != std::string_view::npos)
+        return matchEmailAddress(numberOrAddress);
+    return matchPhoneNumber(numberOrAddress);
+}
+
+int64_t ABAddressBookStore::addPerson(
+    std::string_view first, std::string_view last, std::string_view organization)
+{
+    if (!m_database)
+        return 0;
+    sqlite::Statement insert(
+        m_database->handle(), "INSERT INTO ABPerson (First, Last, Organization, Kind) VALUES (?, ?, ?, 0)");
+    auto bindText = [&](int index, std::string_view text) {
+        if (text.empty())
+            insert.bindNull(index);
+        else
+            insert.bind(index, text);
+    };
+    bindText(1, first);
+    bindText(2, last);
+    bindText(3, organization);
+    if (!insert.run())
+        return 0;
+    int64_t recordId = m_database->lastInsertRowId();
+    m_people.push_back({recordId, std::string(first), std::string(last), std::string(organization)});
+    return recordId;
+}
+
+int64_t ABAddressBookStore::addValue(
+    int64_t recordId, int property, std::string_view label, std::string_view value)
+{
+    if (!m_database)
+        return invalidMultiValueIdentifier;
+    sqlite::Statement addLabel(
+        m_database->handle(), "INSERT OR IGNORE INTO ABMultiValueLabel (value) VALUES (?)");
+    addLabel.bind(1, label);
+    sqlite::Statement nextIdentifier(m_database->handle(),
+        "SELECT COALESCE(MAX(identifier) + 1, 0) FROM ABMultiValue WHERE record_id = ? AND property = ?");
+    nextIdentifier.bind(1, recordId).bind(2, int64_t(property));
+    if (!addLabel.run() || !nextIdentifier.step())
+        return invalidMultiValueIdentifier;
+    int64_t identifier = nextIdentifier.integer(0);
+    sqlite::Statement insert(m_database->handle(),
+        "INSERT INTO ABMultiValue (record_id, property, identifier, label, value) "
+        "VALUES (?, ?, ?, (SELECT ROWID FROM ABMultiValueLabel WHERE value = ?), ?)");
+    insert.bind(1, recordId).bind(2, int64_t(property)).bind(3, identifier).bind(4, label).bind(5, value);
+    if (!insert.run())
+        return invalidMultiValueIdentifier;
+    if (property == phoneProperty) {
+        m_phoneEntries.push_back(m_entries.size());
+        m_parsedPhones.emplace_back(value, m_region);
+    }
+    m_entries.push_back({recordId, property, identifier, std::string(label), std::string(value)});
+    return identifier;
+}
+
+} // namespace addressbook

@@ -1,0 +1,88 @@
+#pragma once
+
+// The device's address book, read from its own SQLite file
+// ("/var/mobile/Library/AddressBook/AddressBook.sqlitedb"): people, and their
+// phone numbers and e-mail addresses with labels.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PhoneNumbers.h"
+
+namespace sqlite {
+class Database;
+}
+
+namespace addressbook {
+
+inline constexpr const char* addressBookPath = "/var/mobile/Library/AddressBook/AddressBook.sqlitedb";
+
+inline constexpr int phoneProperty = 3;
+inline constexpr int emailProperty = 4;
+// The identifier of no entry of a multi-value.
+inline constexpr int64_t invalidMultiValueIdentifier = -1;
+
+struct PersonRecord {
+    int64_t recordId {0};
+    std::string first;
+    std::string last;
+    std::string organization;
+
+    // "First Last", else the organisation; empty when the record has neither.
+    std::string compositeName() const;
+};
+
+struct MultiValueEntry {
+    int64_t recordId {0};
+    int property {0};
+    int64_t identifier {invalidMultiValueIdentifier};
+    std::string label; // as stored, e.g. "_$!<Mobile>!$_"
+    std::string value;
+};
+
+struct CallerMatch {
+    PersonRecord person;
+    MultiValueEntry entry;
+};
+
+class ABAddressBookStore {
+public:
+    // Reads the book at a device path. A missing or unreadable book is an
+    // empty one; the file is only read.
+    static std::unique_ptr<ABAddressBookStore> open(const std::string& devicePath = addressBookPath);
+    // Opens the book for adding people, creating the file when the device
+    // has none. Nil when it cannot be written.
+    static std::unique_ptr<ABAddressBookStore> openForWriting(
+        const std::string& devicePath = addressBookPath);
+    ~ABAddressBookStore();
+
+    std::optional<PersonRecord> person(int64_t recordId) const;
+    // The first phone entry that is the same party in the device's region.
+    std::optional<CallerMatch> matchPhoneNumber(std::string_view number) const;
+    // Compared without regard to case.
+    std::optional<CallerMatch> matchEmailAddress(std::string_view address) const;
+    // By e-mail when the text holds "@", else by number.
+    std::optional<CallerMatch> matchCaller(std::string_view numberOrAddress) const;
+
+    // The new person's record id, 0 on failure.
+    int64_t addPerson(std::string_view first, std::string_view last, std::string_view organization);
+    // The entry's identifier within the person, invalidMultiValueIdentifier on failure.
+    int64_t addValue(int64_t recordId, int property, std::string_view label, std::string_view value);
+
+private:
+    ABAddressBookStore() = default;
+    void loadEntries();
+
+    std::unique_ptr<sqlite::Database> m_database;
+    std::string m_region;
+    std::vector<PersonRecord> m_people;
+    std::vector<MultiValueEntry> m_entries;
+    std::vector<ParsedPhoneNumber> m_parsedPhones; // beside the phone entries, in order
+    std::vector<size_t> m_phoneEntries;
+};
+
+} // namespace addressbook

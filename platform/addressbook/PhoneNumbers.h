@@ -1,0 +1,40 @@
+#pragma once
+
+// Phone numbers as the device reads them: in the region of its locale
+// ("en_US" is "US"), through libphonenumber.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace addressbook {
+
+// "US" for "en_US"; "ZZ" (unknown: only numbers with "+" parse) when the
+// locale names no region.
+std::string deviceRegion();
+
+// The national form of a number of the region ("(415) 555-2671"), the
+// international form of one from elsewhere. Anything that is not a whole,
+// valid number (letters, "*" and "#" codes, short numbers) comes back as typed.
+std::string formatPhoneNumber(std::string_view number, const std::string& region);
+
+// A number parsed once, to be compared with many.
+class ParsedPhoneNumber {
+public:
+    ParsedPhoneNumber(std::string_view number, const std::string& region);
+    ~ParsedPhoneNumber();
+    ParsedPhoneNumber(ParsedPhoneNumber&&) noexcept;
+    ParsedPhoneNumber& operator=(ParsedPhoneNumber&&) noexcept;
+
+    // The same party: libphonenumber's exact or national-number match, or,
+    // for text that is not a number, the same characters.
+    bool matches(const ParsedPhoneNumber&) const;
+
+private:
+    struct Parsed;
+    std::unique_ptr<Parsed> m_parsed;
+    std::string m_typed;
+};
+
+} // namespace addressbook

@@ -1,0 +1,162 @@
+#include "SQLiteDatabase.h"
+
+#include <set>
+#include <sqlite3.h>
+
+namespace sqlite {
+
+Statement::Statement(sqlite3* database, std::string_view sql)
+{
+    if (!database
+        || sqlite3_prepare_v2(database, sql.data(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+        m_succeeded = false;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+Statement& Statement::bind(int index, int64_t value)
+{
+    if (m_statement)
+        sqlite3_bind_int64(m_statement, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value)
+{
+    if (m_statement)
+        sqlite3_bind_double(m_statement, index, value);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::string_view text)
+{
+    if (m_statement)
+        sqlite3_bind_text(m_statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bind(int index, std::span<const uint8_t> blob)
+{
+    if (m_statement)
+        sqlite3_bind_blob(m_statement, index, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::bindNull(int index)
+{
+    if (m_statement)
+        sqlite3_bind_null(m_statement, index);
+    return *this;
+}
+
+bool Statement::step()
+{
+    if (!m_statement || !m_succeeded)
+        return false;
+    int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        m_succeeded = false;
+    return false;
+}
+
+bool Statement::run()
+{
+    while (step()) { }
+    return m_succeeded;
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+int64_t Statement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+std::optional<std::string> Statement::text(int column) const
+{
+    int type = sqlite3_column_type(m_statement, column);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    if (type == SQLITE_BLOB) {
+        auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+        return std::string(bytes ? bytes : "", sqlite3_column_bytes(m_statement, column));
+    }
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return std::string(text ? text : "", sqlite3_column_bytes(m_statement, column));
+}
+
+std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
+{
+    int flags = SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    sqlite3* handle = nullptr;
+    if (path.empty() || sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, 2000);
+    return std::unique_ptr<Database>(new Database(handle));
+}
+
+Database::~Database()
+{
+    sqlite3_close(m_handle);
+}
+
+bool Database::executeScript(const char* sql)
+{
+    return sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int64_t Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_handle);
+}
+
+std::string Database::lastError() const
+{
+    return sqlite3_errmsg(m_handle);
+}
+
+bool Database::hasColumns(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    Statement info(m_handle, "SELECT name FROM pragma_table_info(?)");
+    info.bind(1, table);
+    std::set<std::string, std::less<>> names;
+    while (info.step()) {
+        if (auto name = info.text(0))
+            names.insert(*name);
+    }
+    if (!info.succeeded())
+        return false;
+    for (auto column : columns) {
+        if (!names.contains(column))
+            return false;
+    }
+    return true;
+}
+
+} // namespace sqlite

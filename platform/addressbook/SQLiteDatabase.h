@@ -1,0 +1,78 @@
+#pragma once
+
+// A thin owner of a SQLite connection and its prepared statements, shared by
+// the platform's stores. Every value reaches SQL through a bound parameter.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sqlite {
+
+class Statement {
+public:
+    Statement(sqlite3*, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool isValid() const { return m_statement; }
+
+    // Parameters count from 1, as in SQL.
+    Statement& bind(int index, int64_t);
+    Statement& bind(int index, double);
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::span<const uint8_t> blob);
+    Statement& bindNull(int index);
+
+    // True while a row is ready; false when done or on an error (see succeeded()).
+    bool step();
+    // Runs to the end; false on an error.
+    bool run();
+    bool succeeded() const { return m_succeeded; }
+
+    bool isNull(int column) const;
+    int64_t integer(int column) const;
+    double real(int column) const;
+    // Text, or the bytes of a blob read as UTF-8; nullopt for NULL.
+    std::optional<std::string> text(int column) const;
+
+private:
+    sqlite3_stmt* m_statement {nullptr};
+    bool m_succeeded {true};
+};
+
+class Database {
+public:
+    enum class Mode { ReadOnly, ReadWrite, Create };
+
+    // Nil when the file cannot be opened in that mode. Waits a little for
+    // another connection's write lock instead of failing at once.
+    static std::unique_ptr<Database> open(const std::string& path, Mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return m_handle; }
+    // For fixed SQL text only (schema, transactions); never for outside input.
+    bool executeScript(const char* sql);
+    int64_t lastInsertRowId() const;
+    std::string lastError() const;
+    // Whether the table exists and has every one of the columns.
+    bool hasColumns(std::string_view table, std::initializer_list<std::string_view> columns);
+
+private:
+    explicit Database(sqlite3* handle)
+        : m_handle(handle)
+    {
+    }
+    sqlite3* m_handle;
+};
+
+} // namespace sqlite

@@ -1,0 +1,298 @@
+#include "CallHistoryStore.h"
+
+#include <addressbook/SQLiteDatabase.h>
+#include <foundation/DeviceRoot.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSString.h>
+#include <foundation/PropertyList.h>
+#include <notify/CTTelephonyCenter.h>
+#include <runtime/Log.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace callhistory {
+namespace {
+
+// As a device's iOS 8 store has it; Core Data numbers the entities from 1.
+constexpr const char* schema = R"sql(
+BEGIN;
+CREATE TABLE ZCALLDBPROPERTIES (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZTIMER_ALL FLOAT,
+    ZTIMER_INCOMING FLOAT, ZTIMER_LAST FLOAT, ZTIMER_LIFETIME FLOAT, ZTIMER_OUTGOING FLOAT);
+CREATE TABLE ZCALLRECORD (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZANSWERED INTEGER,
+    ZCALLTYPE INTEGER, ZDISCONNECTED_CAUSE INTEGER, ZFACE_TIME_DATA INTEGER, ZNUMBER_AVAILABILITY INTEGER,
+    ZORIGINATED INTEGER, ZREAD INTEGER, ZDATE TIMESTAMP, ZDURATION FLOAT, ZDEVICE_ID VARCHAR,
+    ZISO_COUNTRY_CODE VARCHAR, ZLOCATION VARCHAR, ZNAME VARCHAR, ZUNIQUE_ID VARCHAR UNIQUE, ZADDRESS BLOB);
+CREATE INDEX ZCALLRECORD_ZDATE_INDEX ON ZCALLRECORD (ZDATE);
+CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, Z_SUPER INTEGER, Z_MAX INTEGER);
+INSERT INTO Z_PRIMARYKEY VALUES (1, 'CallDBProperties', 0, 0);
+INSERT INTO Z_PRIMARYKEY VALUES (2, 'CallRecord', 0, 0);
+CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255), Z_PLIST BLOB);
+CREATE TABLE Z_MODELCACHE (Z_CONTENT BLOB);
+COMMIT;
+)sql";
+
+constexpr int64_t callRecordEntity = 2;
+
+std::string makeUUID()
+{
+    static std::mutex lock;
+    static std::mt19937_64 generator {std::random_device {}()};
+    uint64_t high, low;
+    {
+        std::lock_guard guard(lock);
+        high = generator();
+        low = generator();
+    }
+    high = (high & ~0xf000ull) | 0x4000ull; // version 4
+    low = (low & ~(0xc0ull << 56)) | (0x80ull << 56); // variant 1
+    char text[37];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", unsigned(high >> 32),
+        unsigned(high >> 16 & 0xffff), unsigned(high & 0xffff), unsigned(low >> 48),
+        static_cast<unsigned long long>(low & 0xffffffffffffull));
+    return text;
+}
+
+bool hasSQLiteHeader(const std::string& path)
+{
+    char header[16] {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(header, sizeof header)
+        && std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+std::unique_ptr<CallHistoryStore> CallHistoryStore::open(const std::string& devicePath)
+{
+    std::unique_ptr<CallHistoryStore> store(new CallHistoryStore);
+    store->m_devicePath = devicePath;
+    std::string path = foundation::resolveDevicePath(devicePath);
+    if (path.empty()) {
+        rt::logLine("CallHistory: no device path for " + devicePath);
+        return store;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);
+        if (store->m_database && store->createSchema() && store->validate()) {
+            store->m_writable = true;
+            return store;
+        }
+        rt::logLine("CallHistory: cannot create the call history at " + devicePath);
+        store->m_database = nullptr;
+        return store;
+    }
+    // SQLite would take an empty file for a new database and write into it;
+    // whatever is not already a database is the user's and stays untouched.
+    if (!hasSQLiteHeader(path)) {
+        rt::logLine("CallHistory: " + devicePath + " is not a call history store; reading it as empty");
+        return store;
+    }
+    store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::ReadOnly);
+    if (!store->m_database || !store->validate()) {
+        rt::logLine("CallHistory: " + devicePath + " cannot be read as a call history; reading it as empty");
+        store->m_database = nullptr;
+        return store;
+    }
+    if (auto writable = sqlite::Database::open(path, sqlite::Database::Mode::ReadWrite)) {
+        store->m_database = std::move(writable);
+        store->m_writable = true;
+    }
+    return store;
+}
+
+CallHistoryStore::~CallHistoryStore() = default;
+
+bool CallHistoryStore::createSchema()
+{
+    if (!m_database->executeScript(schema))
+        return false;
+    // Core Data keeps the store's identity in a property list beside the model.
+    std::string uuid = makeUUID();
+    auto metadata = NSDictionary::create({{NSString::create("NSStoreType"), NSString::create("SQLite")},
+        {NSString::create("NSStoreUUID"), NSString::create(uuid)},
+        {NSString::create("NSPersistenceFrameworkVersion"), NSString::create("519")}});
+    auto plist = PropertyList::serialize(metadata.get(), PropertyList::Format::Binary);
+    sqlite::Statement insert(
+        m_database->handle(), "INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)");
+    insert.bind(1, uuid);
+    if (plist)
+        insert.bind(2, std::span<const uint8_t>(*plist));
+    else
+        insert.bindNull(2);
+    return insert.run();
+}
+
+bool CallHistoryStore::validate()
+{
+    if (!m_database->hasColumns("ZCALLRECORD",
+            {"Z_PK", "ZANSWERED", "ZCALLTYPE", "ZORIGINATED", "ZDATE", "ZDURATION", "ZUNIQUE_ID",
+                "ZADDRESS"}))
+        return false;
+    sqlite::Statement check(m_database->handle(), "PRAGMA quick_check(1)");
+    if (!check.step() || check.text(0) != "ok")
+        return false;
+    // Columns that an older or newer store may lack read as NULL; the names
+    // come from this list only.
+    m_selectCalls = "SELECT Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE";
+    for (const char* column : {"ZDISCONNECTED_CAUSE", "ZDURATION", "ZDATE", "ZREAD", "ZISO_COUNTRY_CODE",
+             "ZLOCATION", "ZFACE_TIME_DATA"})
+        m_selectCalls
+            += std::string(", ") + (m_database->hasColumns("ZCALLRECORD", {column}) ? column : "NULL");
+    m_selectCalls += " FROM ZCALLRECORD ORDER BY ZDATE DESC, Z_PK DESC";
+    return true;
+}
+
+bool CallHistoryStore::isWritable() const
+{
+    return m_writable;
+}
+
+std::vector<StoredCall> CallHistoryStore::calls()
+{
+    std::lock_guard guard(m_lock);
+    std::vector<StoredCall> calls;
+    if (!m_database)
+        return calls;
+    sqlite::Statement select(m_database->handle(), m_selectCalls);
+    while (select.step()) {
+        StoredCall call;
+        call.primaryKey = select.integer(0);
+        call.uniqueId = select.text(1).value_or(std::to_string(call.primaryKey));
+        call.address = select.text(2);
+        call.kind = callKindFromColumns(
+            {select.integer(3), select.integer(4), select.integer(5), select.integer(6), select.real(7)});
+        call.date = select.real(8);
+        call.read = select.isNull(9) || select.integer(9);
+        call.isoCountryCode = select.text(10);
+        call.location = select.text(11);
+        if (call.location && (call.location->empty() || *call.location == locationNotFound))
+            call.location.reset();
+        call.dataUsage = select.integer(12);
+        calls.push_back(std::move(call));
+    }
+    if (!select.succeeded()) {
+        if (!m_reportedReadError)
+            rt::logLine("CallHistory: cannot read " + m_devicePath + ": " + m_database->lastError());
+        m_reportedReadError = true;
+        calls.clear();
+    }
+    return calls;
+}
+
+int64_t CallHistoryStore::changeCount()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_database)
+        return m_ownChanges;
+    // data_version moves with commits of other connections; our own are counted.
+    sqlite::Statement version(m_database->handle(), "PRAGMA data_version");
+    int64_t others = version.step() ? version.integer(0) : 0;
+    return (others << 32) + m_ownChanges;
+}
+
+std::string CallHistoryStore::addCall(const NewCall& call)
+{
+    std::string uniqueId;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_writable || !m_database->executeScript("BEGIN IMMEDIATE"))
+            return {};
+        // Core Data hands out primary keys from Z_PRIMARYKEY, never reusing one.
+        sqlite::Statement next(m_database->handle(),
+            "UPDATE Z_PRIMARYKEY SET Z_MAX = MAX(Z_MAX, (SELECT COALESCE(MAX(Z_PK), 0) FROM ZCALLRECORD)) + "
+            "1 "
+            "WHERE Z_ENT = ? RETURNING Z_MAX");
+        next.bind(1, callRecordEntity);
+        bool haveKey = next.step();
+        int64_t primaryKey = haveKey ? next.integer(0) : 0;
+        next.run();
+        CallColumns columns = columnsForCall(call.direction, call.callType, call.duration);
+        uniqueId = makeUUID();
+        sqlite::Statement insert(m_database->handle(),
+            "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
+            "ZFACE_TIME_DATA, "
+            "ZNUMBER_AVAILABILITY, ZORIGINATED, ZREAD, ZDATE, ZDURATION, ZISO_COUNTRY_CODE, ZLOCATION, "
+            "ZUNIQUE_ID, "
+            "ZADDRESS) VALUES (?, ?, 1, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.bind(1, primaryKey)
+            .bind(2, callRecordEntity)
+            .bind(3, columns.answered)
+            .bind(4, columns.callType)
+            .bind(5, columns.disconnectedCause)
+            .bind(6, call.dataUsage)
+            .bind(7, columns.originated)
+            .bind(8, int64_t(call.direction != CallDirection::Missed))
+            .bind(9, call.date)
+            .bind(10, columns.duration)
+            .bind(11, call.isoCountryCode)
+            .bind(12,
+                call.location.empty() ? std::string_view(locationNotFound) : std::string_view(call.location))
+            .bind(13, uniqueId)
+            .bind(14, call.address);
+        if (!haveKey || !insert.run() || !m_database->executeScript("COMMIT")) {
+            m_database->executeScript("ROLLBACK");
+            return {};
+        }
+        ++m_ownChanges;
+    }
+    announceChange();
+    return uniqueId;
+}
+
+bool CallHistoryStore::deleteCall(int64_t primaryKey)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_writable)
+            return false;
+        sqlite::Statement remove(m_database->handle(), "DELETE FROM ZCALLRECORD WHERE Z_PK = ?");
+        remove.bind(1, primaryKey);
+        if (!remove.run())
+            return false;
+        ++m_ownChanges;
+    }
+    announceChange();
+    return true;
+}
+
+bool CallHistoryStore::deleteAllCalls()
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_writable)
+            return false;
+        sqlite::Statement remove(m_database->handle(), "DELETE FROM ZCALLRECORD");
+        if (!remove.run())
+            return false;
+        ++m_ownChanges;
+    }
+    announceChange();
+    return true;
+}
+
+bool CallHistoryStore::flush()
+{
+    std::lock_guard guard(m_lock);
+    if (!m_writable)
+        return false;
+    // Every change is its own committed transaction, synced by SQLite; a
+    // store in WAL mode also gets its log written back.
+    sqlite::Statement mode(m_database->handle(), "PRAGMA journal_mode");
+    if (mode.step() && mode.text(0) == "wal") {
+        sqlite::Statement checkpoint(m_database->handle(), "PRAGMA wal_checkpoint(FULL)");
+        return checkpoint.run();
+    }
+    return true;
+}
+
+void CallHistoryStore::announceChange()
+{
+    CTTelephonyCenterPostNotification(NSString::create(databaseChangedNotification).get(), nullptr);
+}
+
+} // namespace callhistory

@@ -1,0 +1,90 @@
+#pragma once
+
+// The device's call history in its own format: the Core Data SQLite store
+// "/var/mobile/Library/CallHistoryDB/CallHistory.storedata", table
+// ZCALLRECORD. A store copied from a device, with columns and tables this
+// code does not know, reads as it would there. Safe to use from several
+// threads; each store has one connection.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CallStatusMapping.h"
+
+namespace sqlite {
+class Database;
+}
+
+namespace callhistory {
+
+inline constexpr const char* callHistoryPath = "/var/mobile/Library/CallHistoryDB/CallHistory.storedata";
+inline constexpr const char* databaseChangedNotification = "kCallHistoryDatabaseChangedNotification";
+// ZLOCATION's way of saying that the number has no known place.
+inline constexpr const char* locationNotFound = "<<RecentsNumberLocationNotFound>>";
+
+struct StoredCall {
+    int64_t primaryKey {0};
+    std::string uniqueId;
+    std::optional<std::string> address;
+    CallKind kind;
+    double date {0}; // seconds since 2001-01-01
+    bool read {true};
+    std::optional<std::string> isoCountryCode;
+    std::optional<std::string> location; // nil for none
+    int64_t dataUsage {0}; // bytes
+};
+
+struct NewCall {
+    std::string address;
+    CallDirection direction {CallDirection::Incoming};
+    uint32_t callType {callTypePhone};
+    double duration {0};
+    double date {0}; // seconds since 2001-01-01
+    std::string isoCountryCode {"us"};
+    std::string location;
+    int64_t dataUsage {0};
+};
+
+class CallHistoryStore {
+public:
+    // Opens the store at a device path, creating it when the device has none.
+    // A file that is not a readable call history (empty, truncated, corrupt,
+    // another format) opens as an empty history that cannot change, with one
+    // log line; it is never written to.
+    static std::unique_ptr<CallHistoryStore> open(const std::string& devicePath = callHistoryPath);
+    ~CallHistoryStore();
+
+    bool isWritable() const;
+    // Newest first; empty when there are none or the store cannot be read.
+    std::vector<StoredCall> calls();
+    // Changes whenever this or any other connection, in any process, changed the store.
+    int64_t changeCount();
+
+    // Each change posts databaseChangedNotification on the telephony centre.
+    // The new call's unique id, empty on failure.
+    std::string addCall(const NewCall&);
+    bool deleteCall(int64_t primaryKey);
+    bool deleteAllCalls();
+    // Makes every change so far durable.
+    bool flush();
+
+private:
+    CallHistoryStore() = default;
+    bool createSchema();
+    bool validate();
+    void announceChange();
+
+    std::mutex m_lock;
+    std::unique_ptr<sqlite::Database> m_database;
+    std::string m_devicePath;
+    std::string m_selectCalls;
+    bool m_writable {false};
+    bool m_reportedReadError {false};
+    int64_t m_ownChanges {0};
+};
+
+} // namespace callhistory

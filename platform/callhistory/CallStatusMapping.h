@@ -1,0 +1,47 @@
+#pragma once
+
+// How the columns of a stored call record become the call status, type and
+// duration that the platform's records answer, and back. The one place that
+// knows the numbers.
+
+#include <cstdint>
+
+namespace callhistory {
+
+inline constexpr uint32_t callTypePhone = 1;
+inline constexpr uint32_t callTypeFaceTimeVideo = 8;
+inline constexpr uint32_t callTypeFaceTimeAudio = 16;
+
+inline constexpr uint32_t callStatusIncoming = 1;
+inline constexpr uint32_t callStatusOutgoing = 2;
+inline constexpr uint32_t callStatusAnsweredElsewhere = 4;
+inline constexpr uint32_t callStatusIncomingFaceTime = 8;
+inline constexpr uint32_t callStatusOutgoingFaceTime = 16;
+
+// ZDISCONNECTED_CAUSE of an incoming call that another device of the
+// account picked up.
+inline constexpr int64_t answeredElsewhereCause = 4;
+
+enum class CallDirection { Incoming, Outgoing, Missed, AnsweredElsewhere };
+
+// The columns that decide a call's kind (NULL reads as 0).
+struct CallColumns {
+    int64_t originated {0}; // ZORIGINATED
+    int64_t answered {0}; // ZANSWERED
+    int64_t callType {0}; // ZCALLTYPE
+    int64_t disconnectedCause {0}; // ZDISCONNECTED_CAUSE
+    double duration {0}; // ZDURATION
+};
+
+struct CallKind {
+    uint32_t callStatus {0};
+    uint32_t callType {0};
+    double duration {0};
+};
+
+bool isFaceTimeType(uint32_t callType);
+CallKind callKindFromColumns(const CallColumns&);
+// What the device writes for a new call of that direction.
+CallColumns columnsForCall(CallDirection, uint32_t callType, double duration);
+
+} // namespace callhistory

@@ -1,0 +1,138 @@
+#include <foundation/DeviceRootFixture.h>
+
+#include <addressbook/ABAddressBookStore.h>
+#include <addressbook/ABCapabilitiesManager.h>
+#include <addressbook/ABLabels.h>
+#include <addressbook/ABPhoneFormatting.h>
+#include <system/DeviceDescription.h>
+
+namespace {
+
+class AddressBookTest : public DeviceRootTest {
+protected:
+    void SetUp() override
+    {
+        DeviceRootTest::SetUp();
+        setDevice("iPhone7,2", "en_US");
+    }
+
+    static void setDevice(const std::string& model, const std::string& locale)
+    {
+        device::DeviceDescription description;
+        description.model = model;
+        description.locale = locale;
+        device::setCurrent(description);
+    }
+
+    static std::string format(const char* text)
+    {
+        auto formatted = msgSend<RefPtr<NSString>>(
+            ABPhoneFormatting::classObject(), "abCopyPhoneNumberFromString:", NSString::create(text).get());
+        return formatted ? formatted->utf8() : "<nil>";
+    }
+};
+
+TEST_F(AddressBookTest, FormatsNumbersOfTheRegionNationallyAndKeepsEverythingElseAsTyped)
+{
+    struct Case {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+    };
+    for (auto& [locale, typed, shown] : {
+             Case {"en_US", "4155552671", "(415) 555-2671"},
+             Case {"en_US", "+1 415-555-2671", "(415) 555-2671"},
+             Case {"en_US", "+44 20 7946 0958", "+44 20 7946 0958"},
+             Case {"de_DE", "030 12345678", "030 12345678"},
+             Case {"de_DE", "+4930123456789", "030 123456789"},
+             Case {"en_US", "*#06#", "*#06#"},
+             Case {"en_US", "#31#5551234", "#31#5551234"},
+             Case {"en_US", "411", "411"},
+             Case {"en_US", "hello", "hello"},
+             Case {"en_US", "1-800-FLOWERS", "1-800-FLOWERS"},
+             Case {"en_US", "", ""},
+         }) {
+        setDevice("iPhone7,2", locale);
+        EXPECT_EQ(format(typed), shown) << typed << " in " << locale;
+    }
+    EXPECT_EQ(
+        ABPhoneFormatting::abCopyPhoneNumberFromString(ABPhoneFormatting::classObject(), nullptr), nullptr);
+}
+
+TEST_F(AddressBookTest, CameraCapabilityFollowsTheModel)
+{
+    struct Case {
+        const char* model;
+        bool camera;
+    };
+    auto manager
+        = msgSend<RefPtr<NSObject>>(ABCapabilitiesManager::classObject(), "defaultCapabilitiesManager");
+    ASSERT_TRUE(manager);
+    for (auto [model, camera] : {Case {"iPhone1,2", false}, Case {"iPhone2,1", false},
+             Case {"iPhone3,1", true}, Case {"iPhone7,2", true}, Case {"iPad1,1", false},
+             Case {"iPad2,1", true}, Case {"iPad4,4", true}, Case {"iPod3,1", false}, Case {"iPod4,1", true},
+             Case {"iPod7,1", true}, Case {"AppleTV2,1", false}, Case {"iPhone", false}, Case {"", false}}) {
+        setDevice(model, "en_US");
+        EXPECT_EQ(msgSend<BOOL>(manager, "hasCameraCapability"), camera) << model;
+    }
+}
+
+TEST_F(AddressBookTest, FindsPeopleByNumberInAnyFormatAndByAddressInAnyCase)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    int64_t acme = book->addPerson("", "", "Acme Corp");
+    ASSERT_GT(anna, 0);
+    ASSERT_GT(acme, 0);
+    int64_t home = book->addValue(anna, addressbook::phoneProperty, "_$!<Home>!$_", "(212) 555-0100");
+    int64_t mobile = book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "+1 415-555-2671");
+    int64_t mail = book->addValue(anna, addressbook::emailProperty, "_$!<Work>!$_", "anna@example.com");
+    book->addValue(acme, addressbook::phoneProperty, "_$!<Main>!$_", "800-555-0199");
+    EXPECT_NE(home, mobile);
+
+    // A fresh reader, as another process would open the book.
+    auto reader = addressbook::ABAddressBookStore::open();
+    struct Case {
+        const char* caller;
+        int64_t recordId;
+        int64_t identifier;
+        const char* name;
+        const char* label;
+    };
+    for (auto& c : {Case {"(415) 555-2671", anna, mobile, "Anna Smith", "_$!<Mobile>!$_"},
+             Case {"+14155552671", anna, mobile, "Anna Smith", "_$!<Mobile>!$_"},
+             Case {"2125550100", anna, home, "Anna Smith", "_$!<Home>!$_"},
+             Case {"ANNA@Example.COM", anna, mail, "Anna Smith", "_$!<Work>!$_"},
+             Case {"+1 (800) 555-0199", acme, 0, "Acme Corp", "_$!<Main>!$_"}}) {
+        auto match = reader->matchCaller(c.caller);
+        ASSERT_TRUE(match) << c.caller;
+        EXPECT_EQ(match->person.recordId, c.recordId) << c.caller;
+        EXPECT_EQ(match->entry.identifier, c.identifier) << c.caller;
+        EXPECT_EQ(match->person.compositeName(), c.name) << c.caller;
+        EXPECT_EQ(match->entry.label, c.label) << c.caller;
+    }
+    for (const char* stranger : {"(415) 555-2672", "+44 415 555 2671", "anna@example.org", "#31#", ""})
+        EXPECT_FALSE(reader->matchCaller(stranger)) << stranger;
+    ASSERT_TRUE(reader->person(acme));
+    EXPECT_EQ(reader->person(acme)->organization, "Acme Corp");
+    EXPECT_FALSE(reader->person(acme + 100));
+}
+
+TEST_F(AddressBookTest, AMissingOrForeignBookIsEmptyAndUntouched)
+{
+    EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller("4155552671"));
+    writeRaw(addressbook::addressBookPath, "not a database");
+    EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller("4155552671"));
+    EXPECT_EQ(readRaw(addressbook::addressBookPath), "not a database");
+}
+
+TEST_F(AddressBookTest, BuiltInLabelsLoseTheirMarksWithoutTheFrameworkBundle)
+{
+    EXPECT_EQ(addressbook::localizedLabel("_$!<Mobile>!$_"), "Mobile");
+    EXPECT_EQ(addressbook::localizedLabel("iPhone"), "iPhone");
+    EXPECT_EQ(addressbook::localizedLabel("Boat"), "Boat");
+    EXPECT_EQ(addressbook::localizedLabel("_$!<"), "_$!<");
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <foundation/DeviceRootFixture.h>
+
+#include <callhistory/CHManager.h>
+#include <callhistory/CallHistoryStore.h>
+#include <foundation/Clock.h>
+#include <foundation/RunLoop.h>
+#include <system/DeviceDescription.h>
+
+#include <sqlite3.h>
+
+class CallHistoryTest : public DeviceRootTest {
+protected:
+    void SetUp() override
+    {
+        DeviceRootTest::SetUp();
+        device::DeviceDescription description;
+        description.model = "iPhone7,2";
+        description.locale = "en_US";
+        device::setCurrent(description);
+        RunLoop::main().useVirtualClock(500000000);
+        foundation::setClock([] { return 500000000.0; });
+    }
+
+    static RefPtr<CHManager> makeManager(bool registered = true)
+    {
+        auto manager = msgSend<RefPtr<CHManager>>(
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+        if (registered)
+            msgSend(manager, "registerForNotifications");
+        return manager;
+    }
+
+    static RefPtr<NSArray> recentCalls(CHManager* manager)
+    {
+        return msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+    }
+
+    static std::string addCall(const std::string& address, double date,
+        callhistory::CallDirection direction = callhistory::CallDirection::Incoming, double duration = 30,
+        uint32_t type = callhistory::callTypePhone)
+    {
+        callhistory::NewCall call;
+        call.address = address;
+        call.date = date;
+        call.direction = direction;
+        call.duration = duration;
+        call.callType = type;
+        return callhistory::CallHistoryStore::open()->addCall(call);
+    }
+
+    // Runs SQL on the store's file directly, as another program would.
+    void execute(const std::string& sql) const
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(database);
+    }
+};

@@ -1,0 +1,143 @@
+#include "CallHistoryTestFixture.h"
+
+#include <addressbook/ABAddressBookStore.h>
+#include <addressbook/ABPerson.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The columns that decide a call's kind, as a device writes them.
+TEST_F(CallHistoryTest, StoredColumnsGiveStatusTypeAndDuration)
+{
+    struct Case {
+        const char* row; // ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, ZDURATION
+        uint32_t status;
+        uint32_t type;
+        double duration;
+    };
+    const Case cases[] = {
+        {"0, 1, 1, 0, 65", 1, 1, 65}, // answered phone call
+        {"0, 0, 1, 0, 0", 1, 1, 0}, // missed
+        {"0, 0, 1, 0, 7", 1, 1, 0}, // rang but nobody answered here: still missed
+        {"1, 0, 1, 0, 120", 2, 1, 120}, // outgoing, connected
+        {"1, 0, 1, 0, 0", 2, 1, 0}, // outgoing, cancelled
+        {"0, 0, 1, 4, 30", 4, 1, 30}, // answered on another device
+        {"0, 1, 8, 0, 10", 8, 8, 10}, // FaceTime video in
+        {"0, 0, 16, 0, 0", 8, 16, 0}, // FaceTime audio missed
+        {"1, 0, 8, 0, 3", 16, 8, 3}, // FaceTime video out
+        {"1, 0, 16, 0, 0", 16, 16, 0}, // FaceTime audio out, cancelled
+        {"0, 1, NULL, NULL, 5", 1, 1, 5}, // columns left NULL by an older writer
+        {"0, 1, 2, 0, 5", 1, 1, 5}, // an unknown type is a phone call
+    };
+    auto manager = makeManager();
+    ASSERT_EQ(recentCalls(manager.get())->count(), 0u);
+    int date = 0;
+    for (auto& c : cases) {
+        execute(
+            std::string("INSERT INTO ZCALLRECORD (ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
+                        "ZDURATION, ZDATE, ZADDRESS) VALUES (")
+            + c.row + ", " + std::to_string(--date) + ", '5551234')");
+    }
+    auto calls = recentCalls(manager.get());
+    ASSERT_EQ(calls->count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto call = calls->objectAtIndex(i);
+        EXPECT_EQ(msgSend<uint32_t>(call, "callStatus"), cases[i].status) << cases[i].row;
+        EXPECT_EQ(msgSend<uint32_t>(call, "callType"), cases[i].type) << cases[i].row;
+        EXPECT_EQ(msgSend<double>(call, "duration"), cases[i].duration) << cases[i].row;
+    }
+}
+
+TEST_F(CallHistoryTest, AStoreFromAnIOS9DeviceLoads)
+{
+    std::ifstream file(VELMORA_IOS_FIXTURES "/CallHistory.storedata.ios9.schema.sql");
+    std::stringstream schema;
+    schema << file.rdbuf();
+    ASSERT_FALSE(schema.str().empty());
+    std::filesystem::create_directories(real(callhistory::callHistoryPath).parent_path());
+    execute(schema.str());
+    execute("INSERT INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_ALL) VALUES (1, 1, 1, 99.0)");
+    execute(
+        "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
+        "ZFACE_TIME_DATA, "
+        "ZNUMBER_AVAILABILITY, ZORIGINATED, ZREAD, ZDATE, ZDURATION, ZDEVICE_ID, ZISO_COUNTRY_CODE, "
+        "ZLOCATION, "
+        "ZNAME, ZUNIQUE_ID, ZADDRESS) VALUES "
+        "(7, 2, 1, 0, 1, 0, NULL, 0, 0, 0, 480000000, 0.0, NULL, 'us', '<<RecentsNumberLocationNotFound>>', "
+        "'', 'A-7', CAST('+14155552671' AS BLOB)), "
+        "(9, 2, 1, 0, 16, 0, 2048, 0, 1, 1, 480000100, 61.5, 'dev', 'de', 'Berlin', NULL, 'A-9', "
+        "'b@example.com')");
+    std::string before = readRaw(callhistory::callHistoryPath);
+
+    auto calls = recentCalls(makeManager().get());
+    ASSERT_EQ(calls->count(), 2u);
+    auto facetime = calls->objectAs<CHRecentCall>(0);
+    auto missed = calls->objectAs<CHRecentCall>(1);
+    EXPECT_EQ(facetime->uniqueId()->utf8(), "A-9");
+    EXPECT_EQ(facetime->callStatus(), 16u);
+    EXPECT_EQ(facetime->callType(), 16u);
+    EXPECT_EQ(facetime->callerId()->utf8(), "b@example.com");
+    EXPECT_EQ(facetime->callerIdLocation()->utf8(), "Berlin");
+    EXPECT_EQ(facetime->isoCountryCode()->utf8(), "de");
+    EXPECT_EQ(facetime->dataUsage()->integerValue(), 2048);
+    EXPECT_EQ(facetime->date()->timeIntervalSinceReferenceDate(), 480000100);
+    EXPECT_TRUE(facetime->read());
+    EXPECT_EQ(missed->callerId()->utf8(), "+14155552671") << "a blob address reads as its text";
+    EXPECT_EQ(missed->callerIdLocation(), nullptr);
+    EXPECT_EQ(missed->callStatus(), 1u);
+    EXPECT_FALSE(missed->read());
+    EXPECT_EQ(readRaw(callhistory::callHistoryPath), before) << "reading changes nothing";
+}
+
+TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Home>!$_", "(212) 555-0100");
+    int64_t mobile = book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    int64_t mail = book->addValue(anna, addressbook::emailProperty, "_$!<Work>!$_", "anna@example.com");
+    book.reset();
+
+    addCall("+1 415-555-2671", 4000);
+    addCall("(415) 555-2671", 3000);
+    addCall("Anna@Example.COM", 2000, callhistory::CallDirection::Incoming, 30,
+        callhistory::callTypeFaceTimeAudio);
+    addCall("(415) 555-2672", 1000);
+    auto calls = recentCalls(makeManager().get());
+    ASSERT_EQ(calls->count(), 4u);
+    struct Expected {
+        const char* name;
+        const char* label;
+        int recordId;
+        int64_t multiValueId;
+    };
+    const Expected expected[]
+        = {{"Anna Smith", "Mobile", int(anna), mobile}, {"Anna Smith", "Mobile", int(anna), mobile},
+            {"Anna Smith", "Work", int(anna), mail}, {nullptr, nullptr, 0, -1}};
+    for (size_t i = 0; i < calls->count(); ++i) {
+        auto call = calls->objectAtIndex(i);
+        auto name = msgSend<RefPtr<NSString>>(call, "callerName");
+        auto label = msgSend<RefPtr<NSString>>(call, "callerIdLabel");
+        if (expected[i].name) {
+            EXPECT_EQ(name->utf8(), expected[i].name) << i;
+            ASSERT_TRUE(label) << i;
+            EXPECT_EQ(label->utf8(), expected[i].label) << i;
+        } else {
+            EXPECT_EQ(name, nullptr) << i;
+            EXPECT_EQ(label, nullptr) << i;
+        }
+        EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "addressBookRecordId")->intValue(), expected[i].recordId)
+            << i;
+        EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "addressBookCallerIDMultiValueId")->integerValue(),
+            expected[i].multiValueId)
+            << i;
+        auto person = dynamicDowncast<ABPerson>(
+            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(call, "phoneBookManager"), "getABRecordRef"));
+        EXPECT_EQ(person ? person->recordID() : 0, expected[i].recordId) << i;
+    }
+}
+
+} // namespace

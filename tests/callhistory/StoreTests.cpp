@@ -1,0 +1,201 @@
+#include "CallHistoryTestFixture.h"
+
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/DispatchQueue.h>
+#include <foundation/NSDictionary.h>
+#include <notify/CTTelephonyCenter.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using callhistory::CallDirection;
+
+std::vector<std::string> uniqueIds(NSArray* calls)
+{
+    std::vector<std::string> ids;
+    for (auto& call : *calls)
+        ids.push_back(msgSend<RefPtr<NSString>>(call, "uniqueId")->utf8());
+    return ids;
+}
+
+TEST_F(CallHistoryTest, ANewDeviceGetsAnEmptyStoreInTheDeviceFormat)
+{
+    auto manager = makeManager();
+    auto calls = recentCalls(manager.get());
+    ASSERT_TRUE(calls);
+    EXPECT_EQ(calls->count(), 0u);
+    ASSERT_TRUE(std::filesystem::exists(real(callhistory::callHistoryPath)));
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(database,
+            "SELECT (SELECT COUNT(*) FROM Z_METADATA), (SELECT Z_NAME FROM Z_PRIMARYKEY WHERE Z_ENT = 2)", -1,
+            &statement, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "CallRecord");
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+}
+
+TEST_F(CallHistoryTest, WhatOneManagerStoresAndDeletesAnotherSees)
+{
+    std::string older = addCall("4155550001", 1000);
+    std::string newer = addCall("4155550002", 2000);
+    std::string newest = addCall("4155550003", 3000);
+    auto first = makeManager();
+    auto second = makeManager();
+    EXPECT_EQ(uniqueIds(recentCalls(first.get()).get()), (std::vector {newest, newer, older}));
+    EXPECT_EQ(uniqueIds(recentCalls(second.get()).get()), (std::vector {newest, newer, older}));
+
+    auto middle = recentCalls(first.get())->objectAs<CHRecentCall>(1);
+    msgSend(first, "deleteCall:", middle.get());
+    EXPECT_EQ(uniqueIds(recentCalls(first.get()).get()), (std::vector {newest, older}));
+    EXPECT_EQ(uniqueIds(recentCalls(second.get()).get()), (std::vector {newest, older}));
+
+    std::string added = addCall("4155550004", 4000);
+    EXPECT_EQ(uniqueIds(recentCalls(second.get()).get()), (std::vector {added, newest, older}));
+}
+
+TEST_F(CallHistoryTest, AManagerSeesACallAddedByAnotherProcess)
+{
+    auto manager = makeManager();
+    addCall("4155550001", 1000);
+    ASSERT_EQ(recentCalls(manager.get())->count(), 1u);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (!child)
+        _exit(addCall("4155550002", 2000).empty() ? 1 : 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto calls = recentCalls(manager.get());
+    ASSERT_EQ(calls->count(), 2u);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(calls->objectAtIndex(0), "callerId")->utf8(), "4155550002");
+}
+
+TEST_F(CallHistoryTest, DeletionsOnTheGlobalQueueWhileTheMainThreadLoads)
+{
+    for (int i = 0; i < 60; ++i)
+        addCall("41555501" + std::to_string(10 + i), 1000 + i);
+    auto manager = makeManager();
+    auto calls = recentCalls(manager.get());
+    ASSERT_EQ(calls->count(), 60u);
+    for (size_t i = 0; i < calls->count(); i += 2) {
+        RefPtr<NSObject> call = calls->objectAtIndex(i);
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
+            [manager, call] { msgSend(manager, "deleteCall:", call.get()); });
+    }
+    size_t seen = 60;
+    while (foundation::globalQueueBusy()) {
+        size_t count = recentCalls(manager.get())->count();
+        EXPECT_LE(count, seen);
+        seen = count;
+    }
+    RunLoop::main().runUntilIdle();
+    auto left = recentCalls(manager.get());
+    ASSERT_EQ(left->count(), 30u);
+    for (size_t i = 0; i < left->count(); ++i)
+        EXPECT_EQ(uniqueIds(left.get())[i], uniqueIds(calls.get())[2 * i + 1]);
+}
+
+TEST_F(CallHistoryTest, DeleteAllThenFlushIsWhatAFreshManagerFinds)
+{
+    for (int i = 0; i < 5; ++i)
+        addCall("4155550001", 1000 + i);
+    auto manager = makeManager();
+    ASSERT_EQ(recentCalls(manager.get())->count(), 5u);
+    msgSend(manager, "deleteAllCalls");
+    msgSend(manager, "flush");
+    EXPECT_EQ(recentCalls(manager.get())->count(), 0u);
+    EXPECT_EQ(recentCalls(makeManager(false).get())->count(), 0u);
+}
+
+TEST_F(CallHistoryTest, ChangesAreAnnouncedOnTheTelephonyCenter)
+{
+    static std::vector<std::string> names;
+    names.clear();
+    auto record = [](CFNotificationCenterRef, void*, CFStringRef name, const void*, CFDictionaryRef) {
+        names.push_back(name ? name->utf8() : "");
+    };
+    static int observer;
+    RunLoop::main().runUntilIdle();
+    CTTelephonyCenterAddObserver(CTTelephonyCenterGetDefault(), &observer, record, nullptr, nullptr,
+        CFNotificationSuspensionBehaviorHold);
+    auto manager = makeManager();
+    addCall("4155550001", 1000);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(names, std::vector<std::string> {callhistory::databaseChangedNotification});
+    msgSend(manager, "deleteCall:", recentCalls(manager.get())->objectAtIndex(0).get());
+    msgSend(manager, "deleteAllCalls");
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(names.size(), 3u);
+    CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &observer);
+}
+
+TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
+{
+    // A real store, cut in half: its header is fine, its pages are not.
+    makeManager();
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT '+1 415 555 ' || (1000 + i), i, "
+            "'u' || i FROM n");
+    std::string whole = readRaw(callhistory::callHistoryPath);
+    ASSERT_GT(whole.size(), 8192u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    for (auto& [what, bytes] :
+        {Case {"empty", ""}, Case {"not a database", "Hello, this is not SQLite at all.\n"},
+            Case {"truncated", whole.substr(0, whole.size() / 2)},
+            Case {"corrupt", whole.substr(0, 100) + std::string(whole.size() - 100, '\xA5')}}) {
+        writeRaw(callhistory::callHistoryPath, bytes);
+        testing::internal::CaptureStderr();
+        auto manager = makeManager();
+        auto calls = recentCalls(manager.get());
+        msgSend(manager, "deleteAllCalls");
+        msgSend(manager, "flush");
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(calls) << what;
+        EXPECT_EQ(calls->count(), 0u) << what;
+        EXPECT_NE(log.find("CallHistory"), std::string::npos) << what;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << what << ": " << log;
+        EXPECT_EQ(readRaw(callhistory::callHistoryPath), bytes) << what;
+    }
+}
+
+TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
+{
+    callhistory::NewCall facetime;
+    facetime.address = "anna@example.com";
+    facetime.date = 1234.5;
+    facetime.direction = CallDirection::Outgoing;
+    facetime.duration = 42;
+    facetime.callType = callhistory::callTypeFaceTimeVideo;
+    facetime.dataUsage = 123456;
+    std::string id = callhistory::CallHistoryStore::open()->addCall(facetime);
+    auto call = recentCalls(makeManager().get())->objectAs<CHRecentCall>(0);
+    ASSERT_TRUE(call);
+    auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences");
+    ASSERT_TRUE(occurrences);
+    ASSERT_EQ(occurrences->count(), 1u);
+    auto occurrence = occurrences->objectAs<NSDictionary>(0);
+    EXPECT_EQ(occurrence->get<NSString>(kCHCallOccurrenceUniqueIdKey)->utf8(), id);
+    EXPECT_EQ(occurrence->get<NSDate>(kCHCallOccurrenceDateKey)->timeIntervalSinceReferenceDate(), 1234.5);
+    EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceCallStatusKey)->integerValue(), 16);
+    EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceCallTypeKey)->integerValue(), 8);
+    EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceDurationKey)->doubleValue(), 42);
+    EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceDataUsageKey)->integerValue(), 123456);
+    EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "dataUsage")->integerValue(), 123456);
+
+    EXPECT_FALSE(msgSend<BOOL>(call, "multiCall"));
+    msgSend(call, "setMultiCall:", YES);
+    EXPECT_TRUE(msgSend<BOOL>(call, "multiCall"));
+}
+
+} // namespace
