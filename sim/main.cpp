@@ -1,9 +1,12 @@
 // velmora-sim: boots a simulated device process and shows what it does.
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
+#include <foundation/Clock.h>
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
 #include <runtime/MessageSend.h>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "CallHistoryTool.h"
 #include "Host.h"
 
 namespace {
@@ -18,6 +22,9 @@ namespace {
 struct Options {
     sim::HostOptions host;
     bool reset {false};
+    // --add-call: records this call instead of booting.
+    std::optional<callhistory::NewCall> call;
+    bool callDetails {false};
 };
 
 void printUsage(std::ostream& out)
@@ -26,7 +33,10 @@ void printUsage(std::ostream& out)
            "  --root DIR    device root (default: the build folder's device/)\n"
            "  --host NAME   the process to boot: springboard (default) or preferences\n"
            "  --reset       lay the device root out afresh from the demo device\n"
-           "  --no-telephony  boot without a telephony notification centre\n";
+           "  --no-telephony  boot without a telephony notification centre\n"
+           "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
+           "                   [--facetime-video|--facetime-audio] [--duration S]\n"
+           "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n";
 }
 
 std::filesystem::path executableDirectory()
@@ -66,6 +76,8 @@ bool parse(int argc, char** argv, Options& options)
     std::filesystem::path build = executableDirectory().parent_path();
     options.host.deviceRoot = build / "device";
     options.host.buildLibraryDirectory = build / "lib";
+    callhistory::NewCall call;
+    std::optional<double> duration;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -84,11 +96,43 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
         } else if (argument == "--no-telephony") {
             options.host.telephonyAvailable = false;
+        } else if (argument == "--add-call") {
+            const char* number = value();
+            if (!number || !*number)
+                return false;
+            call.address = number;
+            options.call = call;
+        } else if (argument == "--incoming" || argument == "--outgoing" || argument == "--missed") {
+            options.callDetails = true;
+            call.direction = argument == "--incoming" ? callhistory::CallDirection::Incoming
+                : argument == "--outgoing"            ? callhistory::CallDirection::Outgoing
+                                                      : callhistory::CallDirection::Missed;
+        } else if (argument == "--facetime-video" || argument == "--facetime-audio") {
+            options.callDetails = true;
+            call.callType = argument == "--facetime-video" ? callhistory::callTypeFaceTimeVideo
+                                                           : callhistory::callTypeFaceTimeAudio;
+        } else if (argument == "--duration") {
+            const char* seconds = value();
+            char* end = nullptr;
+            double parsed = seconds ? std::strtod(seconds, &end) : -1;
+            if (!seconds || end == seconds || *end || !(parsed >= 0 && parsed < 1e7))
+                return false;
+            options.callDetails = true;
+            duration = parsed;
         } else if (argument == "--reset") {
             options.reset = true;
         } else {
             return false;
         }
+    }
+    if (options.callDetails && !options.call)
+        return false;
+    if (options.call) {
+        call.address = options.call->address;
+        bool missed = call.direction == callhistory::CallDirection::Missed;
+        call.duration = missed ? 0 : duration.value_or(60);
+        call.date = foundation::now();
+        options.call = call;
     }
     return true;
 }
@@ -112,6 +156,15 @@ int main(int argc, char** argv)
     }
 
     std::string error;
+    if (options.call) {
+        if (!sim::addCallToDevice(options.host.deviceRoot, *options.call, &error)) {
+            std::cerr << "velmora-sim: " << error << "\n";
+            return 1;
+        }
+        std::cout << "added a call with " << options.call->address << " to "
+                  << options.host.deviceRoot.string() << "\n";
+        return 0;
+    }
     auto host = sim::Host::boot(options.host, &error);
     if (!host) {
         std::cerr << "velmora-sim: " << error << "\n";

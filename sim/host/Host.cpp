@@ -12,6 +12,7 @@
 #include <system/InstalledApplications.h>
 
 #include "DemoDevice.h"
+#include "DemoHistory.h"
 #include "SystemResources.h"
 
 namespace sim {
@@ -92,6 +93,7 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     rt::setProcessName(host->m_processName);
     RunLoop::main(); // the booting thread is the main thread
     device::reload();
+    installDemoHistory();
     // Devices before iOS 8 find their apps through the installation list.
     if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())
         rt::logLine("velmora-sim: cannot write the installation list");
