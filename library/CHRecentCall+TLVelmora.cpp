@@ -1,0 +1,169 @@
+#include "CHRecentCall+TLVelmora.h"
+
+#include <uikit/UIImage.h>
+
+#include "TLVelmoraUtils.h"
+
+namespace TLVelmora {
+namespace {
+
+// The call type the platform gives FaceTime calls; any other is a telephone call.
+constexpr uint32_t faceTimeVideo = 8;
+constexpr uint32_t faceTimeAudio = 16;
+
+template <typename R> R askUtils(const char* selector)
+{
+    return msgSend<R>(TLVelmoraUtils::classObject(), selector);
+}
+
+} // namespace
+
+bool isMissed(const CHRecentCall* call)
+{
+    if (!call)
+        return false;
+    uint32_t status = call->callStatus();
+    // A duration that is not a number fails the comparison too.
+    return (status == 1 || status == 8) && call->duration() <= 0;
+}
+
+bool isDialed(const CHRecentCall* call)
+{
+    return call && (call->callStatus() == 2 || call->callStatus() == 16);
+}
+
+bool isOutGoing(const CHRecentCall* call)
+{
+    return isDialed(call);
+}
+
+bool isReceived(const CHRecentCall* call)
+{
+    return call && !isMissed(call);
+}
+
+bool isFaceTimeVideoCall(const CHRecentCall* call)
+{
+    return call && call->callType() == faceTimeVideo;
+}
+
+bool isFaceTimeCall(const CHRecentCall* call)
+{
+    return call && (call->callType() == faceTimeAudio || isFaceTimeVideoCall(call));
+}
+
+RefPtr<NSString> name(const CHRecentCall* call)
+{
+    if (!call)
+        return nullptr;
+    if (auto callerName = call->callerName())
+        return callerName;
+    return msgSend<RefPtr<NSString>>(
+        TLVelmoraUtils::classObject(), "formattedPhoneNumber:", call->callerId().get());
+}
+
+RefPtr<NSString> phoneLabel(const CHRecentCall* call)
+{
+    if (!call)
+        return nullptr;
+    if (call->callType() == faceTimeAudio)
+        return askUtils<RefPtr<NSString>>("faceTimeAudioLabel");
+    if (call->callType() == faceTimeVideo)
+        return askUtils<RefPtr<NSString>>("faceTimeVideoLabel");
+    if (auto label = call->callerIdLabel())
+        return label;
+    if (auto location = call->callerIdLocation())
+        return location;
+    return askUtils<RefPtr<NSString>>("unknownLabel");
+}
+
+RefPtr<UIImage> callImage(const CHRecentCall* call)
+{
+    // Incoming and missed calls carry no image.
+    if (!isDialed(call))
+        return nullptr;
+    if (call->callType() == faceTimeVideo)
+        return askUtils<RefPtr<UIImage>>("faceTimeVideoOutgoingImage");
+    return askUtils<RefPtr<UIImage>>("outgoingImage");
+}
+
+bool isEmailAddress(const CHRecentCall* call)
+{
+    auto callerId = call ? call->callerId() : nullptr;
+    // "@" has no case, so a plain search is the case-insensitive one.
+    return callerId && callerId->utf8().find('@') != std::string::npos;
+}
+
+} // namespace TLVelmora
+
+namespace {
+
+using namespace TLVelmora;
+
+BOOL isMissedMessage(CHRecentCall* self, SEL)
+{
+    return isMissed(self);
+}
+
+BOOL isDialedMessage(CHRecentCall* self, SEL)
+{
+    return isDialed(self);
+}
+
+BOOL isOutGoingMessage(CHRecentCall* self, SEL)
+{
+    return isOutGoing(self);
+}
+
+BOOL isReceivedMessage(CHRecentCall* self, SEL)
+{
+    return isReceived(self);
+}
+
+BOOL isFaceTimeVideoCallMessage(CHRecentCall* self, SEL)
+{
+    return isFaceTimeVideoCall(self);
+}
+
+BOOL isFaceTimeCallMessage(CHRecentCall* self, SEL)
+{
+    return isFaceTimeCall(self);
+}
+
+RefPtr<NSString> nameMessage(CHRecentCall* self, SEL)
+{
+    return name(self);
+}
+
+RefPtr<NSString> phoneLabelMessage(CHRecentCall* self, SEL)
+{
+    return phoneLabel(self);
+}
+
+RefPtr<UIImage> callImageMessage(CHRecentCall* self, SEL)
+{
+    return callImage(self);
+}
+
+BOOL isEmailAddressMessage(CHRecentCall* self, SEL)
+{
+    return isEmailAddress(self);
+}
+
+[[maybe_unused]] const bool s_categoryAdded = [] {
+    Class cls = CHRecentCall::classObject();
+    auto sel = sel_registerName;
+    class_addMethod(cls, sel("isMissed"), isMissedMessage, "B@:");
+    class_addMethod(cls, sel("isDialed"), isDialedMessage, "B@:");
+    class_addMethod(cls, sel("isOutGoing"), isOutGoingMessage, "B@:");
+    class_addMethod(cls, sel("isReceived"), isReceivedMessage, "B@:");
+    class_addMethod(cls, sel("isFaceTimeVideoCall"), isFaceTimeVideoCallMessage, "B@:");
+    class_addMethod(cls, sel("isFaceTimeCall"), isFaceTimeCallMessage, "B@:");
+    class_addMethod(cls, sel("name"), nameMessage, "@@:");
+    class_addMethod(cls, sel("phoneLabel"), phoneLabelMessage, "@@:");
+    class_addMethod(cls, sel("callImage"), callImageMessage, "@@:");
+    class_addMethod(cls, sel("isEmailAddress"), isEmailAddressMessage, "B@:");
+    return true;
+}();
+
+} // namespace
