@@ -1,0 +1,26 @@
+#include "NSTextAttachment.h"
+
+VM_DEFINE_CLASS(NSTextAttachment)
+
+void NSTextAttachment::registerClass(rt::ClassBuilder<NSTextAttachment>& b)
+{
+    b.method<&NSTextAttachment::image>("image");
+    b.method<&NSTextAttachment::setImage>("setImage:");
+    b.method<&NSTextAttachment::bounds>("bounds");
+    b.method<&NSTextAttachment::setBounds>("setBounds:");
+}
+
+RefPtr<NSTextAttachment> NSTextAttachment::create(UIImage* image)
+{
+    auto attachment = make<NSTextAttachment>();
+    attachment->m_image = image;
+    return attachment;
+}
+
+CGRect NSTextAttachment::effectiveBounds() const
+{
+    if (m_bounds.size.width > 0 && m_bounds.size.height > 0)
+        return m_bounds;
+    CGSize size = m_image ? m_image->size() : CGSizeZero;
+    return CGRectMake(0, 0, size.width, size.height);
+}

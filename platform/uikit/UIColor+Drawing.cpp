@@ -1,0 +1,43 @@
+#include "UIColor+Drawing.h"
+
+#include "UIColor.h"
+#include "UIGraphics.h"
+
+RefPtr<UIColor> UIColorLightGray()
+{
+    return UIColor::create(2.0 / 3, 2.0 / 3, 2.0 / 3, 1);
+}
+
+void UIColorSet(const UIColor* color)
+{
+    if (CGContextRef context = UIGraphicsGetCurrentContext(); context && color)
+        CGContextSetFillColorWithColor(context, color->CGColor());
+}
+
+namespace {
+
+RefPtr<UIColor> lightGrayColorMessage(Class, SEL)
+{
+    return UIColorLightGray();
+}
+
+void setMessage(UIColor* self, SEL)
+{
+    UIColorSet(self);
+}
+
+// Nothing strokes yet, so the stroke colour is not kept.
+void setStrokeMessage(UIColor*, SEL)
+{
+}
+
+[[maybe_unused]] const bool s_categoryAdded = [] {
+    Class cls = UIColor::classObject();
+    class_addMethod(object_getClass(cls), sel_registerName("lightGrayColor"), lightGrayColorMessage, "@#:");
+    class_addMethod(cls, sel_registerName("set"), setMessage, "v@:");
+    class_addMethod(cls, sel_registerName("setFill"), setMessage, "v@:");
+    class_addMethod(cls, sel_registerName("setStroke"), setStrokeMessage, "v@:");
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "UITableViewCell.h"
+
+#include <foundation/NSString.h>
+
+#include "UIColor.h"
+
+VM_DEFINE_CLASS(UITableViewCell)
+
+void UITableViewCell::registerClass(rt::ClassBuilder<UITableViewCell>& b)
+{
+    b.method<&UITableViewCell::initWithFrame>("initWithFrame:");
+    b.method<&UITableViewCell::initWithStyleReuseIdentifier>("initWithStyle:reuseIdentifier:");
+    b.method<&UITableViewCell::awakeFromNib>("awakeFromNib");
+    b.method<&UITableViewCell::prepareForReuse>("prepareForReuse");
+    b.method<&UITableViewCell::contentView>("contentView");
+    b.method<&UITableViewCell::reuseIdentifier>("reuseIdentifier");
+    b.method<&UITableViewCell::accessoryType>("accessoryType");
+    b.method<&UITableViewCell::setAccessoryType>("setAccessoryType:");
+    b.method<&UITableViewCell::editingAccessoryType>("editingAccessoryType");
+    b.method<&UITableViewCell::setEditingAccessoryType>("setEditingAccessoryType:");
+    b.method<&UITableViewCell::selectionStyle>("selectionStyle");
+    b.method<&UITableViewCell::setSelectionStyle>("setSelectionStyle:");
+    b.method<&UITableViewCell::selectedBackgroundView>("selectedBackgroundView");
+    b.method<&UITableViewCell::setSelectedBackgroundView>("setSelectedBackgroundView:");
+    b.method<&UITableViewCell::separatorInset>("separatorInset");
+    b.method<&UITableViewCell::setSeparatorInset>("setSeparatorInset:");
+    b.method<&UITableViewCell::isEditing>("isEditing");
+    b.method<&UITableViewCell::setEditing>("setEditing:");
+    b.method<&UITableViewCell::setEditingAnimated>("setEditing:animated:");
+    b.method<&UITableViewCell::isSelected>("isSelected");
+    b.method<&UITableViewCell::setSelected>("setSelected:");
+    b.method<&UITableViewCell::setSelectedAnimated>("setSelected:animated:");
+    b.method<&UITableViewCell::isHighlighted>("isHighlighted");
+    b.method<&UITableViewCell::setHighlighted>("setHighlighted:");
+    b.method<&UITableViewCell::setHighlightedAnimated>("setHighlighted:animated:");
+    b.method<&UITableViewCell::layoutSubviews>("layoutSubviews");
+    b.method<&UITableViewCell::description>("description");
+}
+
+namespace {
+
+// Room for the table's editing control at the left of an editing row.
+constexpr CGFloat editingControlWidth = 38;
+constexpr CGSize defaultCellSize {320, 44};
+
+} // namespace
+
+RefPtr<NSObject> UITableViewCell::initWithFrame(CGRect frame)
+{
+    auto self = msgSend<RefPtr<NSObject>>(
+        this, "initWithStyle:reuseIdentifier:", NSInteger(UITableViewCellStyleDefault), nullptr);
+    if (self)
+        msgSend(self, "setFrame:", frame);
+    return self;
+}
+
+RefPtr<NSObject> UITableViewCell::initWithStyleReuseIdentifier(NSInteger style, NSObject* reuseIdentifier)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRect {{0, 0}, defaultCellSize});
+    if (!self)
+        return nullptr;
+    m_style = style;
+    m_reuseIdentifier = dynamic_cast<NSString*>(reuseIdentifier);
+    m_contentView = makeView<UIView>(bounds());
+    m_contentView->setBackgroundColor(UIColor::clearColor(nullptr).get());
+    m_contentView->setOpaque(false);
+    addSubview(m_contentView.get());
+    setBackgroundColor(UIColor::whiteColor(nullptr).get());
+    return self;
+}
+
+void UITableViewCell::awakeFromNib()
+{
+}
+
+void UITableViewCell::prepareForReuse()
+{
+}
+
+void UITableViewCell::setAccessoryType(NSInteger type)
+{
+    m_accessoryType = type;
+    setNeedsLayout();
+}
+
+void UITableViewCell::setEditingAccessoryType(NSInteger type)
+{
+    m_editingAccessoryType = type;
+    setNeedsLayout();
+}
+
+void UITableViewCell::setSelectedBackgroundView(NSObject* view)
+{
+    if (m_selectedBackgroundView)
+        m_selectedBackgroundView->removeFromSuperview();
+    m_selectedBackgroundView = dynamic_cast<UIView*>(view);
+    setNeedsLayout();
+}
+
+void UITableViewCell::setEditing(bool editing)
+{
+    msgSend(this, "setEditing:animated:", editing, false);
+}
+
+void UITableViewCell::setEditingAnimated(bool editing, bool)
+{
+    m_editing = editing;
+    setNeedsLayout();
+}
+
+void UITableViewCell::setSelected(bool selected)
+{
+    msgSend(this, "setSelected:animated:", selected, false);
+}
+
+void UITableViewCell::setSelectedAnimated(bool selected, bool)
+{
+    m_selected = selected;
+    setNeedsLayout();
+}
+
+void UITableViewCell::setHighlighted(bool highlighted)
+{
+    msgSend(this, "setHighlighted:animated:", highlighted, false);
+}
+
+void UITableViewCell::setHighlightedAnimated(bool highlighted, bool)
+{
+    m_highlighted = highlighted;
+    setNeedsLayout();
+}
+
+CGFloat UITableViewCell::accessoryWidth(NSInteger type)
+{
+    switch (type) {
+    case UITableViewCellAccessoryDisclosureIndicator:
+        return 33;
+    case UITableViewCellAccessoryDetailDisclosureButton:
+        return 67;
+    case UITableViewCellAccessoryCheckmark:
+        return 39;
+    case UITableViewCellAccessoryDetailButton:
+        return 48;
+    default:
+        return 0;
+    }
+}
+
+void UITableViewCell::layoutSubviews()
+{
+    msgSendSuper(this, UIView::classObject(), sel_registerName("layoutSubviews"));
+    CGRect bounds = this->bounds();
+    CGFloat left = m_editing ? editingControlWidth : 0;
+    CGFloat right = accessoryWidth(m_editing ? m_editingAccessoryType : m_accessoryType);
+    CGRect content {{left, 0}, {std::max(0.0, bounds.size.width - left - right), bounds.size.height}};
+    msgSend(m_contentView, "setFrame:", content);
+
+    bool showsSelection
+        = (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;
+    if (m_selectedBackgroundView && showsSelection) {
+        insertSubviewAtIndex(m_selectedBackgroundView.get(), 0);
+        msgSend(m_selectedBackgroundView, "setFrame:", bounds);
+    } else if (m_selectedBackgroundView)
+        m_selectedBackgroundView->removeFromSuperview();
+}
+
+RefPtr<NSString> UITableViewCell::description() const
+{
+    std::string text = std::string("<") + object_getClassName(this) + describedProperties();
+    if (m_reuseIdentifier)
+        text += "; reuseIdentifier = " + m_reuseIdentifier->utf8();
+    if (m_editing)
+        text += "; editing = YES";
+    return NSString::create(text + ">");
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// A table row: a content view that cell subclasses fill, an accessory at the
+// right (its room is taken from the content view), a selected-background view
+// shown behind the content while the cell is selected or highlighted, the
+// inset of the separator line that the table draws under it, and an editing
+// state that shifts the content to make room for the table's editing control.
+// Cells are 320 by 44 points until the table sizes them.
+
+#include "UIGeometry.h"
+#include "UIView.h"
+
+enum UITableViewCellStyle : NSInteger {
+    UITableViewCellStyleDefault = 0,
+    UITableViewCellStyleValue1 = 1,
+    UITableViewCellStyleValue2 = 2,
+    UITableViewCellStyleSubtitle = 3,
+};
+
+enum UITableViewCellAccessoryType : NSInteger {
+    UITableViewCellAccessoryNone = 0,
+    UITableViewCellAccessoryDisclosureIndicator = 1,
+    UITableViewCellAccessoryDetailDisclosureButton = 2,
+    UITableViewCellAccessoryCheckmark = 3,
+    UITableViewCellAccessoryDetailButton = 4,
+};
+
+enum UITableViewCellSelectionStyle : NSInteger {
+    UITableViewCellSelectionStyleNone = 0,
+    UITableViewCellSelectionStyleBlue = 1,
+    UITableViewCellSelectionStyleGray = 2,
+    UITableViewCellSelectionStyleDefault = 3,
+};
+
+class UITableViewCell : public UIView {
+    VM_DECLARE_CLASS(UITableViewCell, UIView)
+public:
+    RefPtr<NSObject> initWithFrame(CGRect);
+    RefPtr<NSObject> initWithStyleReuseIdentifier(NSInteger style, NSObject* reuseIdentifier);
+    void awakeFromNib();
+    void prepareForReuse();
+
+    RefPtr<UIView> contentView() const { return m_contentView; }
+    RefPtr<NSString> reuseIdentifier() const { return m_reuseIdentifier; }
+    NSInteger accessoryType() const { return m_accessoryType; }
+    void setAccessoryType(NSInteger);
+    NSInteger editingAccessoryType() const { return m_editingAccessoryType; }
+    void setEditingAccessoryType(NSInteger);
+    NSInteger selectionStyle() const { return m_selectionStyle; }
+    void setSelectionStyle(NSInteger style) { m_selectionStyle = style; }
+    RefPtr<UIView> selectedBackgroundView() const { return m_selectedBackgroundView; }
+    void setSelectedBackgroundView(NSObject* view);
+    UIEdgeInsets separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(UIEdgeInsets inset) { m_separatorInset = inset; }
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing);
+    void setEditingAnimated(bool editing, bool animated);
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    void setSelectedAnimated(bool selected, bool animated);
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    void setHighlightedAnimated(bool highlighted, bool animated);
+
+    void layoutSubviews();
+    RefPtr<NSString> description() const;
+
+    // The width an accessory of the type takes at the right of the row.
+    static CGFloat accessoryWidth(NSInteger type);
+
+protected:
+    UITableViewCell() = default;
+
+private:
+    RefPtr<UIView> m_contentView;
+    RefPtr<NSString> m_reuseIdentifier;
+    RefPtr<UIView> m_selectedBackgroundView;
+    NSInteger m_style {UITableViewCellStyleDefault};
+    NSInteger m_accessoryType {UITableViewCellAccessoryNone};
+    NSInteger m_editingAccessoryType {UITableViewCellAccessoryNone};
+    NSInteger m_selectionStyle {UITableViewCellSelectionStyleDefault};
+    UIEdgeInsets m_separatorInset {0, 15, 0, 0};
+    bool m_editing {false};
+    bool m_selected {false};
+    bool m_highlighted {false};
+};

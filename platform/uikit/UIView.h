@@ -1,0 +1,135 @@
+#pragma once
+
+// Views: a rectangle in its superview (frame) with its own coordinate space
+// (bounds), a tag, subviews in back-to-front order, a background colour,
+// visibility, transparency, clipping and autoresizing. Drawing and layout are
+// asked for (setNeedsDisplay, setNeedsLayout) and done later by the
+// renderer, which sends layoutSubviews and drawRect: as messages so that
+// subclasses and hooks see them. The superview reference is weak: a view
+// owns its subviews.
+
+#include <runtime/ClassBuilder.h>
+
+#include <foundation/FoundationTypes.h>
+
+#include <string>
+#include <vector>
+
+#include "CGGeometry.h"
+#include "UIColor.h"
+
+class NSArray;
+class NSString;
+
+enum UIViewAutoresizing : NSUInteger {
+    UIViewAutoresizingNone = 0,
+    UIViewAutoresizingFlexibleLeftMargin = 1 << 0,
+    UIViewAutoresizingFlexibleWidth = 1 << 1,
+    UIViewAutoresizingFlexibleRightMargin = 1 << 2,
+    UIViewAutoresizingFlexibleTopMargin = 1 << 3,
+    UIViewAutoresizingFlexibleHeight = 1 << 4,
+    UIViewAutoresizingFlexibleBottomMargin = 1 << 5,
+};
+
+inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
+
+class UIView : public NSObject {
+    VM_DECLARE_CLASS(UIView, NSObject)
+public:
+    RefPtr<NSObject> init();
+    RefPtr<NSObject> initWithFrame(CGRect);
+
+    CGRect frame() const;
+    void setFrame(CGRect);
+    CGRect bounds() const { return {m_boundsOrigin, m_frame.size}; }
+    void setBounds(CGRect);
+    CGPoint center() const;
+    NSInteger tag() const { return m_tag; }
+    void setTag(NSInteger tag) { m_tag = tag; }
+
+    RefPtr<UIView> superview() const { return m_superview; }
+    RefPtr<NSArray> subviews() const;
+    const std::vector<RefPtr<UIView>>& subviewList() const { return m_subviews; }
+    // Adding a view moves it from its former superview; a view cannot be
+    // added to itself or below itself.
+    void addSubview(NSObject* view);
+    void insertSubviewAtIndex(NSObject* view, NSInteger index);
+    void removeFromSuperview();
+    bool isDescendantOfView(NSObject* view) const;
+    // This view or the first of its descendants (depth first) with the tag.
+    RefPtr<UIView> viewWithTag(NSInteger) const;
+
+    RefPtr<UIColor> backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(NSObject* color);
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden) { m_hidden = hidden; }
+    CGFloat alpha() const { return m_alpha; }
+    // Brought into 0...1.
+    void setAlpha(CGFloat);
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
+    NSUInteger autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(NSUInteger mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool autoresizes) { m_autoresizesSubviews = autoresizes; }
+
+    void setNeedsDisplay();
+    bool needsDisplay() const { return m_needsDisplay; }
+    void setNeedsLayout() { m_needsLayout = true; }
+    bool needsLayout() const { return m_needsLayout; }
+    // Sends layoutSubviews to every view of the tree that needs a layout.
+    void layoutIfNeeded();
+    void layoutSubviews();
+    void drawRect(CGRect);
+
+    CGSize sizeThatFits(CGSize) const;
+    void sizeToFit();
+    CGSize intrinsicContentSize() const;
+
+    // "<Class; frame = (x y; w h); ...>" with the properties that differ from
+    // a fresh view's, and the tree of them, indented, as the platform's
+    // recursive description lists it.
+    RefPtr<NSString> description() const;
+    RefPtr<NSString> recursiveDescription() const;
+
+    // For the renderer: the drawing asked for has been done.
+    void didDisplay() { m_needsDisplay = false; }
+
+protected:
+    UIView() = default;
+    ~UIView() override;
+
+    // Text of the properties described, each "; name = value".
+    std::string describedProperties() const;
+
+private:
+    void resizeSubviews(CGSize oldSize);
+
+    CGRect m_frame {};
+    CGPoint m_boundsOrigin {};
+    NSInteger m_tag {0};
+    UIView* m_superview {nullptr};
+    std::vector<RefPtr<UIView>> m_subviews;
+    RefPtr<UIColor> m_backgroundColor;
+    bool m_hidden {false};
+    CGFloat m_alpha {1};
+    bool m_opaque {true};
+    bool m_clipsToBounds {false};
+    NSUInteger m_autoresizingMask {UIViewAutoresizingNone};
+    bool m_autoresizesSubviews {true};
+    bool m_needsDisplay {true};
+    bool m_needsLayout {true};
+};
+
+// Shortest text that reads back as the same number ("12.5", "0", "-3").
+std::string UIViewFormatNumber(CGFloat);
+
+// A view of the class made as the platform makes one: alloc, then
+// initWithFrame:, both sent as messages.
+template <typename T = UIView> RefPtr<T> makeView(CGRect frame = {})
+{
+    auto allocated = msgSend<RefPtr<NSObject>>(T::classObject(), "alloc");
+    return dynamicDowncast<T>(msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:", frame));
+}

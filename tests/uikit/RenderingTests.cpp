@@ -1,0 +1,142 @@
+#include "ScreenFixture.h"
+
+#include <foundation/NSString.h>
+#include <uikit/DrawingRecording.h>
+#include <uikit/NSStringDrawing.h>
+#include <uikit/UIColor+Drawing.h>
+#include <uikit/UIColor.h>
+#include <uikit/UIGraphics.h>
+#include <uikit/UIImage.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIViewRendering.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using RenderingTest = ScreenTest;
+
+// A view class made at run time whose drawRect: fills a square in the
+// current colour and writes a word, in its own coordinates.
+Class squareViewClass()
+{
+    static Class cls = [] {
+        Class made = objc_allocateClassPair(UIView::classObject(), "SquareView", 0);
+        class_addMethod(
+            made, sel_registerName("drawRect:"),
+            +[](UIView*, SEL, CGRect) {
+                msgSend(UIColor::create(0, 0, 1, 1), "set");
+                CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 4, 4));
+                NSStringDrawInRect(NSString::create("square").get(), CGRectMake(1, 2, 30, 10), nullptr);
+            },
+            "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+        objc_registerClassPair(made);
+        return made;
+    }();
+    return cls;
+}
+
+RefPtr<UIView> squareView(CGRect frame)
+{
+    auto view = msgSend<RefPtr<NSObject>>(squareViewClass(), "alloc");
+    return dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(view, "initWithFrame:", frame));
+}
+
+uint32_t pixel(const UIImage& image, int x, int y)
+{
+    cairo_surface_t* surface = image.CGImage()->surface();
+    cairo_surface_flush(surface);
+    uint32_t value;
+    std::memcpy(&value,
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+    return value;
+}
+
+TEST_F(RenderingTest, TreeIsDrawnBackToFrontInEachViewsCoordinates)
+{
+    auto root = makeView(CGRectMake(50, 50, 40, 30));
+    root->setBackgroundColor(UIColor::whiteColor(nullptr).get());
+    auto square = squareView(CGRectMake(10, 5, 20, 20));
+    auto hidden = squareView(CGRectMake(0, 0, 40, 30));
+    hidden->setHidden(true);
+    auto clipped = makeView(CGRectMake(0, 20, 40, 10));
+    clipped->setClipsToBounds(true);
+    auto overflowing = makeView(CGRectMake(0, 5, 40, 40));
+    overflowing->setBackgroundColor(UIColor::redColor(nullptr).get());
+    root->addSubview(square.get());
+    root->addSubview(hidden.get());
+    root->addSubview(clipped.get());
+    clipped->addSubview(overflowing.get());
+
+    DrawingRecording recording;
+    auto image = UIViewRenderImage(root.get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), CGSizeMake(40, 30));
+    EXPECT_EQ(image->scale(), 2) << "the screen's scale";
+    EXPECT_FALSE(square->needsDisplay());
+
+    auto& ops = recording.operations();
+    ASSERT_EQ(ops.size(), 3u) << "the hidden view drew nothing";
+    EXPECT_EQ(ops[0].kind, DrawingOperation::Kind::Fill);
+    EXPECT_EQ(ops[0].rect, CGRectMake(0, 0, 40, 30));
+    EXPECT_EQ(ops[1].kind, DrawingOperation::Kind::Text);
+    EXPECT_EQ(ops[1].viewClass, "SquareView");
+    EXPECT_EQ(ops[1].rect, CGRectMake(1, 2, 30, 10)) << "in the view's own coordinates";
+    EXPECT_EQ(ops[2].kind, DrawingOperation::Kind::Fill);
+    EXPECT_EQ(ops[2].viewClass, "UIView");
+
+    constexpr uint32_t white = 0xFFFFFFFF, blue = 0xFF0000FF, red = 0xFFFF0000;
+    EXPECT_EQ(pixel(*image, 2 * 11, 2 * 6), blue) << "the square, moved by its frame";
+    EXPECT_EQ(pixel(*image, 2 * 5, 2 * 5), white);
+    EXPECT_EQ(pixel(*image, 2 * 5, 2 * 26), red);
+    EXPECT_EQ(pixel(*image, 2 * 5, 2 * 22), white) << "above the overflowing view's frame";
+
+    square->setNeedsDisplay();
+    EXPECT_TRUE(square->needsDisplay());
+}
+
+TEST_F(RenderingTest, LabelsDrawTheirTextCentredVertically)
+{
+    auto label = makeView<UILabel>(CGRectMake(0, 0, 90, 15));
+    msgSend(label, "setText:", NSString::create("10:15 AM").get());
+    msgSend(label, "setFont:", UIFont::named("HelveticaNeue", 12).get());
+    msgSend(label, "setTextAlignment:", NSInteger(NSTextAlignmentRight));
+
+    DrawingRecording recording;
+    ASSERT_TRUE(UIViewRenderImage(label.get()));
+    ASSERT_EQ(recording.operations().size(), 1u);
+    auto& text = recording.operations()[0];
+    EXPECT_EQ(text.text, "10:15 AM");
+    EXPECT_EQ(text.alignment, NSTextAlignmentRight);
+    EXPECT_EQ(text.fontName, "HelveticaNeue");
+    double height
+        = UIFont::named("HelveticaNeue", 12)->ascender() - UIFont::named("HelveticaNeue", 12)->descender();
+    EXPECT_NEAR(text.rect.origin.y, (15 - height) / 2, 0.001);
+    EXPECT_EQ(text.rect.size.width, 90);
+}
+
+TEST_F(RenderingTest, WritesAPNGAtTheScreensScale)
+{
+    auto view = makeView(CGRectMake(0, 0, 12, 8));
+    view->setBackgroundColor(UIColorLightGray().get());
+    auto path = real("/tmp/view.png");
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(UIViewWritePNG(view.get(), path.string()));
+    std::ifstream file(path, std::ios::binary);
+    std::string header(24, '\0');
+    file.read(header.data(), 24);
+    EXPECT_EQ(header.substr(1, 3), "PNG");
+    auto bigEndian = [&](size_t at) {
+        return uint32_t(uint8_t(header[at])) << 24 | uint32_t(uint8_t(header[at + 1])) << 16
+            | uint32_t(uint8_t(header[at + 2])) << 8 | uint32_t(uint8_t(header[at + 3]));
+    };
+    EXPECT_EQ(bigEndian(16), 24u);
+    EXPECT_EQ(bigEndian(20), 16u);
+
+    EXPECT_FALSE(UIViewWritePNG(makeView().get(), path.string())) << "an empty view has no image";
+    EXPECT_FALSE(UIViewWritePNG(view.get(), (m_root / "missing" / "dir" / "x.png").string()));
+}
+
+} // namespace

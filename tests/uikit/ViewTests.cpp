@@ -1,0 +1,197 @@
+#include "ScreenFixture.h"
+
+#include <foundation/NSString.h>
+#include <runtime/WeakPtr.h>
+#include <uikit/UIColor.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIScreen.h>
+#include <uikit/UITableViewCell.h>
+
+#include <string>
+
+namespace {
+
+using ViewTest = ScreenTest;
+
+TEST_F(ViewTest, SubviewsMoveBetweenSuperviewsAndNeverFormACycle)
+{
+    auto first = makeView(CGRectMake(0, 0, 100, 100));
+    auto second = makeView(CGRectMake(0, 0, 100, 100));
+    auto child = makeView(CGRectMake(10, 10, 20, 20));
+    child->setTag(7);
+    msgSend(first, "addSubview:", child.get());
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(child, "superview"), first);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "viewWithTag:", NSInteger(7)), child);
+
+    msgSend(second, "addSubview:", child.get());
+    EXPECT_TRUE(first->subviewList().empty());
+    EXPECT_EQ(child->superview(), second);
+
+    // A view cannot hold itself or an ancestor.
+    msgSend(child, "addSubview:", second.get());
+    msgSend(child, "addSubview:", child.get());
+    EXPECT_TRUE(child->subviewList().empty());
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(second, "viewWithTag:", NSInteger(99)), nullptr);
+
+    WeakPtr<UIView> weakChild = child;
+    msgSend(child, "removeFromSuperview");
+    EXPECT_EQ(child->superview(), nullptr);
+    child = nullptr;
+    EXPECT_EQ(weakChild.get(), nullptr);
+
+    auto orphan = makeView();
+    msgSend(second, "addSubview:", orphan.get());
+    second = nullptr;
+    EXPECT_EQ(orphan->superview(), nullptr);
+}
+
+TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts)
+{
+    struct Case {
+        NSUInteger mask;
+        CGRect expected;
+    };
+    // The superview grows from 100 x 100 to 200 x 150; the subview sits at
+    // (10, 20) with size 40 x 30.
+    const Case cases[] = {
+        {UIViewAutoresizingNone, CGRectMake(10, 20, 40, 30)},
+        {UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight, CGRectMake(10, 20, 140, 80)},
+        {UIViewAutoresizingFlexibleLeftMargin, CGRectMake(110, 20, 40, 30)},
+        {UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin,
+            CGRectMake(10 + 100.0 * 10 / 60, 20, 40, 30)},
+        {UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleHeight, CGRectMake(10, 40, 40, 60)},
+        {0x3F, CGRectMake(20, 30, 80, 45)},
+    };
+    for (auto& c : cases) {
+        auto parent = makeView(CGRectMake(0, 0, 100, 100));
+        auto child = makeView(CGRectMake(10, 20, 40, 30));
+        child->setAutoresizingMask(c.mask);
+        parent->addSubview(child.get());
+        msgSend(parent, "setFrame:", CGRectMake(5, 5, 200, 150));
+        EXPECT_EQ(child->frame(), c.expected) << "mask " << c.mask;
+    }
+}
+
+// A subclass made at run time, as the plug-in makes them, that counts the
+// layouts it is asked for.
+struct Counts {
+    int layouts = 0;
+};
+Counts s_counts;
+
+Class countingViewClass()
+{
+    static Class cls = [] {
+        Class made = objc_allocateClassPair(UIView::classObject(), "CountingView", 0);
+        class_addMethod(
+            made, sel_registerName("layoutSubviews"), +[](UIView*, SEL) { ++s_counts.layouts; }, "v@:");
+        objc_registerClassPair(made);
+        return made;
+    }();
+    return cls;
+}
+
+TEST_F(ViewTest, LayoutIsAskedForAndSentAsAMessage)
+{
+    s_counts = {};
+    auto view = dynamicDowncast<UIView>(class_createInstance(countingViewClass(), 0));
+    view = dynamicDowncast<UIView>(
+        msgSend<RefPtr<NSObject>>(view, "initWithFrame:", CGRectMake(0, 0, 10, 10)));
+    msgSend(view, "layoutIfNeeded");
+    EXPECT_EQ(s_counts.layouts, 1);
+    msgSend(view, "layoutIfNeeded");
+    EXPECT_EQ(s_counts.layouts, 1);
+    msgSend(view, "setFrame:", CGRectMake(5, 5, 10, 10));
+    msgSend(view, "layoutIfNeeded");
+    EXPECT_EQ(s_counts.layouts, 1) << "moving without resizing needs no layout";
+    msgSend(view, "setFrame:", CGRectMake(5, 5, 20, 10));
+    msgSend(view, "layoutIfNeeded");
+    EXPECT_EQ(s_counts.layouts, 2);
+}
+
+TEST_F(ViewTest, CellLaysOutItsContentAroundAccessoryAndEditingControl)
+{
+    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewCell::classObject(), "alloc");
+    auto cell = dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
+        allocated, "initWithStyle:reuseIdentifier:", NSInteger(0), NSString::create("Cell").get()));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->frame(), CGRectMake(0, 0, 320, 44));
+    EXPECT_EQ(cell->separatorInset(), UIEdgeInsetsMake(0, 15, 0, 0));
+    EXPECT_EQ(cell->selectionStyle(), UITableViewCellSelectionStyleDefault);
+
+    struct Case {
+        NSInteger accessory;
+        NSInteger editingAccessory;
+        bool editing;
+        CGRect content;
+    };
+    const Case cases[] = {
+        {UITableViewCellAccessoryNone, UITableViewCellAccessoryNone, false, CGRectMake(0, 0, 300, 56)},
+        {UITableViewCellAccessoryDetailButton, UITableViewCellAccessoryNone, false,
+            CGRectMake(0, 0, 252, 56)},
+        {UITableViewCellAccessoryDetailButton, UITableViewCellAccessoryNone, true,
+            CGRectMake(38, 0, 262, 56)},
+    };
+    msgSend(cell, "setFrame:", CGRectMake(0, 0, 300, 56));
+    for (auto& c : cases) {
+        msgSend(cell, "setAccessoryType:", c.accessory);
+        msgSend(cell, "setEditingAccessoryType:", c.editingAccessory);
+        msgSend(cell, "setEditing:animated:", c.editing, true);
+        EXPECT_EQ(msgSend<bool>(cell, "isEditing"), c.editing);
+        msgSend(cell, "layoutIfNeeded");
+        EXPECT_EQ(cell->contentView()->frame(), c.content);
+    }
+
+    auto selected = makeView();
+    msgSend(cell, "setSelectedBackgroundView:", selected.get());
+    msgSend(cell, "layoutIfNeeded");
+    EXPECT_EQ(selected->superview(), nullptr);
+    msgSend(cell, "setSelected:animated:", true, false);
+    msgSend(cell, "layoutIfNeeded");
+    ASSERT_EQ(selected->superview(), cell);
+    EXPECT_EQ(cell->subviewList().front(), selected) << "behind the content";
+    EXPECT_EQ(selected->frame(), cell->bounds());
+}
+
+TEST_F(ViewTest, StatusBarOrientationFollowsTheDeviceUnlessSet)
+{
+    auto application = msgSend<RefPtr<UIApplication>>(UIApplication::classObject(), "sharedApplication");
+    EXPECT_EQ(msgSend<NSInteger>(application, "statusBarOrientation"), UIInterfaceOrientationPortrait);
+    EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 320);
+
+    auto description = device::current();
+    description.orientation = "landscapeLeft";
+    device::setCurrent(description);
+    EXPECT_EQ(msgSend<NSInteger>(application, "statusBarOrientation"), UIInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 568);
+
+    msgSend(application, "setStatusBarOrientation:", NSInteger(UIInterfaceOrientationPortraitUpsideDown));
+    EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 320);
+    EXPECT_EQ(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"), CGRectMake(0, 0, 320, 568));
+}
+
+TEST_F(ViewTest, RecursiveDescriptionListsTheTree)
+{
+    auto root = makeView(CGRectMake(0, 0, 320, 64.5));
+    auto line = makeView(CGRectMake(0, 0, 285, 0.5));
+    line->setBackgroundColor(UIColor::create(0.5, 0.5, 0.5, 1).get());
+    auto label = makeView<UILabel>(CGRectMake(0, 12.5, 245, 17));
+    msgSend(label, "setText:", NSString::create("Today").get());
+    msgSend(label, "setClipsToBounds:", true);
+    label->setTag(3);
+    auto hidden = makeView(CGRectMake(1, 2, 3, 4));
+    hidden->setHidden(true);
+    root->addSubview(line.get());
+    root->addSubview(label.get());
+    label->addSubview(hidden.get());
+
+    auto dump = msgSend<RefPtr<NSString>>(root, "recursiveDescription");
+    EXPECT_EQ(dump->utf8(),
+        "<UIView; frame = (0 0; 320 64.5)>\n"
+        "   | <UIView; frame = (0 0; 285 0.5); backgroundColor = (0.5 0.5 0.5 1)>\n"
+        "   | <UILabel; frame = (0 12.5; 245 17); tag = 3; clipsToBounds = YES; text = 'Today'; font = "
+        ".HelveticaNeueInterface-Regular 17>\n"
+        "   |    | <UIView; frame = (1 2; 3 4); hidden = YES>\n");
+}
+
+} // namespace
