@@ -24,3 +24,10 @@ template <> struct TypeEncoding<UIEdgeInsets> {
 };
 
 } // namespace rt
+
+class NSString;
+
+// "{x, y}", "{w, h}", "{{x, y}, {w, h}}", as the platform writes them.
+RefPtr<NSString> NSStringFromCGPoint(CGPoint);
+RefPtr<NSString> NSStringFromCGSize(CGSize);
+RefPtr<NSString> NSStringFromCGRect(CGRect);

@@ -7,6 +7,8 @@
 // state that shifts the content to make room for the table's editing control.
 // Cells are 320 by 44 points until the table sizes them.
 
+#include <foundation/NSString.h>
+
 #include "UIGeometry.h"
 #include "UIView.h"
 

@@ -1,0 +1,201 @@
+#include "TLVelmoraTableViewCellContentView.h"
+
+#include <foundation/NSDateFormatter.h>
+#include <foundation/NSDictionary.h>
+#include <uikit/NSParagraphStyle.h>
+#include <uikit/NSStringDrawing.h>
+#include <uikit/UIApplication.h>
+#include <uikit/UIColor.h>
+#include <uikit/UIFont.h>
+#include <uikit/UIImage.h>
+#include <uikit/UITableViewCell.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "TLVelmoraUtils.h"
+
+VM_DEFINE_CLASS(TLVelmoraTableViewCellContentView)
+
+void TLVelmoraTableViewCellContentView::registerClass(rt::ClassBuilder<TLVelmoraTableViewCellContentView>& b)
+{
+    using View = TLVelmoraTableViewCellContentView;
+    b.method<&View::initWithFrame>("initWithFrame:");
+    b.method<&View::isHighlighted>("isHighlighted");
+    b.method<&View::setHighlighted>("setHighlighted:");
+    b.method<&View::isSelected>("isSelected");
+    b.method<&View::setSelected>("setSelected:");
+    b.method<&View::isEditing>("isEditing");
+    b.method<&View::setEditing>("setEditing:");
+    b.method<&View::entry>("entry");
+    b.method<&View::setEntry>("setEntry:");
+    b.method<&View::drawRect>("drawRect:");
+    b.method<&View::drawEntryOnCell>("drawEntryOnCell:");
+    b.method<&View::drawInRectFontLineBreakModeAlignmentColorFrame>(
+        "drawInRect:font:lineBreakMode:alignment:color:frame:");
+    b.method<&View::sizeWithStringWithFontConstrainedToSizeLineBreakMode>(
+        "sizeWithString:withFont:constrainedToSize:lineBreakMode:");
+    b.method<&View::tableViewCell>("tableViewCell");
+    b.ivar<&View::m_highlighted>("_highlighted");
+    b.ivar<&View::m_selected>("_selected");
+    b.ivar<&View::m_editing>("_editing");
+}
+
+RefPtr<NSObject> TLVelmoraTableViewCellContentView::initWithFrame(CGRect frame)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+    if (!self)
+        return nullptr;
+    msgSend(self, "setOpaque:", true);
+    msgSend(self, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    return self;
+}
+
+void TLVelmoraTableViewCellContentView::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    msgSend(this, "setNeedsDisplay");
+}
+
+void TLVelmoraTableViewCellContentView::setEntry(NSObject* entry)
+{
+    m_entry = dynamic_cast<CHRecentCall*>(entry);
+    msgSend(this, "setNeedsDisplay");
+}
+
+void TLVelmoraTableViewCellContentView::drawRect(CGRect rect)
+{
+    if (!m_entry.get())
+        return;
+    msgSend(this, "drawEntryOnCell:", rect);
+}
+
+void TLVelmoraTableViewCellContentView::drawInRectFontLineBreakModeAlignmentColorFrame(NSObject* text,
+    NSObject* font, NSInteger lineBreakMode, NSInteger alignment, NSObject* color, CGRect frame)
+{
+    auto style
+        = msgSend<RefPtr<NSMutableParagraphStyle>>(NSParagraphStyle::defaultParagraphStyle(), "mutableCopy");
+    msgSend(style, "setLineBreakMode:", lineBreakMode);
+    msgSend(style, "setAlignment:", alignment);
+    auto attributes = NSDictionary::create({{NSFontAttributeName, font},
+        {NSParagraphStyleAttributeName, style}, {NSForegroundColorAttributeName, color}});
+    msgSend(text, "drawInRect:withAttributes:", frame, attributes.get());
+}
+
+CGSize TLVelmoraTableViewCellContentView::sizeWithStringWithFontConstrainedToSizeLineBreakMode(
+    NSObject* text, NSObject* font, CGSize size, NSInteger)
+{
+    auto attributes = NSDictionary::create({{NSFontAttributeName, font}});
+    NSInteger options = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading;
+    return msgSend<CGRect>(
+        text, "boundingRectWithSize:options:attributes:context:", size, options, attributes.get(), nullptr)
+        .size;
+}
+
+RefPtr<UITableViewCell> TLVelmoraTableViewCellContentView::tableViewCell() const
+{
+    for (auto view = superview(); view; view = view->superview()) {
+        if (auto cell = dynamicDowncast<UITableViewCell>(view))
+            return cell;
+    }
+    return nullptr;
+}
+
+namespace {
+
+RefPtr<NSString> timeText(CHRecentCall* call)
+{
+    auto formatter = msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "dateFormatter");
+    auto date = msgSend<RefPtr<NSDate>>(call, "date");
+    bool today = msgSend<BOOL>(date, "isToday");
+    msgSend(formatter, "setTimeStyle:", today ? NSDateFormatterShortStyle : NSDateFormatterNoStyle);
+    msgSend(formatter, "setDateFormat:", nullptr);
+    if (today) {
+        msgSend(formatter, "setDateStyle:", NSDateFormatterNoStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+    } else if (msgSend<BOOL>(date, "isYesterday")) {
+        msgSend(formatter, "setDateStyle:", NSDateFormatterShortStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+    } else if (msgSend<BOOL>(date, "dayOccuredDuringLast7Days")) {
+        msgSend(formatter, "setDateFormat:", NSString::create("EEEE").get());
+        msgSend(formatter, "setDoesRelativeDateFormatting:", NO);
+    } else {
+        msgSend(formatter, "setDateStyle:", NSDateFormatterShortStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+    }
+    return msgSend<RefPtr<NSString>>(formatter, "stringFromDate:", date.get());
+}
+
+} // namespace
+
+void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
+{
+    RefPtr<CHRecentCall> call = m_entry.get();
+    if (!call)
+        return;
+    CGFloat height = msgSend<CGRect>(this, "frame").size.height;
+    auto white = UIColor::create(1, 1, 1, 0.98);
+    auto mainColor = msgSend<BOOL>(call, "isMissed") ? UIColor::create(0.8, 0.2, 0.2, 1) : white;
+    auto font17 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 17.0);
+    auto font14 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 14.0);
+    auto font12 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 12.0);
+    auto measure = [&](NSObject* text, UIFont* font, CGSize size, NSInteger mode) {
+        return msgSend<CGSize>(
+            this, "sizeWithString:withFont:constrainedToSize:lineBreakMode:", text, font, size, mode);
+    };
+    auto draw = [&](NSObject* text, UIFont* font, NSInteger mode, NSInteger alignment, UIColor* color,
+                    CGRect frame) {
+        msgSend(this, "drawInRect:font:lineBreakMode:alignment:color:frame:", text, font, mode, alignment,
+            color, frame);
+    };
+
+    auto occurrences = msgSend<RefPtr<NSArray>>(call, "callOccurrences");
+    NSInteger count = occurrences ? NSInteger(occurrences->count()) : 0;
+    RefPtr<NSString> countText;
+    CGFloat countBoxWidth = 0;
+    CGFloat countHeight = 0;
+    if (count >= 2) {
+        countText = NSString::stringWithFormat("(%ld)", count);
+        CGFloat maximumWidth = std::max<CGFloat>(60, 6 * CGFloat(count / 1000));
+        CGSize size = measure(countText.get(), font17.get(), {maximumWidth, 22}, NSLineBreakByWordWrapping);
+        countBoxWidth = size.width + 20;
+        countHeight = size.height;
+    }
+
+    CGFloat width = UIScreenWidthForStatusBarOrientation() - 40;
+    auto time = timeText(call.get());
+    CGFloat timeWidth = measure(time.get(), font14.get(), {width, DBL_MAX}, NSLineBreakByWordWrapping).width;
+
+    msgSend(mainColor, "set");
+    if (auto image = msgSend<RefPtr<UIImage>>(call, "callImage")) {
+        CGFloat imageHeight = msgSend<BOOL>(call, "isFaceTimeVideoCall") ? 9 : 12;
+        msgSend(image, "drawInRect:", CGRectMake(11, (height - imageHeight) / 2, 12, imageHeight));
+    }
+
+    CGFloat room = width - countBoxWidth - timeWidth;
+    auto name = msgSend<RefPtr<NSString>>(call, "name");
+    CGSize nameSize = measure(name.get(), font17.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    CGFloat nameWidth = nameSize.width < room - 49 ? nameSize.width : room - 49;
+    CGFloat nameHeight = nameSize.height < 20.5 ? nameSize.height : 20.5;
+    draw(name.get(), font17.get(), NSLineBreakByTruncatingTail, NSTextAlignmentLeft, mainColor.get(),
+        CGRectMake(34, 8, nameWidth, nameHeight));
+
+    msgSend(white, "set");
+    if (countText) {
+        draw(countText.get(), font17.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentLeft, white.get(),
+            CGRectMake(34 + nameWidth + 5, 8, countBoxWidth, countHeight < 20.5 ? countHeight : 20.5));
+    }
+
+    bool iPad = msgSend<bool>(TLVelmoraUtils::classObject(), "isIPad");
+    CGFloat timeX = width - timeWidth - (iPad ? 12 : 8);
+    draw(time.get(), font14.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentRight, white.get(),
+        CGRectMake(timeX, (height - 17) / 2, timeWidth, 17));
+
+    auto label = msgSend<RefPtr<NSString>>(call, "phoneLabel");
+    CGSize labelSize = measure(label.get(), font12.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    draw(label.get(), font12.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentLeft, white.get(),
+        CGRectMake(34, height - 23.5, labelSize.width < width - 10 ? labelSize.width : width - 10, 14.5));
+}
