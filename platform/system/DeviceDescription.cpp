@@ -54,7 +54,7 @@ DeviceDescription read()
 
 } // namespace
 
-const DeviceDescription& current()
+DeviceDescription current()
 {
     auto& s = state();
     std::lock_guard guard(s.lock);

@@ -24,9 +24,10 @@ struct DeviceDescription {
 
 inline constexpr const char* deviceDescriptionPath = "/device.plist";
 
-// The description of the device whose root the platform is pointed at, read
+// A copy of the description of the device whose root the platform is pointed
+// at (a copy, since another thread may change it), read
 // on first use after the root is set; fields the file lacks stay empty.
-const DeviceDescription& current();
+DeviceDescription current();
 // Reads the file again (after the host changed it).
 void reload();
 // Replaces the description in memory, for a host or a test that changes the

@@ -25,6 +25,6 @@ CGFloat UIScreen::scale() const
 
 CGRect UIScreen::bounds() const
 {
-    auto& device = device::current();
+    auto device = device::current();
     return CGRectMake(0, 0, device.screenWidth, device.screenHeight);
 }

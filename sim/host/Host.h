@@ -40,7 +40,7 @@ public:
     const std::string& bundleIdentifier() const { return m_bundleIdentifier; }
     const std::string& processName() const { return m_processName; }
     const std::filesystem::path& deviceRoot() const { return m_deviceRoot; }
-    const device::DeviceDescription& device() const { return device::current(); }
+    device::DeviceDescription device() const { return device::current(); }
     const std::vector<substrate::LoadedPlugin>& plugins() const { return m_plugins; }
 
 private:
