@@ -16,6 +16,7 @@
 
 #include "CallHistoryTool.h"
 #include "Host.h"
+#include "Rendering.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ struct Options {
     // --add-call: records this call instead of booting.
     std::optional<callhistory::NewCall> call;
     bool callDetails {false};
+    std::string rowsPNG;
+    size_t rowLimit {0};
+    std::optional<size_t> detailsRecord;
+    std::string detailsPNG;
+    bool dump {false};
 };
 
 void printUsage(std::ostream& out)
@@ -36,7 +42,11 @@ void printUsage(std::ostream& out)
            "  --no-telephony  boot without a telephony notification centre\n"
            "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
            "                   [--facetime-video|--facetime-audio] [--duration S]\n"
-           "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n";
+           "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n"
+           "  --render-rows FILE       draw one row per record of the call history into a PNG\n"
+           "  --rows N                 draw at most the N newest rows\n"
+           "  --render-details N FILE  draw the call-details header of record N (0 = newest) into a PNG\n"
+           "  --dump                   print the view tree of what was drawn\n";
 }
 
 std::filesystem::path executableDirectory()
@@ -119,6 +129,29 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
             options.callDetails = true;
             duration = parsed;
+        } else if (argument == "--render-rows") {
+            const char* path = value();
+            if (!path || !*path)
+                return false;
+            options.rowsPNG = path;
+        } else if (argument == "--rows") {
+            const char* count = value();
+            char* end = nullptr;
+            unsigned long limit = count ? std::strtoul(count, &end, 10) : 0;
+            if (!count || !*count || *end || !limit)
+                return false;
+            options.rowLimit = limit;
+        } else if (argument == "--render-details") {
+            const char* index = value();
+            const char* path = value();
+            char* end = nullptr;
+            unsigned long record = index ? std::strtoul(index, &end, 10) : 0;
+            if (!index || !*index || *end || !path || !*path)
+                return false;
+            options.detailsRecord = record;
+            options.detailsPNG = path;
+        } else if (argument == "--dump") {
+            options.dump = true;
         } else if (argument == "--reset") {
             options.reset = true;
         } else {
@@ -155,6 +188,10 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(options.host.deviceRoot, error);
     }
 
+    // The plug-in takes standard error for its log; the simulator's own
+    // complaints still go to the terminal.
+    std::ofstream console("/dev/fd/" + std::to_string(dup(STDERR_FILENO)));
+
     std::string error;
     if (options.call) {
         if (!sim::addCallToDevice(options.host.deviceRoot, *options.call, &error)) {
@@ -183,6 +220,22 @@ int main(int argc, char** argv)
     if (host->kind() == sim::HostKind::SpringBoard)
         printStartUp();
 
+    bool drawn = true;
+    auto report = [&](const char* what, const std::string& path, const sim::Rendering& rendering) {
+        if (rendering.written)
+            std::cout << what << ": " << path << "\n";
+        else
+            console << "velmora-sim: " << what << ": " << rendering.dump << std::endl;
+        if (rendering.written && options.dump)
+            std::cout << rendering.dump << "\n";
+        drawn = drawn && rendering.written;
+    };
+    if (!options.rowsPNG.empty())
+        report("rows", options.rowsPNG, sim::renderHistoryRows(options.rowsPNG, options.rowLimit));
+    if (options.detailsRecord)
+        report("call details", options.detailsPNG,
+            sim::renderCallDetails(*options.detailsRecord, options.detailsPNG));
+
     RunLoop::main().runFor(0.1);
-    return 0;
+    return drawn ? 0 : 1;
 }

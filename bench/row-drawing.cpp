@@ -1,0 +1,84 @@
+// Drawing recent-call rows offscreen: one row, and a screenful of twelve, on a
+// device root with the system's labels and images, as the list draws them.
+
+#include <benchmark/benchmark.h>
+
+#include <TLVelmoraTableViewCell.h>
+#include <callhistory/CHRecentCall.h>
+#include <foundation/Clock.h>
+#include <foundation/DeviceRoot.h>
+#include <foundation/NSString.h>
+#include <system/DeviceDescription.h>
+#include <uikit/UIImage.h>
+#include <uikit/UIView.h>
+#include <uikit/UIViewRendering.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+#include "DemoDevice.h"
+#include "SystemResources.h"
+
+namespace {
+
+constexpr CGFloat rowHeight = 56;
+constexpr CGFloat rowWidth = 375;
+
+// A device root with the demo device and the system resources, made once.
+void prepareDevice()
+{
+    static bool prepared = [] {
+        auto root
+            = std::filesystem::temp_directory_path() / ("velmora-bench-rows-" + std::to_string(getpid()));
+        sim::installDemoDevice(root);
+        sim::installSystemResources(root);
+        foundation::setDeviceRoot(root.string());
+        device::reload();
+        return true;
+    }();
+    benchmark::DoNotOptimize(prepared);
+}
+
+RefPtr<CHRecentCall> makeCall(int index)
+{
+    callhistory::StoredCall stored;
+    // Missed, received, dialed and dialed FaceTime video calls in turn.
+    static const callhistory::CallKind kinds[] = {{1, 1, 0}, {1, 1, 75}, {2, 1, 30}, {16, 8, 240}};
+    stored.kind = kinds[index % 4];
+    stored.address = "+14155552671";
+    stored.date = foundation::now() - 3600.0 * 9 * index;
+    CHRecentCall::Caller caller;
+    caller.name = NSString::create(index % 3 ? "Johnny Appleseed" : "Ada Lovelace");
+    caller.label = NSString::create("mobile");
+    return CHRecentCall::create(stored, caller);
+}
+
+RefPtr<UIView> makeRows(int count)
+{
+    auto list = makeView(CGRectMake(0, 0, rowWidth, rowHeight * count));
+    for (int i = 0; i < count; ++i) {
+        auto cell = msgSend<RefPtr<NSObject>>(
+            msgSend<RefPtr<NSObject>>(TLVelmoraTableViewCell::classObject(), "alloc"),
+            "initWithStyle:reuseIdentifier:", NSInteger(0), NSString::create("CellIdentifier").get());
+        msgSend(cell, "setFrame:", CGRectMake(0, rowHeight * i, rowWidth, rowHeight));
+        msgSend(cell, "setRecentCall:", makeCall(i).get());
+        list->addSubview(cell.get());
+    }
+    return list;
+}
+
+void drawRows(benchmark::State& state)
+{
+    prepareDevice();
+    auto rows = makeRows(int(state.range(0)));
+    for (auto _ : state) {
+        // Each pass draws every row afresh, as a reload does.
+        for (auto& cell : rows->subviewList())
+            msgSend(cell, "setNeedsDisplay");
+        benchmark::DoNotOptimize(UIViewRenderImage(rows.get(), 2));
+    }
+}
+BENCHMARK(drawRows)->Arg(1)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+} // namespace

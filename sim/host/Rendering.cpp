@@ -1,0 +1,89 @@
+#include "Rendering.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSString.h>
+#include <uikit/UIColor.h>
+#include <uikit/UIScreen.h>
+#include <uikit/UIView.h>
+#include <uikit/UIViewRendering.h>
+
+namespace sim {
+namespace {
+
+// The Notification Center's rows are white on its dark backdrop.
+constexpr CGFloat rowHeight = 56;
+
+RefPtr<NSObject> instanceOf(const char* className, const char* initializer, auto... arguments)
+{
+    Class cls = objc_getClass(className);
+    if (!cls)
+        return nullptr;
+    return msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), initializer, arguments...);
+}
+
+RefPtr<NSArray> recentCalls()
+{
+    auto manager = instanceOf("CHManager", "init");
+    return dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(manager, "recentCalls"));
+}
+
+CGFloat screenWidth()
+{
+    return UIScreen::mainScreen()->bounds().size.width;
+}
+
+Rendering finish(UIView* view, const std::string& pngPath)
+{
+    Rendering rendering;
+    rendering.written = UIViewWritePNG(view, pngPath);
+    rendering.dump = view->recursiveDescription()->utf8();
+    if (!rendering.written)
+        rendering.dump += "\ncannot write " + pngPath;
+    return rendering;
+}
+
+} // namespace
+
+Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows)
+{
+    if (!objc_getClass("TLVelmoraTableViewCell"))
+        return {false, "the plug-in is not loaded: no row cell to draw with"};
+    auto calls = recentCalls();
+    if (!calls || !calls->count())
+        return {false, "the device's call history is empty"};
+    size_t count = maximumRows ? std::min<size_t>(maximumRows, calls->count()) : calls->count();
+    CGFloat width = screenWidth();
+    auto list = makeView(CGRectMake(0, 0, width, rowHeight * count));
+    list->setBackgroundColor(UIColor::create(0.11, 0.11, 0.13, 1).get());
+    CGFloat y = 0;
+    for (size_t i = 0; i < count; ++i) {
+        auto call = calls->objectAtIndex(i);
+        auto cell = instanceOf("TLVelmoraTableViewCell", "initWithStyle:reuseIdentifier:", NSInteger(0),
+            NSString::create("CellIdentifier").get());
+        msgSend(cell, "setFrame:", CGRectMake(0, y, width, rowHeight));
+        msgSend(cell, "setAccessoryType:", NSInteger(4));
+        msgSend(cell, "setRecentCall:", call.get());
+        list->addSubview(cell.get());
+        y += rowHeight;
+    }
+    return finish(list.get(), pngPath);
+}
+
+Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath)
+{
+    if (!objc_getClass("TLVelmoraPersonPhoneHeaderView"))
+        return {false, "the plug-in is not loaded: no call-details header to draw"};
+    auto calls = recentCalls();
+    if (!calls || recordIndex >= calls->count())
+        return {false, "the call history has no record " + std::to_string(recordIndex)};
+    auto header
+        = dynamicDowncast<UIView>(instanceOf("TLVelmoraPersonPhoneHeaderView", "initWithFrame:", CGRectZero));
+    msgSend(header, "setCall:", calls->objectAtIndex(recordIndex).get());
+    CGSize size = msgSend<CGSize>(header, "sizeThatFits:", CGSizeMake(screenWidth(), 0));
+    header->setFrame(CGRectMake(0, 0, size.width, size.height));
+    // A contact card is white.
+    header->setBackgroundColor(UIColor::create(1, 1, 1, 1).get());
+    return finish(header.get(), pngPath);
+}
+
+} // namespace sim

@@ -1,0 +1,23 @@
+#pragma once
+
+// Pictures of what the plug-in draws, for a person to look at: the rows of the
+// device's call history (one row per stored record, as the row cell draws
+// it) and the call-details header of one record. Each is written as a PNG
+// and described as a view-tree dump. The plug-in's classes are found by name,
+// so the plug-in must have been loaded into the host.
+
+#include <string>
+
+namespace sim {
+
+struct Rendering {
+    bool written {false};
+    std::string dump; // the view tree, or why nothing was drawn
+};
+
+// At most the given number of rows, from the newest (0: all of them).
+Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows = 0);
+// The record at the index of the history, newest first.
+Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath);
+
+} // namespace sim
