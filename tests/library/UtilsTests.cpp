@@ -68,43 +68,6 @@ void TestSpecifier::registerClass(rt::ClassBuilder<TestSpecifier>& b)
     b.method<&TestSpecifier::properties>("properties");
 }
 
-// Stand-ins for the address book's classes, registered only while the real
-// ones are not in the process.
-RefPtr<NSObject> fakeFormat(NSObject*, SEL, NSObject* number)
-{
-    auto* digits = dynamic_cast<NSString*>(number);
-    return NSString::create("(" + (digits ? digits->utf8() : std::string()) + ")");
-}
-
-bool s_fakeCamera = false;
-
-RefPtr<NSObject> fakeDefaultManager(NSObject* cls, SEL)
-{
-    return class_createInstance(static_cast<Class>(cls), 0);
-}
-
-BOOL fakeHasCamera(NSObject*, SEL)
-{
-    return s_fakeCamera;
-}
-
-void registerFakePhoneFormatting()
-{
-    Class cls = objc_allocateClassPair(NSObject::classObject(), "ABPhoneFormatting", 0);
-    class_addMethod(
-        object_getClass(cls), sel_registerName("abCopyPhoneNumberFromString:"), &fakeFormat, "@@:@");
-    objc_registerClassPair(cls);
-}
-
-void registerFakeCapabilitiesManager()
-{
-    Class cls = objc_allocateClassPair(NSObject::classObject(), "ABCapabilitiesManager", 0);
-    class_addMethod(
-        object_getClass(cls), sel_registerName("defaultCapabilitiesManager"), &fakeDefaultManager, "@@:");
-    class_addMethod(cls, sel_registerName("hasCameraCapability"), &fakeHasCamera, "B@:");
-    objc_registerClassPair(cls);
-}
-
 class UtilsTest : public DeviceRootTest {
 protected:
     void SetUp() override
@@ -138,6 +101,7 @@ protected:
         description.deviceClass = deviceClass;
         description.systemVersion = version;
         description.language = language;
+        description.locale = std::string(language) == "de" ? "de_DE" : "en_US";
         description.screenWidth = 375;
         description.screenHeight = 667;
         description.screenScale = 2;
@@ -365,18 +329,15 @@ TEST_F(UtilsTest, FormatsNumbersButNotAddresses)
     auto format = [&](const char* number) {
         return text(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:", string(number).get()));
     };
-    if (!objc_getClass("ABPhoneFormatting")) {
-        EXPECT_EQ(format("5551234"), "(nil)");
-        EXPECT_EQ(format("#31#5551234"), "(nil)");
-        registerFakePhoneFormatting();
-    }
+    ASSERT_TRUE(objc_getClass("ABPhoneFormatting"));
     auto formatted = [&](const char* number) {
         return text(msgSend<RefPtr<NSString>>(
             objc_getClass("ABPhoneFormatting"), "abCopyPhoneNumberFromString:", string(number).get()));
     };
     EXPECT_EQ(format("Someone@Example.com"), "Someone@Example.com");
-    EXPECT_EQ(format("5551234"), formatted("5551234"));
-    EXPECT_EQ(format("#31#5551234"), "#31#" + formatted("5551234"));
+    EXPECT_EQ(format("4155552671"), formatted("4155552671"));
+    EXPECT_NE(format("4155552671"), "4155552671") << "a number is put in its national form";
+    EXPECT_EQ(format("#31#4155552671"), "#31#" + formatted("4155552671"));
     EXPECT_EQ(format("#"), "#" + formatted(""));
     EXPECT_EQ(format("12#34"), formatted("12#34"));
     EXPECT_EQ(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:", nullptr), nullptr);
@@ -384,18 +345,15 @@ TEST_F(UtilsTest, FormatsNumbersButNotAddresses)
 
 TEST_F(UtilsTest, FaceTimeFollowsTheCameraCapability)
 {
-    if (!objc_getClass("ABCapabilitiesManager")) {
-        EXPECT_FALSE(msgSend<bool>(utils(), "isFaceTimeEnabled"));
-        registerFakeCapabilitiesManager();
-    }
-    Class manager = objc_getClass("ABCapabilitiesManager");
-    if (!class_getInstanceMethod(manager, sel_registerName("hasCameraCapability"))
-        || method_getImplementation(class_getInstanceMethod(manager, sel_registerName("hasCameraCapability")))
-            != reinterpret_cast<IMP>(&fakeHasCamera))
-        GTEST_SKIP() << "the real capabilities manager answers for the device";
-    for (bool camera : {true, false}) {
-        s_fakeCamera = camera;
-        EXPECT_EQ(msgSend<bool>(utils(), "isFaceTimeEnabled"), camera);
+    struct Case {
+        const char* model;
+        const char* deviceClass;
+        bool faceTime;
+    } cases[] = {{"iPhone7,2", "iPhone", true}, {"iPhone2,1", "iPhone", false}, {"iPod4,1", "iPod", true},
+        {"iPad1,1", "iPad", false}};
+    for (auto& c : cases) {
+        setDevice(c.model, c.deviceClass, "8.4", "en");
+        EXPECT_EQ(msgSend<bool>(utils(), "isFaceTimeEnabled"), c.faceTime) << c.model;
     }
 }
 
