@@ -6,7 +6,7 @@
 #include "DeviceRoot.h"
 #include "NSDictionary.h"
 #include "NSString.h"
-#include "PreferredLanguage.h"
+#include "DeviceSettings.h"
 #include "PropertyList.h"
 #include "StringsTable.h"
 
@@ -40,7 +40,7 @@ std::string normalisedPath(const std::string& devicePath)
 
 std::vector<std::string> languageCandidates()
 {
-    std::string language = preferredLanguage();
+    std::string language = deviceSettings().language;
     std::vector<std::string> candidates {language};
     size_t separator = language.find_first_of("-_");
     if (separator != std::string::npos)

@@ -11,7 +11,7 @@
 // someone has opened it with bundleWithPath:.
 //
 // Localized strings come from "<bundle>/<language>.lproj/<table>.strings"
-// for the user's language (see PreferredLanguage.h), tried as given ("de-AT"),
+// for the device's language (see DeviceSettings.h), tried as given ("de-AT"),
 // then without its region ("de"), then "en"; the first of these that has the
 // table is the one read, as the platform picks one localization per table.
 

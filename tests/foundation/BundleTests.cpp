@@ -1,10 +1,10 @@
 #include "DeviceRootFixture.h"
 
+#include <foundation/DeviceSettings.h>
 #include <foundation/NSBundle.h>
 #include <foundation/NSData.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
-#include <foundation/PreferredLanguage.h>
 #include <foundation/PropertyList.h>
 #include <foundation/StringsTable.h>
 
@@ -38,12 +38,14 @@ protected:
     }
     void TearDown() override
     {
-        foundation::setPreferredLanguageProvider(nullptr);
+        foundation::setDeviceSettingsProvider(nullptr);
         DeviceRootTest::TearDown();
     }
     void setLanguage(std::string language)
     {
-        foundation::setPreferredLanguageProvider([language] { return language; });
+        foundation::setDeviceSettingsProvider([language] {
+            return foundation::DeviceSettings {{}, language, {}};
+        });
     }
     RefPtr<NSBundle> open(const std::string& path)
     {

@@ -3,7 +3,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
-#include <foundation/PreferredLanguage.h>
+#include <foundation/DeviceSettings.h>
 #include <foundation/PropertyList.h>
 #include <system/DeviceDescription.h>
 #include <system/InstalledApplications.h>
@@ -113,12 +113,12 @@ TEST_F(SystemTest, InstallationListNamesEachAppsContainer)
 
 TEST_F(SystemTest, BundlesLocalizeIntoTheDevicesLanguage)
 {
-    EXPECT_EQ(foundation::preferredLanguage(), "de");
+    EXPECT_EQ(foundation::deviceSettings().language, "de");
     auto description = device::current();
     description.language = "fr";
     device::setCurrent(description);
-    EXPECT_EQ(foundation::preferredLanguage(), "fr");
+    EXPECT_EQ(foundation::deviceSettings().language, "fr");
     description.language = "";
     device::setCurrent(description);
-    EXPECT_EQ(foundation::preferredLanguage(), "en");
+    EXPECT_EQ(foundation::deviceSettings().language, "en");
 }
