@@ -6,39 +6,19 @@
 #include <TLVelmoraTableViewCell.h>
 #include <callhistory/CHRecentCall.h>
 #include <foundation/Clock.h>
-#include <foundation/DeviceRoot.h>
 #include <foundation/NSString.h>
-#include <system/DeviceDescription.h>
 #include <uikit/UIImage.h>
 #include <uikit/UIView.h>
 #include <uikit/UIViewRendering.h>
 
-#include <filesystem>
-#include <unistd.h>
 #include <vector>
 
-#include "DemoDevice.h"
-#include "SystemResources.h"
+#include "BenchDevice.h"
 
 namespace {
 
 constexpr CGFloat rowHeight = 56;
 constexpr CGFloat rowWidth = 375;
-
-// A device root with the demo device and the system resources, made once.
-void prepareDevice()
-{
-    static bool prepared = [] {
-        auto root
-            = std::filesystem::temp_directory_path() / ("velmora-bench-rows-" + std::to_string(getpid()));
-        sim::installDemoDevice(root);
-        sim::installSystemResources(root);
-        foundation::setDeviceRoot(root.string());
-        device::reload();
-        return true;
-    }();
-    benchmark::DoNotOptimize(prepared);
-}
 
 RefPtr<CHRecentCall> makeCall(int index)
 {
@@ -70,7 +50,7 @@ RefPtr<UIView> makeRows(int count)
 
 void drawRows(benchmark::State& state)
 {
-    prepareDevice();
+    prepareBenchDevice();
     auto rows = makeRows(int(state.range(0)));
     for (auto _ : state) {
         // Each pass draws every row afresh, as a reload does.
