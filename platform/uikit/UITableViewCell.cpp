@@ -3,6 +3,7 @@
 #include <foundation/NSString.h>
 
 #include "UIColor.h"
+#include "UITableViewCellEditingControl.h"
 
 VM_DEFINE_CLASS(UITableViewCell)
 
@@ -131,6 +132,12 @@ void UITableViewCell::setHighlightedAnimated(bool highlighted, bool)
     setNeedsLayout();
 }
 
+void UITableViewCell::setTableEditingStyle(NSInteger style)
+{
+    m_tableEditingStyle = style;
+    setNeedsLayout();
+}
+
 CGFloat UITableViewCell::accessoryWidth(NSInteger type)
 {
     switch (type) {
@@ -155,6 +162,16 @@ void UITableViewCell::layoutSubviews()
     CGFloat right = accessoryWidth(m_editing ? m_editingAccessoryType : m_accessoryType);
     CGRect content {{left, 0}, {std::max(0.0, bounds.size.width - left - right), bounds.size.height}};
     msgSend(m_contentView, "setFrame:", content);
+
+    if (m_editing && m_tableEditingStyle) {
+        if (!m_editingControl)
+            m_editingControl = makeView<UITableViewCellEditingControl>();
+        static_cast<UITableViewCellEditingControl*>(m_editingControl.get())
+            ->setInserting(m_tableEditingStyle == 2);
+        addSubview(m_editingControl.get());
+        msgSend(m_editingControl, "setFrame:", CGRectMake(0, 0, editingControlWidth, bounds.size.height));
+    } else if (m_editingControl)
+        m_editingControl->removeFromSuperview();
 
     bool showsSelection
         = (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;

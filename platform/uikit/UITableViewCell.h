@@ -64,6 +64,12 @@ public:
     void setHighlighted(bool highlighted);
     void setHighlightedAnimated(bool highlighted, bool animated);
 
+    // The control an editing row shows at its left, set by the table
+    // (0 none, 1 delete, 2 insert).
+    NSInteger tableEditingStyle() const { return m_tableEditingStyle; }
+    void setTableEditingStyle(NSInteger style);
+    RefPtr<UIView> editingControl() const { return m_editingControl; }
+
     void layoutSubviews();
     RefPtr<NSString> description() const;
 
@@ -81,6 +87,8 @@ private:
     NSInteger m_accessoryType {UITableViewCellAccessoryNone};
     NSInteger m_editingAccessoryType {UITableViewCellAccessoryNone};
     NSInteger m_selectionStyle {UITableViewCellSelectionStyleDefault};
+    NSInteger m_tableEditingStyle {0};
+    RefPtr<UIView> m_editingControl;
     UIEdgeInsets m_separatorInset {0, 15, 0, 0};
     bool m_editing {false};
     bool m_selected {false};

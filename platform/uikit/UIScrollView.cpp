@@ -1,0 +1,107 @@
+#include "UIScrollView.h"
+
+#include <algorithm>
+
+#include "UIViewAnimation.h"
+
+VM_DEFINE_CLASS(UIScrollView)
+
+void UIScrollView::registerClass(rt::ClassBuilder<UIScrollView>& b)
+{
+    b.method<&UIScrollView::initWithFrame>("initWithFrame:");
+    b.method<&UIScrollView::contentOffset>("contentOffset");
+    b.method<&UIScrollView::setContentOffset>("setContentOffset:");
+    b.method<&UIScrollView::setContentOffsetAnimated>("setContentOffset:animated:");
+    b.method<&UIScrollView::contentSize>("contentSize");
+    b.method<&UIScrollView::setContentSize>("setContentSize:");
+    b.method<&UIScrollView::contentInset>("contentInset");
+    b.method<&UIScrollView::setContentInset>("setContentInset:");
+    b.method<&UIScrollView::delegate>("delegate");
+    b.method<&UIScrollView::setDelegate>("setDelegate:");
+    b.method<&UIScrollView::isScrollEnabled>("isScrollEnabled");
+    b.method<&UIScrollView::setScrollEnabled>("setScrollEnabled:");
+    b.method<&UIScrollView::alwaysBounceVertical>("alwaysBounceVertical");
+    b.method<&UIScrollView::setAlwaysBounceVertical>("setAlwaysBounceVertical:");
+    b.method<&UIScrollView::isDragging>("isDragging");
+    b.method<&UIScrollView::isDecelerating>("isDecelerating");
+    b.method<&UIScrollView::isTracking>("isTracking");
+}
+
+RefPtr<NSObject> UIScrollView::initWithFrame(CGRect frame)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+    if (self)
+        setClipsToBounds(true);
+    return self;
+}
+
+void UIScrollView::setContentOffset(CGPoint offset)
+{
+    CGRect bounds = this->bounds();
+    if (bounds.origin == offset)
+        return;
+    msgSend(this, "setBounds:", CGRect {offset, bounds.size});
+    setNeedsLayout();
+    auto delegate = m_delegate.get();
+    static SEL didScroll = sel_registerName("scrollViewDidScroll:");
+    if (respondsToSelector(delegate.get(), didScroll))
+        msgSend(delegate, didScroll, static_cast<NSObject*>(this));
+}
+
+void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated)
+{
+    if (!animated) {
+        msgSend(this, "setContentOffset:", offset);
+        return;
+    }
+    RefPtr<UIScrollView> protect(this);
+    UIViewAnimate(springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:", offset); });
+}
+
+CGFloat UIScrollView::maximumOffsetY() const
+{
+    CGFloat overflow = m_contentSize.height + m_contentInset.bottom - bounds().size.height;
+    return std::max(minimumOffsetY(), overflow);
+}
+
+bool UIScrollView::canScrollVertically() const
+{
+    return m_alwaysBounceVertical
+        || m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height;
+}
+
+void UIScrollView::beginDragging()
+{
+    if (!m_scrollEnabled || m_dragging)
+        return;
+    m_dragging = true;
+    auto delegate = m_delegate.get();
+    static SEL willBegin = sel_registerName("scrollViewWillBeginDragging:");
+    if (respondsToSelector(delegate.get(), willBegin))
+        msgSend(delegate, willBegin, static_cast<NSObject*>(this));
+}
+
+void UIScrollView::dragBy(CGFloat dy)
+{
+    if (!m_dragging || !canScrollVertically())
+        return;
+    CGPoint offset = contentOffset();
+    offset.y -= dy;
+    msgSend(this, "setContentOffset:", offset);
+}
+
+void UIScrollView::endDragging()
+{
+    if (!m_dragging)
+        return;
+    CGPoint offset = contentOffset();
+    CGPoint resting {offset.x, std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    auto delegate = m_delegate.get();
+    static SEL didEnd = sel_registerName("scrollViewDidEndDragging:willDecelerate:");
+    if (respondsToSelector(delegate.get(), didEnd))
+        msgSend(delegate, didEnd, static_cast<NSObject*>(this), false);
+    m_dragging = false;
+    if (resting != offset)
+        setContentOffsetAnimated(resting, true);
+}

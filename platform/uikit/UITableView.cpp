@@ -1,0 +1,822 @@
+#include "UITableView.h"
+
+#include <runtime/Log.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "CGContext.h"
+#include "UIGraphics.h"
+#include "UIViewAnimation.h"
+
+VM_DEFINE_CLASS(UITableView)
+
+void UITableView::registerClass(rt::ClassBuilder<UITableView>& b)
+{
+    b.method<&UITableView::initWithFrame>("initWithFrame:");
+    b.method<&UITableView::initWithFrameStyle>("initWithFrame:style:");
+    b.method<&UITableView::style>("style");
+    b.method<&UITableView::dataSource>("dataSource");
+    b.method<&UITableView::setDataSource>("setDataSource:");
+    b.method<&UITableView::rowHeight>("rowHeight");
+    b.method<&UITableView::setRowHeight>("setRowHeight:");
+    b.method<&UITableView::sectionHeaderHeight>("sectionHeaderHeight");
+    b.method<&UITableView::setSectionHeaderHeight>("setSectionHeaderHeight:");
+    b.method<&UITableView::separatorStyle>("separatorStyle");
+    b.method<&UITableView::setSeparatorStyle>("setSeparatorStyle:");
+    b.method<&UITableView::separatorColor>("separatorColor");
+    b.method<&UITableView::setSeparatorColor>("setSeparatorColor:");
+    b.method<&UITableView::tintColor>("tintColor");
+    b.method<&UITableView::setTintColor>("setTintColor:");
+    b.method<&UITableView::allowsSelection>("allowsSelection");
+    b.method<&UITableView::setAllowsSelection>("setAllowsSelection:");
+    b.method<&UITableView::allowsSelectionDuringEditing>("allowsSelectionDuringEditing");
+    b.method<&UITableView::setAllowsSelectionDuringEditing>("setAllowsSelectionDuringEditing:");
+    b.method<&UITableView::registerClassForCellReuseIdentifier>("registerClass:forCellReuseIdentifier:");
+    b.method<&UITableView::registerClassForHeaderFooterViewReuseIdentifier>(
+        "registerClass:forHeaderFooterViewReuseIdentifier:");
+    b.method<&UITableView::dequeueReusableCellWithIdentifier>("dequeueReusableCellWithIdentifier:");
+    b.method<&UITableView::dequeueReusableCellWithIdentifierForIndexPath>(
+        "dequeueReusableCellWithIdentifier:forIndexPath:");
+    b.method<&UITableView::dequeueReusableHeaderFooterViewWithIdentifier>(
+        "dequeueReusableHeaderFooterViewWithIdentifier:");
+    b.method<&UITableView::reloadData>("reloadData");
+    b.method<&UITableView::numberOfSections>("numberOfSections");
+    b.method<&UITableView::numberOfRowsInSection>("numberOfRowsInSection:");
+    b.method<&UITableView::cellForRowAtIndexPath>("cellForRowAtIndexPath:");
+    b.method<&UITableView::headerViewForSection>("headerViewForSection:");
+    b.method<&UITableView::visibleCells>("visibleCells");
+    b.method<&UITableView::indexPathsForVisibleRows>("indexPathsForVisibleRows");
+    b.method<&UITableView::indexPathForCell>("indexPathForCell:");
+    b.method<&UITableView::rectForRowAtIndexPath>("rectForRowAtIndexPath:");
+    b.method<&UITableView::rectForHeaderInSection>("rectForHeaderInSection:");
+    b.method<&UITableView::indexPathForSelectedRow>("indexPathForSelectedRow");
+    b.method<&UITableView::selectRowAtIndexPathAnimatedScrollPosition>(
+        "selectRowAtIndexPath:animated:scrollPosition:");
+    b.method<&UITableView::deselectRowAtIndexPathAnimated>("deselectRowAtIndexPath:animated:");
+    b.method<&UITableView::isEditing>("isEditing");
+    b.method<&UITableView::setEditing>("setEditing:");
+    b.method<&UITableView::setEditingAnimated>("setEditing:animated:");
+    b.method<&UITableView::beginUpdates>("beginUpdates");
+    b.method<&UITableView::endUpdates>("endUpdates");
+    b.method<&UITableView::insertRowsAtIndexPathsWithRowAnimation>(
+        "insertRowsAtIndexPaths:withRowAnimation:");
+    b.method<&UITableView::deleteRowsAtIndexPathsWithRowAnimation>(
+        "deleteRowsAtIndexPaths:withRowAnimation:");
+    b.method<&UITableView::reloadRowsAtIndexPathsWithRowAnimation>(
+        "reloadRowsAtIndexPaths:withRowAnimation:");
+    b.method<&UITableView::layoutSubviews>("layoutSubviews");
+    b.method<&UITableView::drawRect>("drawRect:");
+}
+
+namespace {
+
+// The platform ends the process on an inconsistent table.
+[[noreturn]] void raiseInconsistency(const std::string& reason)
+{
+    rt::logLine("*** Assertion failure in -[UITableView endUpdates]");
+    rt::logLine("*** Terminating app due to uncaught exception 'NSInternalInconsistencyException', reason: '"
+        + reason + "'");
+    std::abort();
+}
+
+std::string text(NSInteger value)
+{
+    return std::to_string(value);
+}
+
+bool responds(const RefPtr<NSObject>& object, const char* selector)
+{
+    return respondsToSelector(object.get(), sel_registerName(selector));
+}
+
+std::optional<UITableView::RowKey> keyOf(const NSObject* object)
+{
+    auto* path = dynamic_cast<const NSIndexPath*>(object);
+    if (!path)
+        return std::nullopt;
+    return UITableView::RowKey {path->section(), path->row()};
+}
+
+RefPtr<NSIndexPath> pathOf(UITableView::RowKey key)
+{
+    return NSIndexPath::create(key.second, key.first);
+}
+
+std::string identifierOf(const NSObject* object)
+{
+    auto* string = dynamic_cast<const NSString*>(object);
+    return string ? string->utf8() : std::string();
+}
+
+} // namespace
+
+RefPtr<NSObject> UITableView::initWithFrame(CGRect frame)
+{
+    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:style:", frame, NSInteger(UITableViewStylePlain));
+}
+
+RefPtr<NSObject> UITableView::initWithFrameStyle(CGRect frame, NSInteger style)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UIScrollView::classObject(), sel_registerName("initWithFrame:"), frame);
+    if (!self)
+        return nullptr;
+    m_style = style;
+    m_separatorColor = UIColor::create(0.78, 0.78, 0.8, 1);
+    return self;
+}
+
+void UITableView::setSeparatorStyle(NSInteger style)
+{
+    m_separatorStyle = style;
+    setNeedsDisplay();
+}
+
+void UITableView::setSeparatorColor(NSObject* color)
+{
+    m_separatorColor = dynamic_cast<UIColor*>(color);
+    setNeedsDisplay();
+}
+
+void UITableView::setTintColor(NSObject* color)
+{
+    m_tintColor = dynamic_cast<UIColor*>(color);
+}
+
+void UITableView::registerClassForCellReuseIdentifier(Class cls, NSObject* identifier)
+{
+    std::string name = identifierOf(identifier);
+    if (name.empty())
+        return;
+    if (cls)
+        m_cellClasses[name] = cls;
+    else
+        m_cellClasses.erase(name);
+}
+
+void UITableView::registerClassForHeaderFooterViewReuseIdentifier(Class cls, NSObject* identifier)
+{
+    std::string name = identifierOf(identifier);
+    if (name.empty())
+        return;
+    if (cls)
+        m_headerClasses[name] = cls;
+    else
+        m_headerClasses.erase(name);
+}
+
+RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(NSObject* identifier)
+{
+    std::string name = identifierOf(identifier);
+    auto& pool = m_reusableCells[name];
+    if (!pool.empty()) {
+        auto cell = std::move(pool.back());
+        pool.pop_back();
+        msgSend(cell, "prepareForReuse");
+        return cell;
+    }
+    auto registered = m_cellClasses.find(name);
+    if (registered == m_cellClasses.end())
+        return nullptr;
+    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc");
+    return dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
+        allocated, "initWithStyle:reuseIdentifier:", NSInteger(UITableViewCellStyleDefault), identifier));
+}
+
+RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(
+    NSObject* identifier, NSObject*)
+{
+    auto cell = dequeueReusableCellWithIdentifier(identifier);
+    if (!cell)
+        raiseInconsistency("unable to dequeue a cell with identifier " + identifierOf(identifier)
+            + " - must register a nib or a class for the identifier");
+    return cell;
+}
+
+RefPtr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
+    NSObject* identifier)
+{
+    std::string name = identifierOf(identifier);
+    auto& pool = m_reusableHeaders[name];
+    if (!pool.empty()) {
+        auto header = std::move(pool.back());
+        pool.pop_back();
+        msgSend(header, "prepareForReuse");
+        return header;
+    }
+    auto registered = m_headerClasses.find(name);
+    if (registered == m_headerClasses.end())
+        return nullptr;
+    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc");
+    return dynamicDowncast<UITableViewHeaderFooterView>(
+        msgSend<RefPtr<NSObject>>(allocated, "initWithReuseIdentifier:", identifier));
+}
+
+NSInteger UITableView::askNumberOfSections()
+{
+    auto source = m_dataSource.get();
+    if (!source)
+        return 0;
+    if (!responds(source, "numberOfSectionsInTableView:"))
+        return 1;
+    return std::max<NSInteger>(0, msgSend<NSInteger>(source, "numberOfSectionsInTableView:", self()));
+}
+
+NSInteger UITableView::askNumberOfRows(NSInteger section)
+{
+    auto source = m_dataSource.get();
+    if (!source)
+        return 0;
+    return std::max<NSInteger>(
+        0, msgSend<NSInteger>(source, "tableView:numberOfRowsInSection:", self(), section));
+}
+
+CGFloat UITableView::headerHeight(NSInteger section)
+{
+    auto delegate = this->delegate();
+    if (responds(delegate, "tableView:heightForHeaderInSection:"))
+        return std::max(
+            0.0, msgSend<CGFloat>(delegate, "tableView:heightForHeaderInSection:", self(), section));
+    return responds(delegate, "tableView:viewForHeaderInSection:") ? m_sectionHeaderHeight : 0;
+}
+
+void UITableView::rebuildGeometry()
+{
+    auto delegate = this->delegate();
+    bool askHeights = responds(delegate, "tableView:heightForRowAtIndexPath:");
+    m_geometry.assign(m_rowCounts.size(), {});
+    CGFloat y = 0;
+    for (size_t section = 0; section < m_rowCounts.size(); ++section) {
+        auto& geometry = m_geometry[section];
+        geometry.top = y;
+        geometry.headerHeight = headerHeight(NSInteger(section));
+        y += geometry.headerHeight;
+        NSInteger rows = m_rowCounts[section];
+        geometry.rowTops.reserve(size_t(rows) + 1);
+        for (NSInteger row = 0; row < rows; ++row) {
+            geometry.rowTops.push_back(y);
+            CGFloat height = m_rowHeight;
+            if (askHeights)
+                height = msgSend<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", self(),
+                    pathOf({NSInteger(section), row}).get());
+            y += std::max(0.0, height);
+        }
+        geometry.rowTops.push_back(y);
+    }
+    setContentSize({bounds().size.width, y});
+}
+
+void UITableView::ensureLoaded()
+{
+    if (!m_loaded)
+        reloadData();
+}
+
+void UITableView::reloadData()
+{
+    for (auto& [key, cell] : std::exchange(m_visibleCells, {}))
+        enqueueCell(cell);
+    for (auto& [section, header] : std::exchange(m_visibleHeaders, {}))
+        enqueueHeader(header);
+    m_selected.reset();
+    m_loaded = true;
+    NSInteger sections = askNumberOfSections();
+    m_rowCounts.assign(size_t(sections), 0);
+    for (NSInteger section = 0; section < sections; ++section)
+        m_rowCounts[size_t(section)] = askNumberOfRows(section);
+    rebuildGeometry();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+NSInteger UITableView::numberOfSections()
+{
+    ensureLoaded();
+    return NSInteger(m_rowCounts.size());
+}
+
+NSInteger UITableView::numberOfRowsInSection(NSInteger section)
+{
+    ensureLoaded();
+    return section >= 0 && size_t(section) < m_rowCounts.size() ? m_rowCounts[size_t(section)] : 0;
+}
+
+bool UITableView::isValid(RowKey key) const
+{
+    return key.first >= 0 && size_t(key.first) < m_rowCounts.size() && key.second >= 0
+        && key.second < m_rowCounts[size_t(key.first)];
+}
+
+CGRect UITableView::rowRect(RowKey key) const
+{
+    if (!isValid(key) || size_t(key.first) >= m_geometry.size())
+        return CGRectZero;
+    auto& tops = m_geometry[size_t(key.first)].rowTops;
+    CGFloat top = tops[size_t(key.second)];
+    return {{0, top}, {bounds().size.width, tops[size_t(key.second) + 1] - top}};
+}
+
+CGRect UITableView::headerRect(NSInteger section) const
+{
+    if (section < 0 || size_t(section) >= m_geometry.size())
+        return CGRectZero;
+    auto& geometry = m_geometry[size_t(section)];
+    CGFloat y = geometry.top;
+    if (m_style == UITableViewStylePlain) {
+        // A plain table's header stays at the top while its section is in view.
+        CGFloat visibleTop = contentOffset().y + contentInset().top;
+        CGFloat sectionEnd = geometry.rowTops.back();
+        y = std::max(y, std::min(visibleTop, sectionEnd - geometry.headerHeight));
+    }
+    return {{0, y}, {bounds().size.width, geometry.headerHeight}};
+}
+
+CGRect UITableView::rectForRowAtIndexPath(NSObject* indexPath)
+{
+    ensureLoaded();
+    auto key = keyOf(indexPath);
+    return key ? rowRect(*key) : CGRectZero;
+}
+
+CGRect UITableView::rectForHeaderInSection(NSInteger section)
+{
+    ensureLoaded();
+    return headerRect(section);
+}
+
+RefPtr<UITableViewCell> UITableView::cellForRowAtIndexPath(NSObject* indexPath) const
+{
+    auto key = keyOf(indexPath);
+    if (!key)
+        return nullptr;
+    auto found = m_visibleCells.find(*key);
+    return found == m_visibleCells.end() ? nullptr : found->second;
+}
+
+RefPtr<UITableViewHeaderFooterView> UITableView::headerViewForSection(NSInteger section) const
+{
+    auto found = m_visibleHeaders.find(section);
+    return found == m_visibleHeaders.end()
+        ? nullptr
+        : RefPtr<UITableViewHeaderFooterView>(
+            dynamic_cast<UITableViewHeaderFooterView*>(found->second.get()));
+}
+
+RefPtr<NSArray> UITableView::visibleCells() const
+{
+    NSArray::Objects cells;
+    for (auto& [key, cell] : m_visibleCells)
+        cells.push_back(cell);
+    return NSArray::create(std::move(cells));
+}
+
+RefPtr<NSArray> UITableView::indexPathsForVisibleRows() const
+{
+    NSArray::Objects paths;
+    for (auto& [key, cell] : m_visibleCells)
+        paths.push_back(pathOf(key));
+    return NSArray::create(std::move(paths));
+}
+
+RefPtr<NSIndexPath> UITableView::indexPathForCell(NSObject* cell) const
+{
+    for (auto& [key, visible] : m_visibleCells) {
+        if (visible.get() == cell)
+            return pathOf(key);
+    }
+    return nullptr;
+}
+
+RefPtr<NSIndexPath> UITableView::indexPathForSelectedRow() const
+{
+    return m_selected ? pathOf(*m_selected) : nullptr;
+}
+
+void UITableView::selectRowAtIndexPathAnimatedScrollPosition(NSObject* indexPath, bool animated, NSInteger)
+{
+    ensureLoaded();
+    auto key = keyOf(indexPath);
+    if (m_selected && (!key || *m_selected != *key)) {
+        if (auto cell = cellForRowAtIndexPath(pathOf(*m_selected).get()))
+            msgSend(cell, "setSelected:animated:", false, animated);
+        m_selected.reset();
+    }
+    if (!key || !isValid(*key))
+        return;
+    m_selected = key;
+    if (auto cell = cellForRowAtIndexPath(indexPath))
+        msgSend(cell, "setSelected:animated:", true, animated);
+}
+
+void UITableView::deselectRowAtIndexPathAnimated(NSObject* indexPath, bool animated)
+{
+    auto key = keyOf(indexPath);
+    if (!key || !m_selected || *m_selected != *key)
+        return;
+    m_selected.reset();
+    if (auto cell = cellForRowAtIndexPath(indexPath))
+        msgSend(cell, "setSelected:animated:", false, animated);
+}
+
+void UITableView::setEditing(bool editing)
+{
+    msgSend(this, "setEditing:animated:", editing, false);
+}
+
+void UITableView::setEditingAnimated(bool editing, bool animated)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    for (auto& [key, cell] : m_visibleCells) {
+        cell->setTableEditingStyle(editing ? editingStyleForRow(key) : UITableViewCellEditingStyleNone);
+        msgSend(cell, "setEditing:animated:", editing && canEditRow(key), animated);
+    }
+    setNeedsLayout();
+}
+
+bool UITableView::canEditRow(RowKey key)
+{
+    auto source = m_dataSource.get();
+    if (responds(source, "tableView:canEditRowAtIndexPath:"))
+        return msgSend<bool>(source, "tableView:canEditRowAtIndexPath:", self(), pathOf(key).get());
+    return responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:");
+}
+
+NSInteger UITableView::editingStyleForRow(RowKey key)
+{
+    if (!isValid(key) || !canEditRow(key))
+        return UITableViewCellEditingStyleNone;
+    auto delegate = this->delegate();
+    if (responds(delegate, "tableView:editingStyleForRowAtIndexPath:"))
+        return msgSend<NSInteger>(
+            delegate, "tableView:editingStyleForRowAtIndexPath:", self(), pathOf(key).get());
+    return UITableViewCellEditingStyleDelete;
+}
+
+RefPtr<UITableViewCell> UITableView::makeCell(RowKey key)
+{
+    auto source = m_dataSource.get();
+    auto object
+        = msgSend<RefPtr<NSObject>>(source, "tableView:cellForRowAtIndexPath:", self(), pathOf(key).get());
+    auto cell = dynamicDowncast<UITableViewCell>(object);
+    if (!cell)
+        raiseInconsistency("UITableView (" + std::string(object_getClassName(this))
+            + ") failed to obtain a cell from its dataSource ("
+            + (source ? object_getClassName(source.get()) : "nil") + ")");
+    auto delegate = this->delegate();
+    if (responds(delegate, "tableView:willDisplayCell:forRowAtIndexPath:"))
+        msgSend(
+            delegate, "tableView:willDisplayCell:forRowAtIndexPath:", self(), cell.get(), pathOf(key).get());
+    return cell;
+}
+
+void UITableView::configureCell(UITableViewCell* cell, RowKey key)
+{
+    msgSend(cell, "setFrame:", rowRect(key));
+    bool editing = m_editing && canEditRow(key);
+    cell->setTableEditingStyle(editing ? editingStyleForRow(key) : UITableViewCellEditingStyleNone);
+    if (cell->isEditing() != editing)
+        msgSend(cell, "setEditing:animated:", editing, false);
+    bool selected = m_selected && *m_selected == key;
+    if (cell->isSelected() != selected)
+        msgSend(cell, "setSelected:animated:", selected, false);
+}
+
+void UITableView::enqueueCell(RefPtr<UITableViewCell> cell)
+{
+    msgSend(cell, "removeFromSuperview");
+    if (cell->isSelected())
+        msgSend(cell, "setSelected:animated:", false, false);
+    if (cell->isHighlighted())
+        msgSend(cell, "setHighlighted:animated:", false, false);
+    if (auto identifier = cell->reuseIdentifier())
+        m_reusableCells[identifier->utf8()].push_back(std::move(cell));
+}
+
+void UITableView::enqueueHeader(RefPtr<UIView> view)
+{
+    msgSend(view, "removeFromSuperview");
+    RefPtr<UITableViewHeaderFooterView> header = dynamic_cast<UITableViewHeaderFooterView*>(view.get());
+    if (!header)
+        return;
+    if (auto identifier = header->reuseIdentifier())
+        m_reusableHeaders[identifier->utf8()].push_back(std::move(header));
+}
+
+void UITableView::layoutCells(CGRect visible)
+{
+    CGFloat top = visible.origin.y;
+    CGFloat bottom = top + visible.size.height;
+    std::vector<RowKey> wanted;
+    for (size_t section = 0; section < m_geometry.size(); ++section) {
+        auto& tops = m_geometry[section].rowTops;
+        if (tops.size() < 2 || tops.back() <= top || tops.front() >= bottom)
+            continue;
+        // The first row that ends below the top, up to the last that starts above the bottom.
+        auto first = std::upper_bound(tops.begin() + 1, tops.end(), top) - tops.begin() - 1;
+        for (auto row = first; row + 1 < NSInteger(tops.size()) && tops[size_t(row)] < bottom; ++row)
+            wanted.push_back({NSInteger(section), row});
+    }
+    std::map<RowKey, RefPtr<UITableViewCell>> next;
+    for (auto& key : wanted) {
+        auto found = m_visibleCells.find(key);
+        if (found != m_visibleCells.end()) {
+            next.emplace(key, std::move(found->second));
+            m_visibleCells.erase(found);
+        }
+    }
+    for (auto& [key, cell] : std::exchange(m_visibleCells, {}))
+        enqueueCell(cell);
+    for (auto& key : wanted) {
+        auto& cell = next[key];
+        if (!cell) {
+            cell = makeCell(key);
+            insertSubviewAtIndex(cell.get(), 0);
+        } else if (cell->superview().get() != this)
+            insertSubviewAtIndex(cell.get(), 0);
+        configureCell(cell.get(), key);
+    }
+    m_visibleCells = std::move(next);
+}
+
+void UITableView::layoutHeaders(CGRect visible)
+{
+    auto delegate = this->delegate();
+    bool hasViews = responds(delegate, "tableView:viewForHeaderInSection:");
+    std::map<NSInteger, RefPtr<UIView>> next;
+    std::vector<NSInteger> wanted;
+    for (size_t section = 0; hasViews && section < m_geometry.size(); ++section) {
+        CGRect rect = headerRect(NSInteger(section));
+        if (rect.size.height <= 0 || rect.origin.y >= visible.origin.y + visible.size.height
+            || rect.origin.y + rect.size.height <= visible.origin.y)
+            continue;
+        wanted.push_back(NSInteger(section));
+        auto found = m_visibleHeaders.find(NSInteger(section));
+        if (found != m_visibleHeaders.end()) {
+            next.emplace(found->first, std::move(found->second));
+            m_visibleHeaders.erase(found);
+        }
+    }
+    for (auto& [section, header] : std::exchange(m_visibleHeaders, {}))
+        enqueueHeader(header);
+    for (NSInteger section : wanted) {
+        auto& header = next[section];
+        if (!header)
+            header = msgSend<RefPtr<UIView>>(delegate, "tableView:viewForHeaderInSection:", self(), section);
+        if (!header) {
+            next.erase(section);
+            continue;
+        }
+        msgSend(header, "setFrame:", headerRect(section));
+        // Headers lie over the rows.
+        addSubview(header.get());
+    }
+    m_visibleHeaders = std::move(next);
+}
+
+void UITableView::layoutSubviews()
+{
+    msgSendSuper(this, UIScrollView::classObject(), sel_registerName("layoutSubviews"));
+    ensureLoaded();
+    if (contentSize().width != bounds().size.width)
+        setContentSize({bounds().size.width, contentSize().height});
+    CGRect visible = bounds();
+    layoutCells(visible);
+    layoutHeaders(visible);
+}
+
+void UITableView::drawRect(CGRect)
+{
+    if (m_separatorStyle != UITableViewCellSeparatorStyleSingleLine || !m_separatorColor)
+        return;
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    if (!context)
+        return;
+    CGContextSetFillColorWithColor(context, m_separatorColor->CGColor());
+    for (auto& [key, cell] : m_visibleCells) {
+        CGRect row = rowRect(key);
+        CGFloat inset = cell->separatorInset().left;
+        CGContextFillRect(
+            context, CGRectMake(inset, row.origin.y + row.size.height - 0.5, row.size.width - inset, 0.5));
+    }
+}
+
+void UITableView::tapRowAtIndexPath(NSIndexPath* indexPath)
+{
+    ensureLoaded();
+    auto key = keyOf(indexPath);
+    if (!key || !isValid(*key) || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
+        return;
+    auto delegate = this->delegate();
+    RefPtr<NSIndexPath> path = indexPath;
+    if (responds(delegate, "tableView:shouldHighlightRowAtIndexPath:")
+        && !msgSend<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", self(), path.get()))
+        return;
+    if (auto cell = cellForRowAtIndexPath(path.get())) {
+        msgSend(cell, "setHighlighted:animated:", true, false);
+        msgSend(cell, "setHighlighted:animated:", false, false);
+    }
+    if (responds(delegate, "tableView:willSelectRowAtIndexPath:")) {
+        path = dynamicDowncast<NSIndexPath>(
+            msgSend<RefPtr<NSObject>>(delegate, "tableView:willSelectRowAtIndexPath:", self(), path.get()));
+        if (!path || !isValid(*keyOf(path.get())))
+            return;
+    }
+    if (m_selected && *m_selected != *keyOf(path.get())) {
+        auto previous = pathOf(*m_selected);
+        deselectRowAtIndexPathAnimated(previous.get(), false);
+        if (responds(delegate, "tableView:didDeselectRowAtIndexPath:"))
+            msgSend(delegate, "tableView:didDeselectRowAtIndexPath:", self(), previous.get());
+    }
+    selectRowAtIndexPathAnimatedScrollPosition(path.get(), false, 0);
+    if (responds(delegate, "tableView:didSelectRowAtIndexPath:"))
+        msgSend(delegate, "tableView:didSelectRowAtIndexPath:", self(), path.get());
+}
+
+void UITableView::tapAccessoryButtonForRowAtIndexPath(NSIndexPath* indexPath)
+{
+    ensureLoaded();
+    auto key = keyOf(indexPath);
+    auto delegate = this->delegate();
+    if (key && isValid(*key) && responds(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"))
+        msgSend(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:", self(), indexPath);
+}
+
+bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
+{
+    ensureLoaded();
+    auto key = keyOf(indexPath);
+    auto source = m_dataSource.get();
+    if (!key || editingStyleForRow(*key) != UITableViewCellEditingStyleDelete
+        || !responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:"))
+        return false;
+    msgSend(source, "tableView:commitEditingStyle:forRowAtIndexPath:", self(),
+        NSInteger(UITableViewCellEditingStyleDelete), indexPath);
+    return true;
+}
+
+void UITableView::beginUpdates()
+{
+    ensureLoaded();
+    ++m_updateDepth;
+}
+
+void UITableView::endUpdates()
+{
+    if (!m_updateDepth || --m_updateDepth)
+        return;
+    applyUpdates(std::exchange(m_pending, {}));
+}
+
+void UITableView::recordRows(NSObject* indexPaths, NSInteger animation, std::vector<RowChange>& into)
+{
+    auto* paths = dynamic_cast<NSArray*>(indexPaths);
+    if (!paths)
+        return;
+    bool own = !m_updateDepth;
+    if (own)
+        beginUpdates();
+    for (auto& object : *paths) {
+        if (auto key = keyOf(object.get()))
+            into.push_back({*key, animation});
+    }
+    if (own)
+        endUpdates();
+}
+
+void UITableView::insertRowsAtIndexPathsWithRowAnimation(NSObject* indexPaths, NSInteger animation)
+{
+    recordRows(indexPaths, animation, m_pending.inserted);
+}
+
+void UITableView::deleteRowsAtIndexPathsWithRowAnimation(NSObject* indexPaths, NSInteger animation)
+{
+    recordRows(indexPaths, animation, m_pending.deleted);
+}
+
+void UITableView::reloadRowsAtIndexPathsWithRowAnimation(NSObject* indexPaths, NSInteger animation)
+{
+    recordRows(indexPaths, animation, m_pending.reloaded);
+}
+
+void UITableView::removeDeletedCell(RefPtr<UITableViewCell> cell, NSInteger animation)
+{
+    if (animation == UITableViewRowAnimationNone) {
+        enqueueCell(std::move(cell));
+        return;
+    }
+    RefPtr<UITableView> protect(this);
+    UIViewAnimate(
+        rowAnimationDuration, [cell] { msgSend(cell, "setAlpha:", 0.0); },
+        [protect, cell](bool) {
+            msgSend(cell, "setAlpha:", 1.0);
+            protect->enqueueCell(cell);
+        });
+}
+
+void UITableView::applyUpdates(Update update)
+{
+    const std::vector<NSInteger> before = m_rowCounts;
+    NSInteger sections = askNumberOfSections();
+    if (size_t(sections) != before.size())
+        raiseInconsistency(
+            "Invalid update: invalid number of sections.  The number of sections contained in the "
+            "table view after the update ("
+            + text(sections)
+            + ") must be equal to the number of sections contained in the table view before the "
+              "update ("
+            + text(NSInteger(before.size()))
+            + "), plus or minus the number of sections inserted or deleted (0 inserted, 0 deleted).");
+    std::vector<NSInteger> after(before.size());
+    for (NSInteger section = 0; section < sections; ++section)
+        after[size_t(section)] = askNumberOfRows(section);
+
+    std::set<RowKey> deleted, reloaded, inserted;
+    auto checkBefore = [&](const RowChange& change) {
+        auto [section, row] = change.row;
+        if (section < 0 || size_t(section) >= before.size() || row < 0 || row >= before[size_t(section)])
+            raiseInconsistency("attempt to delete row " + text(row) + " from section " + text(section)
+                + " which only contains "
+                + text(section >= 0 && size_t(section) < before.size() ? before[size_t(section)] : 0)
+                + " rows before the update");
+    };
+    for (auto& change : update.deleted) {
+        checkBefore(change);
+        deleted.insert(change.row);
+    }
+    for (auto& change : update.reloaded) {
+        checkBefore(change);
+        if (deleted.count(change.row))
+            raiseInconsistency("attempt to delete and reload the same index path (<NSIndexPath: {"
+                + text(change.row.first) + ", " + text(change.row.second) + "}>)");
+        reloaded.insert(change.row);
+    }
+    for (auto& change : update.inserted) {
+        auto [section, row] = change.row;
+        NSInteger count = section >= 0 && size_t(section) < after.size() ? after[size_t(section)] : 0;
+        if (section < 0 || size_t(section) >= after.size() || row < 0 || row >= count)
+            raiseInconsistency("attempt to insert row " + text(row) + " into section " + text(section)
+                + ", but there are only " + text(count) + " rows in section " + text(section)
+                + " after the update");
+        inserted.insert(change.row);
+    }
+    for (size_t section = 0; section < before.size(); ++section) {
+        auto inSection = [&](const std::set<RowKey>& rows) {
+            return NSInteger(std::count_if(rows.begin(), rows.end(),
+                [&](const RowKey& key) { return key.first == NSInteger(section); }));
+        };
+        NSInteger removed = inSection(deleted);
+        NSInteger added = inSection(inserted);
+        if (after[section] != before[section] - removed + added)
+            raiseInconsistency("Invalid update: invalid number of rows in section " + text(NSInteger(section))
+                + ".  The number of rows contained in an existing section after the update ("
+                + text(after[section])
+                + ") must be equal to the number of rows contained in that section before the update ("
+                + text(before[section])
+                + "), plus or minus the number of rows inserted or deleted from that section (" + text(added)
+                + " inserted, " + text(removed)
+                + " deleted) and plus or minus the number of rows moved into or out "
+                  "of that section (0 moved in, 0 moved out).");
+    }
+
+    // Where each surviving row goes: the rows that are not inserted, in order.
+    std::map<RowKey, RowKey> moved;
+    for (size_t section = 0; section < before.size(); ++section) {
+        NSInteger next = 0;
+        for (NSInteger row = 0; row < before[section]; ++row) {
+            if (deleted.count({NSInteger(section), row}))
+                continue;
+            while (inserted.count({NSInteger(section), next}))
+                ++next;
+            moved[{NSInteger(section), row}] = {NSInteger(section), next++};
+        }
+    }
+    auto animationOf = [&](RowKey key) {
+        for (auto& change : update.deleted) {
+            if (change.row == key)
+                return change.animation;
+        }
+        return NSInteger(UITableViewRowAnimationAutomatic);
+    };
+    std::map<RowKey, RefPtr<UITableViewCell>> kept;
+    for (auto& [key, cell] : std::exchange(m_visibleCells, {})) {
+        if (deleted.count(key))
+            removeDeletedCell(cell, animationOf(key));
+        else if (reloaded.count(key))
+            enqueueCell(cell);
+        else
+            kept.emplace(moved[key], cell);
+    }
+    m_visibleCells = std::move(kept);
+    if (m_selected)
+        m_selected = deleted.count(*m_selected) ? std::nullopt : std::optional<RowKey>(moved[*m_selected]);
+    m_rowCounts = after;
+    rebuildGeometry();
+    m_lastUpdate = std::move(update);
+    setNeedsLayout();
+    setNeedsDisplay();
+    msgSend(this, "layoutIfNeeded");
+}

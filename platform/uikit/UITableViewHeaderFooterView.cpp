@@ -1,0 +1,48 @@
+#include "UITableViewHeaderFooterView.h"
+
+#include "UIColor.h"
+
+VM_DEFINE_CLASS(UITableViewHeaderFooterView)
+
+void UITableViewHeaderFooterView::registerClass(rt::ClassBuilder<UITableViewHeaderFooterView>& b)
+{
+    b.method<&UITableViewHeaderFooterView::initWithFrame>("initWithFrame:");
+    b.method<&UITableViewHeaderFooterView::initWithReuseIdentifier>("initWithReuseIdentifier:");
+    b.method<&UITableViewHeaderFooterView::prepareForReuse>("prepareForReuse");
+    b.method<&UITableViewHeaderFooterView::contentView>("contentView");
+    b.method<&UITableViewHeaderFooterView::reuseIdentifier>("reuseIdentifier");
+    b.method<&UITableViewHeaderFooterView::layoutSubviews>("layoutSubviews");
+}
+
+RefPtr<NSObject> UITableViewHeaderFooterView::initWithFrame(CGRect frame)
+{
+    auto self = msgSend<RefPtr<NSObject>>(this, "initWithReuseIdentifier:", nullptr);
+    if (self)
+        msgSend(self, "setFrame:", frame);
+    return self;
+}
+
+RefPtr<NSObject> UITableViewHeaderFooterView::initWithReuseIdentifier(NSObject* reuseIdentifier)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRectMake(0, 0, 320, 22));
+    if (!self)
+        return nullptr;
+    m_reuseIdentifier = dynamic_cast<NSString*>(reuseIdentifier);
+    m_contentView = makeView<UIView>(bounds());
+    m_contentView->setOpaque(false);
+    addSubview(m_contentView.get());
+    setBackgroundColor(UIColor::clearColor(nullptr).get());
+    setOpaque(false);
+    return self;
+}
+
+void UITableViewHeaderFooterView::prepareForReuse()
+{
+}
+
+void UITableViewHeaderFooterView::layoutSubviews()
+{
+    msgSendSuper(this, UIView::classObject(), sel_registerName("layoutSubviews"));
+    msgSend(m_contentView, "setFrame:", bounds());
+}

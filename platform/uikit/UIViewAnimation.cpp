@@ -1,0 +1,73 @@
+#include "UIViewAnimation.h"
+
+#include <foundation/RunLoop.h>
+
+#include <atomic>
+
+#include "UIView.h"
+
+namespace {
+
+std::atomic<size_t> s_pending {0};
+
+void animate(Class, SEL, NSTimeInterval delay, NSTimeInterval duration,
+    const UIViewAnimationsBlock& animations, UIViewAnimationCompletion completion)
+{
+    auto run = [animations, completion = std::move(completion), duration]() mutable {
+        if (animations)
+            animations();
+        ++s_pending;
+        RunLoop::main().dispatchAfter(std::max(0.0, duration), [completion = std::move(completion)] {
+            --s_pending;
+            if (completion)
+                completion(true);
+        });
+    };
+    if (delay > 0)
+        RunLoop::main().dispatchAfter(delay, std::move(run));
+    else
+        run();
+}
+
+void animateWithDurationDelayOptions(Class cls, SEL sel, NSTimeInterval duration, NSTimeInterval delay,
+    NSUInteger, UIViewAnimationsBlock animations, UIViewAnimationCompletion completion)
+{
+    animate(cls, sel, delay, duration, animations, std::move(completion));
+}
+
+void animateWithDurationCompletion(Class cls, SEL sel, NSTimeInterval duration,
+    UIViewAnimationsBlock animations, UIViewAnimationCompletion completion)
+{
+    animate(cls, sel, 0, duration, animations, std::move(completion));
+}
+
+void animateWithDuration(Class cls, SEL sel, NSTimeInterval duration, UIViewAnimationsBlock animations)
+{
+    animate(cls, sel, 0, duration, animations, {});
+}
+
+// Registered on UIView's metaclass when the library loads.
+[[maybe_unused]] const bool s_registered = [] {
+    Class meta = object_getClass(UIView::classObject());
+    class_addMethod(
+        meta, sel_registerName("animateWithDuration:animations:"), &animateWithDuration, "v@:d@?");
+    class_addMethod(meta, sel_registerName("animateWithDuration:animations:completion:"),
+        &animateWithDurationCompletion, "v@:d@?@?");
+    class_addMethod(meta, sel_registerName("animateWithDuration:delay:options:animations:completion:"),
+        &animateWithDurationDelayOptions, "v@:ddQ@?@?");
+    return true;
+}();
+
+} // namespace
+
+void UIViewAnimate(
+    NSTimeInterval duration, UIViewAnimationsBlock animations, UIViewAnimationCompletion completion)
+{
+    msgSend(UIView::classObject(), "animateWithDuration:animations:completion:", duration, animations,
+        completion);
+}
+
+size_t UIViewPendingAnimationCount()
+{
+    return s_pending.load();
+}

@@ -1,0 +1,196 @@
+#include "UIViewController.h"
+
+#include <foundation/NSString.h>
+#include <foundation/RunLoop.h>
+
+#include "UIScreen.h"
+
+VM_DEFINE_CLASS(UIViewController)
+
+void UIViewController::registerClass(rt::ClassBuilder<UIViewController>& b)
+{
+    b.method<&UIViewController::init>("init");
+    b.method<&UIViewController::initWithNibNameBundle>("initWithNibName:bundle:");
+    b.method<&UIViewController::view>("view");
+    b.method<&UIViewController::setView>("setView:");
+    b.method<&UIViewController::isViewLoaded>("isViewLoaded");
+    b.method<&UIViewController::loadView>("loadView");
+    b.method<&UIViewController::viewDidLoad>("viewDidLoad");
+    b.method<&UIViewController::title>("title");
+    b.method<&UIViewController::setTitle>("setTitle:");
+    b.method<&UIViewController::viewWillAppear>("viewWillAppear:");
+    b.method<&UIViewController::viewDidAppear>("viewDidAppear:");
+    b.method<&UIViewController::viewWillDisappear>("viewWillDisappear:");
+    b.method<&UIViewController::viewDidDisappear>("viewDidDisappear:");
+    b.method<&UIViewController::beginAppearanceTransitionAnimated>("beginAppearanceTransition:animated:");
+    b.method<&UIViewController::endAppearanceTransition>("endAppearanceTransition");
+    b.method<&UIViewController::isEditing>("isEditing");
+    b.method<&UIViewController::setEditing>("setEditing:");
+    b.method<&UIViewController::setEditingAnimated>("setEditing:animated:");
+    b.method<&UIViewController::presentViewControllerAnimatedCompletion>(
+        "presentViewController:animated:completion:");
+    b.method<&UIViewController::dismissViewControllerAnimatedCompletion>(
+        "dismissViewControllerAnimated:completion:");
+    b.method<&UIViewController::presentedViewController>("presentedViewController");
+    b.method<&UIViewController::presentingViewController>("presentingViewController");
+}
+
+RefPtr<NSObject> UIViewController::init()
+{
+    return msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:", nullptr, nullptr);
+}
+
+RefPtr<NSObject> UIViewController::initWithNibNameBundle(NSObject*, NSObject*)
+{
+    return this;
+}
+
+RefPtr<UIView> UIViewController::view()
+{
+    if (!m_view) {
+        msgSend(this, "loadView");
+        if (!m_view)
+            m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
+        msgSend(this, "viewDidLoad");
+    }
+    return m_view;
+}
+
+void UIViewController::setView(NSObject* view)
+{
+    m_view = dynamic_cast<UIView*>(view);
+}
+
+void UIViewController::loadView()
+{
+    m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
+}
+
+void UIViewController::viewDidLoad()
+{
+}
+
+void UIViewController::setTitle(NSObject* title)
+{
+    m_title = dynamic_cast<NSString*>(title);
+}
+
+void UIViewController::viewWillAppear(bool)
+{
+}
+
+void UIViewController::viewDidAppear(bool)
+{
+}
+
+void UIViewController::viewWillDisappear(bool)
+{
+}
+
+void UIViewController::viewDidDisappear(bool)
+{
+}
+
+void UIViewController::beginAppearanceTransitionAnimated(bool isAppearing, bool animated)
+{
+    bool visible = m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
+    if (isAppearing == visible)
+        return;
+    m_appearanceAnimated = animated;
+    msgSend<RefPtr<UIView>>(this, "view");
+    m_appearance = isAppearing ? Appearance::Appearing : Appearance::Disappearing;
+    msgSend(this, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated);
+}
+
+void UIViewController::endAppearanceTransition()
+{
+    if (m_appearance == Appearance::Appearing) {
+        m_appearance = Appearance::Appeared;
+        msgSend(this, "viewDidAppear:", m_appearanceAnimated);
+    } else if (m_appearance == Appearance::Disappearing) {
+        m_appearance = Appearance::Disappeared;
+        msgSend(this, "viewDidDisappear:", m_appearanceAnimated);
+    }
+}
+
+void UIViewController::setEditing(bool editing)
+{
+    msgSend(this, "setEditing:animated:", editing, false);
+}
+
+void UIViewController::setEditingAnimated(bool editing, bool)
+{
+    m_editing = editing;
+}
+
+namespace {
+
+RefPtr<UIView> rootOf(UIView* view)
+{
+    RefPtr<UIView> root = view;
+    while (auto parent = root->superview())
+        root = parent;
+    return root;
+}
+
+void afterTransition(bool animated, std::function<void()> finish)
+{
+    RunLoop::main().dispatchAfter(animated ? UIViewController::transitionDuration : 0, std::move(finish));
+}
+
+} // namespace
+
+void UIViewController::presentViewControllerAnimatedCompletion(
+    NSObject* object, bool animated, Completion completion)
+{
+    RefPtr<UIViewController> presented = dynamic_cast<UIViewController*>(object);
+    // One presentation at a time, and never of a controller already shown.
+    if (!presented || presented == this || m_presented || m_transitioning || presented->m_presenting.get())
+        return;
+    m_presented = presented;
+    presented->m_presenting = this;
+    m_transitioning = true;
+    auto presentedView = msgSend<RefPtr<UIView>>(presented, "view");
+    msgSend(this, "beginAppearanceTransition:animated:", false, animated);
+    msgSend(presented, "beginAppearanceTransition:animated:", true, animated);
+    if (presentedView && m_view) {
+        msgSend(presentedView, "setFrame:", msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
+        msgSend(rootOf(m_view.get()), "addSubview:", presentedView.get());
+    }
+    RefPtr<UIViewController> protect(this);
+    afterTransition(animated, [protect, presented, completion = std::move(completion)] {
+        protect->m_transitioning = false;
+        msgSend(protect, "endAppearanceTransition");
+        msgSend(presented, "endAppearanceTransition");
+        if (completion)
+            completion();
+    });
+}
+
+void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Completion completion)
+{
+    // Sent to the presented controller, the presenter dismisses it.
+    RefPtr<UIViewController> presenter = this;
+    if (!m_presented) {
+        presenter = m_presenting.get();
+        if (!presenter)
+            return;
+    }
+    RefPtr<UIViewController> presented = presenter->m_presented;
+    if (presenter->m_transitioning)
+        return;
+    presenter->m_transitioning = true;
+    msgSend(presented, "beginAppearanceTransition:animated:", false, animated);
+    msgSend(presenter, "beginAppearanceTransition:animated:", true, animated);
+    afterTransition(animated, [presenter, presented, completion = std::move(completion)] {
+        if (auto view = presented->m_view)
+            msgSend(view, "removeFromSuperview");
+        presenter->m_transitioning = false;
+        presenter->m_presented = nullptr;
+        presented->m_presenting = WeakPtr<UIViewController>();
+        msgSend(presented, "endAppearanceTransition");
+        msgSend(presenter, "endAppearanceTransition");
+        if (completion)
+            completion();
+    });
+}

@@ -1,0 +1,220 @@
+#include "ScreenFixture.h"
+
+#include <foundation/RunLoop.h>
+#include <uikit/UIScrollView.h>
+#include <uikit/UITableViewController.h>
+#include <uikit/UIViewAnimation.h>
+#include <uikit/UIViewController.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_log;
+
+// A controller whose overrides are found through the runtime, as those of a
+// plug-in's subclass are.
+class LoggingController : public UIViewController {
+    VM_DECLARE_CLASS(LoggingController, UIViewController)
+public:
+    std::string name;
+
+    void loadView()
+    {
+        s_log.push_back(name + " loadView");
+        msgSendSuper(this, UIViewController::classObject(), sel_registerName("loadView"));
+    }
+    void viewDidLoad() { s_log.push_back(name + " viewDidLoad"); }
+    void viewWillAppear(bool) { s_log.push_back(name + " viewWillAppear:"); }
+    void viewDidAppear(bool) { s_log.push_back(name + " viewDidAppear:"); }
+    void viewWillDisappear(bool) { s_log.push_back(name + " viewWillDisappear:"); }
+    void viewDidDisappear(bool) { s_log.push_back(name + " viewDidDisappear:"); }
+
+protected:
+    LoggingController() = default;
+};
+
+VM_DEFINE_CLASS(LoggingController)
+
+void LoggingController::registerClass(rt::ClassBuilder<LoggingController>& b)
+{
+    b.method<&LoggingController::loadView>("loadView");
+    b.method<&LoggingController::viewDidLoad>("viewDidLoad");
+    b.method<&LoggingController::viewWillAppear>("viewWillAppear:");
+    b.method<&LoggingController::viewDidAppear>("viewDidAppear:");
+    b.method<&LoggingController::viewWillDisappear>("viewWillDisappear:");
+    b.method<&LoggingController::viewDidDisappear>("viewDidDisappear:");
+}
+
+class ScrollRecorder : public NSObject {
+    VM_DECLARE_CLASS(ScrollRecorder, NSObject)
+public:
+    void didScroll(NSObject* view)
+    {
+        auto* scroll = static_cast<UIScrollView*>(view);
+        s_log.push_back("scroll " + std::to_string(int(scroll->contentOffset().y))
+            + (msgSend<bool>(scroll, "isDragging") ? " dragging" : ""));
+    }
+    void didEndDragging(NSObject*, bool decelerate)
+    {
+        s_log.push_back(std::string("end ") + (decelerate ? "decelerating" : "still"));
+    }
+
+protected:
+    ScrollRecorder() = default;
+};
+
+VM_DEFINE_CLASS(ScrollRecorder)
+
+void ScrollRecorder::registerClass(rt::ClassBuilder<ScrollRecorder>& b)
+{
+    b.method<&ScrollRecorder::didScroll>("scrollViewDidScroll:");
+    b.method<&ScrollRecorder::didEndDragging>("scrollViewDidEndDragging:willDecelerate:");
+}
+
+class ControllerTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        RunLoop::main().useVirtualClock(1000);
+        s_log.clear();
+    }
+    void TearDown() override
+    {
+        RunLoop::main().runUntilIdle();
+        ScreenTest::TearDown();
+    }
+
+    static RefPtr<LoggingController> controller(const char* name)
+    {
+        auto made = dynamicDowncast<LoggingController>(msgSend<RefPtr<NSObject>>(
+            msgSend<RefPtr<NSObject>>(LoggingController::classObject(), "alloc"), "init"));
+        made->name = name;
+        return made;
+    }
+};
+
+TEST_F(ControllerTest, TheViewLoadsOnceOnFirstAccess)
+{
+    auto a = controller("A");
+    EXPECT_FALSE(msgSend<bool>(a, "isViewLoaded"));
+    auto view = msgSend<RefPtr<UIView>>(a, "view");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 568));
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(a, "view"), view);
+    EXPECT_EQ(s_log, (std::vector<std::string> {"A loadView", "A viewDidLoad"}));
+}
+
+TEST_F(ControllerTest, PresentationAndDismissalRunTheAppearanceCallsInOrderOnTheClock)
+{
+    auto a = controller("A");
+    auto b = controller("B");
+    msgSend(a, "beginAppearanceTransition:animated:", true, false);
+    msgSend(a, "endAppearanceTransition");
+    s_log.clear();
+
+    bool presented = false;
+    msgSend(a, "presentViewController:animated:completion:", b.get(), true,
+        UIViewController::Completion([&] { presented = true; }));
+    EXPECT_EQ(s_log,
+        (std::vector<std::string> {
+            "B loadView", "B viewDidLoad", "A viewWillDisappear:", "B viewWillAppear:"}));
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"), b);
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(b, "presentingViewController"), a);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(presented) << "the transition takes its time";
+    RunLoop::main().advanceClock(UIViewController::transitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(std::vector<std::string>(s_log.begin() + 4, s_log.end()),
+        (std::vector<std::string> {"A viewDidDisappear:", "B viewDidAppear:"}));
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view")->superview(), msgSend<RefPtr<UIView>>(a, "view"));
+
+    s_log.clear();
+    bool dismissed = false;
+    msgSend(b, "dismissViewControllerAnimated:completion:", false,
+        UIViewController::Completion([&] { dismissed = true; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(s_log,
+        (std::vector<std::string> {
+            "B viewWillDisappear:", "A viewWillAppear:", "B viewDidDisappear:", "A viewDidAppear:"}));
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view")->superview(), nullptr);
+}
+
+TEST_F(ControllerTest, ATableViewControllerFeedsItsOwnTableAndSharesItsEditingState)
+{
+    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewController::classObject(), "alloc");
+    auto controller = dynamicDowncast<UITableViewController>(
+        msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:", NSInteger(UITableViewStylePlain)));
+    auto table = msgSend<RefPtr<UITableView>>(controller, "tableView");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(controller, "view"), table);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "dataSource"), controller);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "delegate"), controller);
+    msgSend(controller, "setEditing:animated:", true, true);
+    EXPECT_TRUE(msgSend<bool>(table, "isEditing"));
+    EXPECT_TRUE(msgSend<bool>(controller, "isEditing"));
+}
+
+TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
+{
+    auto view = makeView(CGRectMake(0, 0, 10, 10));
+    std::vector<bool> finished;
+    UIViewAnimate(
+        0.25, [&] { msgSend(view, "setFrame:", CGRectMake(0, 20, 10, 10)); },
+        [&](bool done) { finished.push_back(done); });
+    EXPECT_EQ(view->frame().origin.y, 20);
+    EXPECT_EQ(UIViewPendingAnimationCount(), 1u);
+    RunLoop::main().runUntilIdle();
+    RunLoop::main().advanceClock(0.2);
+    EXPECT_TRUE(finished.empty());
+    RunLoop::main().advanceClock(0.05);
+    EXPECT_EQ(finished, std::vector<bool> {true});
+    EXPECT_EQ(UIViewPendingAnimationCount(), 0u);
+
+    // The class message without a completion, as a plug-in sends it.
+    msgSend(UIView::classObject(), "animateWithDuration:animations:", 0.2,
+        UIViewAnimationsBlock([&] { msgSend(view, "setAlpha:", 0.5); }));
+    EXPECT_EQ(view->alpha(), 0.5);
+}
+
+TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
+{
+    auto scroll = makeView<UIScrollView>(CGRectMake(0, 0, 320, 400));
+    auto recorder = make<ScrollRecorder>();
+    msgSend(scroll, "setDelegate:", recorder.get());
+    msgSend(scroll, "setContentSize:", CGSizeMake(320, 1000));
+    msgSend(scroll, "setContentInset:", UIEdgeInsetsMake(10, 0, 0, 0));
+
+    scroll->beginDragging();
+    scroll->dragBy(-100);
+    scroll->dragBy(150);
+    EXPECT_TRUE(msgSend<bool>(scroll, "isDragging"));
+    scroll->endDragging();
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"));
+    EXPECT_EQ(s_log,
+        (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still", "scroll -10"}))
+        << "the content springs back to its inset";
+    RunLoop::main().advanceClock(UIScrollView::springBackDuration);
+
+    // Content that fits does not move unless it always bounces.
+    s_log.clear();
+    msgSend(scroll, "setContentSize:", CGSizeMake(320, 100));
+    scroll->beginDragging();
+    scroll->dragBy(50);
+    EXPECT_TRUE(s_log.empty());
+    msgSend(scroll, "setAlwaysBounceVertical:", true);
+    scroll->dragBy(50);
+    scroll->endDragging();
+    EXPECT_EQ(s_log, (std::vector<std::string> {"scroll -60 dragging", "end still", "scroll -10"}));
+
+    s_log.clear();
+    msgSend(scroll, "setScrollEnabled:", false);
+    scroll->beginDragging();
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"));
+}
+
+} // namespace
