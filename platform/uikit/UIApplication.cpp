@@ -1,5 +1,7 @@
 #include "UIApplication.h"
 
+#include <foundation/NSString.h>
+#include <foundation/NSURL.h>
 #include <system/DeviceDescription.h>
 
 #include "UIScreen.h"
@@ -11,6 +13,8 @@ void UIApplication::registerClass(rt::ClassBuilder<UIApplication>& b)
     b.classMethod<&UIApplication::sharedApplication>("sharedApplication");
     b.method<&UIApplication::statusBarOrientation>("statusBarOrientation");
     b.method<&UIApplication::setStatusBarOrientation>("setStatusBarOrientation:");
+    b.method<&UIApplication::openURL>("openURL:");
+    b.method<&UIApplication::canOpenURL>("canOpenURL:");
 }
 
 RefPtr<UIApplication> UIApplication::sharedApplication(Class)
@@ -36,6 +40,45 @@ NSInteger UIApplication::statusBarOrientation() const
 void UIApplication::setStatusBarOrientation(NSInteger orientation)
 {
     m_orientation = orientation;
+}
+
+bool UIApplication::canOpenURL(NSObject* object)
+{
+    auto* url = dynamic_cast<NSURL*>(object);
+    return url && url->scheme();
+}
+
+bool UIApplication::openURL(NSObject* object)
+{
+    RefPtr<NSURL> url = dynamic_cast<NSURL*>(object);
+    if (!url)
+        return false;
+    URLHandler handler;
+    {
+        std::lock_guard guard(m_lock);
+        m_openedURLs.push_back(url);
+        handler = m_urlHandler;
+    }
+    // Outside the lock: the handler may open another URL.
+    return handler ? handler(url.get()) : canOpenURL(url.get());
+}
+
+void UIApplication::setURLHandler(URLHandler handler)
+{
+    std::lock_guard guard(m_lock);
+    m_urlHandler = std::move(handler);
+}
+
+std::vector<RefPtr<NSURL>> UIApplication::openedURLs() const
+{
+    std::lock_guard guard(m_lock);
+    return m_openedURLs;
+}
+
+void UIApplication::clearOpenedURLs()
+{
+    std::lock_guard guard(m_lock);
+    m_openedURLs.clear();
 }
 
 double UIScreenWidthForStatusBarOrientation()

@@ -1,11 +1,20 @@
 #pragma once
 
 // The running application, as far as views need it: the status bar's
-// orientation, which follows the device description unless set.
+// orientation, which follows the device description unless set, and the
+// opening of URLs. Every URL given to openURL: is recorded, in order; a
+// handler (the simulator's, which places a call for a tel or FaceTime URL)
+// decides whether it opens. Without a handler a URL with a scheme opens.
 
 #include <runtime/ClassBuilder.h>
 
 #include <foundation/FoundationTypes.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class NSURL;
 
 enum UIInterfaceOrientation : NSInteger {
     UIInterfaceOrientationUnknown = 0,
@@ -24,11 +33,23 @@ public:
     // Unknown (0) goes back to following the device description.
     void setStatusBarOrientation(NSInteger);
 
+    // NO for nil or a non-URL.
+    bool openURL(NSObject* url);
+    bool canOpenURL(NSObject* url);
+    using URLHandler = std::function<bool(NSURL*)>;
+    // An empty handler goes back to opening every URL with a scheme.
+    void setURLHandler(URLHandler);
+    std::vector<RefPtr<NSURL>> openedURLs() const;
+    void clearOpenedURLs();
+
 protected:
     UIApplication() = default;
 
 private:
     std::atomic<NSInteger> m_orientation {UIInterfaceOrientationUnknown};
+    mutable std::mutex m_lock;
+    URLHandler m_urlHandler;
+    std::vector<RefPtr<NSURL>> m_openedURLs;
 };
 
 // The main screen's width as laid out in the current orientation: the

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "CALayer.h"
 #include "UIColor.h"
 
 VM_DEFINE_CLASS(UIView)
@@ -37,6 +38,7 @@ void UIView::registerClass(rt::ClassBuilder<UIView>& b)
     b.method<&UIView::setAlpha>("setAlpha:");
     b.method<&UIView::isOpaque>("isOpaque");
     b.method<&UIView::setOpaque>("setOpaque:");
+    b.method<&UIView::layer>("layer");
     b.method<&UIView::clipsToBounds>("clipsToBounds");
     b.method<&UIView::setClipsToBounds>("setClipsToBounds:");
     b.method<&UIView::autoresizingMask>("autoresizingMask");
@@ -215,6 +217,18 @@ void UIView::setAlpha(CGFloat alpha)
     m_alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
 }
 
+RefPtr<CALayer> UIView::layer()
+{
+    if (!m_layer)
+        m_layer = CALayer::create(this);
+    return m_layer;
+}
+
+void UIView::setCornerRadius(CGFloat radius)
+{
+    m_cornerRadius = std::max(0.0, radius);
+}
+
 void UIView::setNeedsDisplay()
 {
     m_needsDisplay = true;
@@ -279,6 +293,8 @@ std::string UIView::describedProperties() const
         text += "; alpha = " + number(m_alpha);
     if (m_clipsToBounds)
         text += "; clipsToBounds = YES";
+    if (m_cornerRadius)
+        text += "; cornerRadius = " + number(m_cornerRadius);
     if (m_autoresizingMask)
         text += "; autoresize = " + std::to_string(m_autoresizingMask);
     if (m_backgroundColor) {

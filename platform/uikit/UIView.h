@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CALayer.h"
 #include "CGGeometry.h"
 #include "UIColor.h"
 
@@ -68,6 +69,11 @@ public:
     void setAlpha(CGFloat);
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
+    RefPtr<CALayer> layer();
+    // The layer's corner radius: the background and, when clipping, the
+    // content are rounded.
+    CGFloat cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(CGFloat);
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
     NSUInteger autoresizingMask() const { return m_autoresizingMask; }
@@ -117,6 +123,8 @@ private:
     CGFloat m_alpha {1};
     bool m_opaque {true};
     bool m_clipsToBounds {false};
+    CGFloat m_cornerRadius {0};
+    RefPtr<CALayer> m_layer;
     NSUInteger m_autoresizingMask {UIViewAutoresizingNone};
     bool m_autoresizesSubviews {true};
     bool m_needsDisplay {true};

@@ -1,5 +1,7 @@
 #include "UIViewRendering.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "DrawingRecording.h"
@@ -21,8 +23,22 @@ void renderView(UIView* view, CGContextRef context, bool atOrigin)
     if (!atOrigin)
         cairo_translate(cr, frame.origin.x, frame.origin.y);
     cairo_translate(cr, -bounds.origin.x, -bounds.origin.y);
+    CGFloat radius = std::min({view->cornerRadius(), bounds.size.width / 2, bounds.size.height / 2});
+    auto outline = [&] {
+        if (radius <= 0) {
+            cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+            return;
+        }
+        double x = bounds.origin.x, y = bounds.origin.y, w = bounds.size.width, h = bounds.size.height;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+        cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+        cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+        cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
     if (view->clipsToBounds()) {
-        cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+        outline();
         cairo_clip(cr);
     }
     bool translucent = view->alpha() < 1;
@@ -36,7 +52,13 @@ void renderView(UIView* view, CGContextRef context, bool atOrigin)
         fill.color = color->components();
         recordDrawingOperation(std::move(fill));
         CGContextSetFillColorWithColor(context, color->CGColor());
-        CGContextFillRect(context, bounds);
+        if (radius > 0) {
+            outline();
+            auto& c = color->components();
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+            cairo_fill(cr);
+        } else
+            CGContextFillRect(context, bounds);
     }
     {
         DrawingViewScope scope(view);

@@ -1,0 +1,44 @@
+#include "CALayer.h"
+
+#include "UIView.h"
+
+VM_DEFINE_CLASS(CALayer)
+
+void CALayer::registerClass(rt::ClassBuilder<CALayer>& b)
+{
+    b.method<&CALayer::cornerRadius>("cornerRadius");
+    b.method<&CALayer::setCornerRadius>("setCornerRadius:");
+    b.method<&CALayer::masksToBounds>("masksToBounds");
+    b.method<&CALayer::setMasksToBounds>("setMasksToBounds:");
+}
+
+RefPtr<CALayer> CALayer::create(UIView* view)
+{
+    auto layer = make<CALayer>();
+    layer->m_view = view;
+    return layer;
+}
+
+CGFloat CALayer::cornerRadius() const
+{
+    auto view = m_view.get();
+    return view ? view->cornerRadius() : 0;
+}
+
+void CALayer::setCornerRadius(CGFloat radius)
+{
+    if (auto view = m_view.get())
+        view->setCornerRadius(radius);
+}
+
+bool CALayer::masksToBounds() const
+{
+    auto view = m_view.get();
+    return view && view->clipsToBounds();
+}
+
+void CALayer::setMasksToBounds(bool masks)
+{
+    if (auto view = m_view.get())
+        msgSend(view, "setClipsToBounds:", masks);
+}

@@ -1,0 +1,214 @@
+#include "ScreenFixture.h"
+
+#include <foundation/NSDictionary.h>
+#include <foundation/NSURL.h>
+#include <uikit/UIActionSheet.h>
+#include <uikit/UIButton.h>
+#include <uikit/UISegmentedControl.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_heard;
+
+// Target and sheet delegate, registered with the runtime as a plug-in's are.
+class Listener : public NSObject {
+    VM_DECLARE_CLASS(Listener, NSObject)
+public:
+    void segmentAction(NSObject* sender)
+    {
+        s_heard.push_back("segment " + std::to_string(msgSend<NSInteger>(sender, "selectedSegmentIndex")));
+    }
+    void tapped() { s_heard.push_back("tapped"); }
+    void touchedDown(NSObject*) { s_heard.push_back("down"); }
+    void clicked(NSObject* sheet, NSInteger index)
+    {
+        s_heard.push_back("clicked " + std::to_string(index) + " visible "
+            + (msgSend<bool>(sheet, "isVisible") ? "YES" : "NO"));
+    }
+    void didDismiss(NSObject*, NSInteger index) { s_heard.push_back("dismissed " + std::to_string(index)); }
+
+protected:
+    Listener() = default;
+};
+
+VM_DEFINE_CLASS(Listener)
+
+void Listener::registerClass(rt::ClassBuilder<Listener>& b)
+{
+    b.method<&Listener::segmentAction>("segmentAction:");
+    b.method<&Listener::tapped>("tapped");
+    b.method<&Listener::touchedDown>("touchedDown:");
+    b.method<&Listener::clicked>("actionSheet:clickedButtonAtIndex:");
+    b.method<&Listener::didDismiss>("actionSheet:didDismissWithButtonIndex:");
+}
+
+class ControlTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        s_heard.clear();
+        listener = make<Listener>();
+    }
+    RefPtr<Listener> listener;
+};
+
+RefPtr<NSString> string(const char* text)
+{
+    return NSString::create(text);
+}
+
+TEST_F(ControlTest, AButtonSendsItsActionsOnATapUnlessDisabledOrHidden)
+{
+    auto button = msgSend<RefPtr<UIButton>>(
+        UIButton::classObject(), "buttonWithType:", NSInteger(UIButtonTypeCustom));
+    ASSERT_TRUE(button);
+    msgSend(button, "setFrame:", CGRectMake(10, 11, 65, 22));
+    msgSend(button, "setTitle:forState:", string("Cancel").get(), NSUInteger(UIControlStateNormal));
+    msgSend(button, "setTitleColor:forState:", UIColor::blackColor(nullptr).get(),
+        NSUInteger(UIControlStateNormal));
+    msgSend(button, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("tapped"),
+        NSUInteger(UIControlEventTouchUpInside));
+    msgSend(button, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("touchedDown:"),
+        NSUInteger(UIControlEventTouchDown));
+    auto layer = msgSend<RefPtr<CALayer>>(button, "layer");
+    msgSend(layer, "setCornerRadius:", 10.0);
+    msgSend(layer, "setMasksToBounds:", true);
+    EXPECT_TRUE(msgSend<bool>(button, "clipsToBounds"));
+    EXPECT_EQ(msgSend<CGFloat>(layer, "cornerRadius"), 10);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "Cancel");
+    auto label = msgSend<RefPtr<UILabel>>(button, "titleLabel");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(label, "text")->utf8(), "Cancel");
+    EXPECT_EQ(label->textColor()->components().red, 0);
+
+    button->touchUpInside();
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"down", "tapped"}));
+
+    s_heard.clear();
+    msgSend(button, "setHidden:", true);
+    button->touchUpInside();
+    msgSend(button, "setHidden:", false);
+    msgSend(button, "setEnabled:", false);
+    button->touchUpInside();
+    EXPECT_TRUE(s_heard.empty());
+
+    msgSend(button, "setEnabled:", true);
+    msgSend(button, "removeTarget:action:forControlEvents:", listener.get(), nullptr,
+        NSUInteger(UIControlEventAllEvents));
+    button->touchUpInside();
+    EXPECT_TRUE(s_heard.empty());
+}
+
+TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppearance)
+{
+    auto proxy
+        = msgSend<RefPtr<UISegmentedControlAppearance>>(UISegmentedControl::classObject(), "appearance");
+    auto white = NSDictionary::create({{string("NSColor"), UIColor::whiteColor(nullptr)}});
+    msgSend(proxy, "setTitleTextAttributes:forState:", white.get(), NSUInteger(UIControlStateNormal));
+
+    auto items = NSArray::create({string("All"), string("Missed")});
+    auto control = dynamicDowncast<UISegmentedControl>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UISegmentedControl::classObject(), "alloc"),
+            "initWithItems:", items.get()));
+    ASSERT_TRUE(control);
+    EXPECT_EQ(msgSend<NSUInteger>(control, "numberOfSegments"), 2u);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(control, "titleForSegmentAtIndex:", NSUInteger(1))->utf8(), "Missed");
+    EXPECT_EQ(msgSend<NSInteger>(control, "selectedSegmentIndex"), UISegmentedControlNoSegment);
+    auto normal = msgSend<RefPtr<NSDictionary>>(
+        control, "titleTextAttributesForState:", NSUInteger(UIControlStateNormal));
+    ASSERT_TRUE(normal);
+    EXPECT_TRUE(normal->isEqual(white.get()));
+    msgSend(proxy, "setTitleTextAttributes:forState:", nullptr, NSUInteger(UIControlStateNormal));
+    EXPECT_TRUE(msgSend<RefPtr<NSDictionary>>(
+        control, "titleTextAttributesForState:", NSUInteger(UIControlStateNormal)))
+        << "a control keeps what it started with";
+
+    msgSend(control, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("segmentAction:"),
+        NSUInteger(UIControlEventValueChanged));
+    msgSend(control, "setSelectedSegmentIndex:", NSInteger(0));
+    EXPECT_TRUE(s_heard.empty()) << "a selection in code sends nothing";
+    control->tapSegmentAtIndex(1);
+    control->tapSegmentAtIndex(1);
+    control->tapSegmentAtIndex(5);
+    control->tapSegmentAtIndex(0);
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"segment 1", "segment 0"}));
+}
+
+TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoesToTheDelegate)
+{
+    struct Case {
+        const char* cancel;
+        const char* destructive;
+        const char* other;
+        NSInteger count, destructiveIndex, firstOther, cancelIndex;
+    };
+    const Case cases[] = {
+        {"Cancel", "Clear All", nullptr, 2, 0, -1, 1},
+        {"Cancel", "Delete", "Share", 3, 0, 1, 2},
+        {"Cancel", nullptr, "Share", 2, -1, 0, 1},
+        {nullptr, "Delete", nullptr, 1, 0, -1, -1},
+    };
+    auto view = makeView(CGRectMake(0, 0, 320, 568));
+    for (auto& c : cases) {
+        auto sheet = dynamicDowncast<UIActionSheet>(
+            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"),
+                "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:", nullptr,
+                listener.get(), c.cancel ? string(c.cancel).get() : nullptr,
+                c.destructive ? string(c.destructive).get() : nullptr,
+                c.other ? string(c.other).get() : nullptr));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "numberOfButtons"), c.count);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "destructiveButtonIndex"), c.destructiveIndex);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "firstOtherButtonIndex"), c.firstOther);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "cancelButtonIndex"), c.cancelIndex);
+    }
+
+    auto sheet = dynamicDowncast<UIActionSheet>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"),
+            "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:", nullptr,
+            listener.get(), string("Cancel").get(), string("Clear All").get(), nullptr));
+    EXPECT_FALSE(sheet->pressButtonAtIndex(0)) << "not shown yet";
+    msgSend(sheet, "showInView:", view.get());
+    EXPECT_EQ(sheet->shownInView(), view);
+    EXPECT_FALSE(sheet->anchorRect());
+    EXPECT_EQ(sheet->superview(), view);
+    ASSERT_EQ(UIActionSheet::visibleSheets().size(), 1u);
+    EXPECT_FALSE(sheet->pressButtonAtIndex(7));
+    EXPECT_TRUE(UIActionSheet::visibleSheets().front()->pressButtonAtIndex(1));
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"clicked 1 visible YES", "dismissed 1"}));
+    EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
+    EXPECT_EQ(sheet->superview(), nullptr);
+
+    msgSend(sheet, "showFromRect:inView:animated:", CGRectMake(250, 10, 40, 22), view.get(), true);
+    EXPECT_EQ(sheet->anchorRect(), CGRectMake(250, 10, 40, 22));
+    EXPECT_TRUE(sheet->pressButtonAtIndex(0));
+}
+
+TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)
+{
+    auto application = UIApplication::sharedApplication();
+    application->clearOpenedURLs();
+    std::vector<std::string> handled;
+    application->setURLHandler([&](NSURL* url) {
+        handled.push_back(url->absoluteString()->utf8());
+        return url->scheme()->utf8() == "tel";
+    });
+    auto tel = NSURL::fromString("tel://%2B14155550100");
+    auto web = NSURL::fromString("http://example.com/");
+    EXPECT_TRUE(msgSend<bool>(application, "openURL:", tel.get()));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:", web.get()));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:", nullptr));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:", string("tel://1").get()));
+    auto opened = application->openedURLs();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], tel);
+    EXPECT_EQ(opened[1], web);
+    EXPECT_EQ(handled, (std::vector<std::string> {"tel://%2B14155550100", "http://example.com/"}));
+    application->setURLHandler({});
+    application->clearOpenedURLs();
+}
+
+} // namespace
