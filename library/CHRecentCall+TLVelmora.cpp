@@ -1,5 +1,6 @@
 #include "CHRecentCall+TLVelmora.h"
 
+#include <callhistory/CallStatusMapping.h>
 #include <uikit/UIImage.h>
 
 #include "TLVelmoraUtils.h"
@@ -7,9 +8,8 @@
 namespace TLVelmora {
 namespace {
 
-// The call type the platform gives FaceTime calls; any other is a telephone call.
-constexpr uint32_t faceTimeVideo = 8;
-constexpr uint32_t faceTimeAudio = 16;
+using callhistory::callTypeFaceTimeAudio;
+using callhistory::callTypeFaceTimeVideo;
 
 template <typename R> R askUtils(const char* selector)
 {
@@ -20,16 +20,12 @@ template <typename R> R askUtils(const char* selector)
 
 bool isMissed(const CHRecentCall* call)
 {
-    if (!call)
-        return false;
-    uint32_t status = call->callStatus();
-    // A duration that is not a number fails the comparison too.
-    return (status == 1 || status == 8) && call->duration() <= 0;
+    return call && callhistory::isMissedCall(call->callStatus(), call->duration());
 }
 
 bool isDialed(const CHRecentCall* call)
 {
-    return call && (call->callStatus() == 2 || call->callStatus() == 16);
+    return call && callhistory::isOutgoingStatus(call->callStatus());
 }
 
 bool isOutGoing(const CHRecentCall* call)
@@ -44,12 +40,12 @@ bool isReceived(const CHRecentCall* call)
 
 bool isFaceTimeVideoCall(const CHRecentCall* call)
 {
-    return call && call->callType() == faceTimeVideo;
+    return call && call->callType() == callTypeFaceTimeVideo;
 }
 
 bool isFaceTimeCall(const CHRecentCall* call)
 {
-    return call && (call->callType() == faceTimeAudio || isFaceTimeVideoCall(call));
+    return call && callhistory::isFaceTimeType(call->callType());
 }
 
 RefPtr<NSString> name(const CHRecentCall* call)
@@ -66,9 +62,9 @@ RefPtr<NSString> phoneLabel(const CHRecentCall* call)
 {
     if (!call)
         return nullptr;
-    if (call->callType() == faceTimeAudio)
+    if (call->callType() == callTypeFaceTimeAudio)
         return askUtils<RefPtr<NSString>>("faceTimeAudioLabel");
-    if (call->callType() == faceTimeVideo)
+    if (call->callType() == callTypeFaceTimeVideo)
         return askUtils<RefPtr<NSString>>("faceTimeVideoLabel");
     if (auto label = call->callerIdLabel())
         return label;
@@ -82,7 +78,7 @@ RefPtr<UIImage> callImage(const CHRecentCall* call)
     // Incoming and missed calls carry no image.
     if (!isDialed(call))
         return nullptr;
-    if (call->callType() == faceTimeVideo)
+    if (call->callType() == callTypeFaceTimeVideo)
         return askUtils<RefPtr<UIImage>>("faceTimeVideoOutgoingImage");
     return askUtils<RefPtr<UIImage>>("outgoingImage");
 }

@@ -1,6 +1,7 @@
 #include "TLCallOccurrence.h"
 
 #include <callhistory/CallOccurrenceKeys.h>
+#include <callhistory/CallStatusMapping.h>
 
 #include "TLVelmoraUtils.h"
 
@@ -26,18 +27,25 @@ int64_t duration(const NSDictionary* occurrence)
     return TLOccurrenceInteger(occurrence, kCHCallOccurrenceDurationKey);
 }
 
+// Seconds as stored, fractions kept, so that the missed rule sees what a record would.
+double exactDuration(const NSDictionary* occurrence)
+{
+    auto value = occurrence ? occurrence->get(kCHCallOccurrenceDurationKey) : nullptr;
+    if (!value || !respondsToSelector(value.get(), sel_registerName("doubleValue")))
+        return 0;
+    return msgSend<double>(value, "doubleValue");
+}
+
 } // namespace
 
 bool TLOccurrenceIsOutgoing(const NSDictionary* occurrence)
 {
-    auto value = status(occurrence);
-    return value == 2 || value == 16;
+    return callhistory::isOutgoingStatus(status(occurrence));
 }
 
 bool TLOccurrenceIsMissed(const NSDictionary* occurrence)
 {
-    auto value = status(occurrence);
-    return (value == 1 || value == 8) && duration(occurrence) < 1;
+    return callhistory::isMissedCall(status(occurrence), exactDuration(occurrence));
 }
 
 bool TLOccurrenceIsCancelled(const NSDictionary* occurrence)
@@ -47,8 +55,7 @@ bool TLOccurrenceIsCancelled(const NSDictionary* occurrence)
 
 bool TLOccurrenceIsFaceTime(const NSDictionary* occurrence)
 {
-    auto type = TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallTypeKey);
-    return type == 16 || type == 8;
+    return callhistory::isFaceTimeType(TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallTypeKey));
 }
 
 RefPtr<NSString> TLOccurrenceDurationText(const NSDictionary* occurrence)

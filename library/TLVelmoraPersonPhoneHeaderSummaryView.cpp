@@ -1,6 +1,7 @@
 #include "TLVelmoraPersonPhoneHeaderSummaryView.h"
 
 #include <callhistory/CallOccurrenceKeys.h>
+#include <callhistory/CallStatusMapping.h>
 #include <foundation/NSDate.h>
 #include <foundation/NSDateFormatter.h>
 #include <foundation/NSLog.h>
@@ -80,7 +81,9 @@ const char* kindKey(const NSDictionary* occurrence)
 {
     int64_t type = TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallTypeKey);
     auto pick = [type](const char* video, const char* audio, const char* phone) {
-        return type == 8 ? video : type == 16 ? audio : phone;
+        return type == callhistory::callTypeFaceTimeVideo ? video
+            : type == callhistory::callTypeFaceTimeAudio  ? audio
+                                                          : phone;
     };
     if (TLOccurrenceIsMissed(occurrence))
         return pick("MISSED_FACETIME", "MISSED_FACETIME_AUDIO", "MISSED");
@@ -90,7 +93,8 @@ const char* kindKey(const NSDictionary* occurrence)
         return nullptr;
     if (TLOccurrenceIsOutgoing(occurrence))
         return pick("OUTGOING_FACETIME", "OUTGOING_FACETIME_AUDIO", "OUTGOING");
-    if (TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallStatusKey) == 4)
+    if (TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallStatusKey)
+        == callhistory::callStatusAnsweredElsewhere)
         return pick("ANSWERED_ELSEWHERE_FACETIME", "ANSWERED_ELSEWHERE_FACETIME_AUDIO", "ANSWERED_ELSEWHERE");
     return pick("INCOMING_FACETIME", "INCOMING_FACETIME_AUDIO", "INCOMING");
 }
@@ -134,7 +138,7 @@ void TLVelmoraPersonPhoneHeaderSummaryView::initializeViews()
     msgSend(this, "addSubview:", kindLabel.get());
     msgSend(kindLabel, "setTextAlignment:", NSInteger(NSTextAlignmentLeft));
 
-    if (missed || cancelled || status == 4)
+    if (missed || cancelled || status == callhistory::callStatusAnsweredElsewhere)
         return;
 
     bool faceTime = TLOccurrenceIsFaceTime(occurrence);

@@ -1,6 +1,6 @@
 #include "ABAddressBookStore.h"
 
-#include "SQLiteDatabase.h"
+#include <sqlite/SQLiteDatabase.h>
 
 #include <foundation/DeviceRoot.h>
 #include <runtime/Log.h>

@@ -1,16 +1,16 @@
 #include "CallHistoryStore.h"
 
-#include <addressbook/SQLiteDatabase.h>
 #include <foundation/DeviceRoot.h>
+#include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
 #include <notify/CTTelephonyCenter.h>
 #include <runtime/Log.h>
+#include <sqlite/SQLiteDatabase.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace callhistory {
@@ -57,10 +57,9 @@ std::string makeUUID()
 
 bool hasSQLiteHeader(const std::string& path)
 {
-    char header[16] {};
-    std::ifstream file(path, std::ios::binary);
-    return file.read(header, sizeof header)
-        && std::string_view(header, sizeof header) == std::string_view("SQLite format 3\0", 16);
+    constexpr std::string_view magic("SQLite format 3\0", 16);
+    auto header = foundation::readRegularFile(path, magic.size());
+    return header && std::string_view(reinterpret_cast<const char*>(header->data()), header->size()) == magic;
 }
 
 } // namespace
@@ -75,7 +74,8 @@ std::unique_ptr<CallHistoryStore> CallHistoryStore::open(const std::string& devi
         return store;
     }
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    // Anything at the path, a dangling link included, is the user's.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);
         if (store->m_database && store->createSchema() && store->validate()) {

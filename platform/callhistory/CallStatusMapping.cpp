@@ -2,9 +2,24 @@
 
 namespace callhistory {
 
-bool isFaceTimeType(uint32_t callType)
+bool isFaceTimeType(int64_t callType)
 {
     return callType == callTypeFaceTimeVideo || callType == callTypeFaceTimeAudio;
+}
+
+bool isIncomingStatus(int64_t callStatus)
+{
+    return callStatus == callStatusIncoming || callStatus == callStatusIncomingFaceTime;
+}
+
+bool isOutgoingStatus(int64_t callStatus)
+{
+    return callStatus == callStatusOutgoing || callStatus == callStatusOutgoingFaceTime;
+}
+
+bool isMissedCall(int64_t callStatus, double duration)
+{
+    return isIncomingStatus(callStatus) && duration <= 0;
 }
 
 // ZCALLTYPE is the call type as it is (1 phone, 8 FaceTime video, 16
@@ -26,7 +41,7 @@ bool isFaceTimeType(uint32_t callType)
 // ZUNIQUE_ID, ZDATE and ZFACE_TIME_DATA (bytes) beside them.
 CallKind callKindFromColumns(const CallColumns& columns)
 {
-    uint32_t type = isFaceTimeType(uint32_t(columns.callType)) ? uint32_t(columns.callType) : callTypePhone;
+    uint32_t type = isFaceTimeType(columns.callType) ? uint32_t(columns.callType) : callTypePhone;
     bool faceTime = isFaceTimeType(type);
     double duration = columns.duration > 0 ? columns.duration : 0;
     if (columns.originated)

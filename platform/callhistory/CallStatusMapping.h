@@ -39,7 +39,15 @@ struct CallKind {
     double duration {0};
 };
 
-bool isFaceTimeType(uint32_t callType);
+// On the full stored value, so that no wider number aliases a FaceTime type.
+bool isFaceTimeType(int64_t callType);
+// Status 1 or 8.
+bool isIncomingStatus(int64_t callStatus);
+// Status 2 or 16.
+bool isOutgoingStatus(int64_t callStatus);
+// The one rule for a missed call: incoming, and a duration of 0 or less (a
+// duration that is not a number is not missed).
+bool isMissedCall(int64_t callStatus, double duration);
 CallKind callKindFromColumns(const CallColumns&);
 // What the device writes for a new call of that direction.
 CallColumns columnsForCall(CallDirection, uint32_t callType, double duration);

@@ -1,5 +1,6 @@
 #include "FileContents.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,28 +10,19 @@
 #include "DeviceRoot.h"
 
 namespace foundation {
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool FileDescriptor::close()
+{
+    return ::close(std::exchange(m_fd, -1)) == 0;
+}
+
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    // close() reports late write errors, so a writer must look at its result.
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, std::span<const uint8_t> bytes)
 {
@@ -47,9 +39,12 @@ bool writeAll(int fd, std::span<const uint8_t> bytes)
 
 bool writeInPlace(const std::string& path, std::span<const uint8_t> bytes)
 {
-    // Non-blocking for the same reason as reading.
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
-    return file.get() >= 0 && writeAll(file.get(), bytes) && file.close();
+    // Non-blocking for the same reason as reading; the file is cut only once
+    // it is known to be a regular one.
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+    struct stat status { };
+    return file.isValid() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
+        && ::ftruncate(file.get(), 0) == 0 && writeAll(file.get(), bytes) && file.close();
 }
 
 bool writeAtomically(const std::string& path, std::span<const uint8_t> bytes)
@@ -76,28 +71,49 @@ bool writeAtomically(const std::string& path, std::span<const uint8_t> bytes)
 
 } // namespace
 
+FileDescriptor openRegularFile(const std::string& hostPath, FollowLinks followLinks)
+{
+    // Non-blocking, so that a FIFO in the way is refused rather than waited on.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks == FollowLinks::No ? O_NOFOLLOW : 0);
+    FileDescriptor file(::open(hostPath.c_str(), flags));
+    struct stat status { };
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return FileDescriptor();
+    return file;
+}
+
+std::optional<std::vector<uint8_t>> readFromFile(const FileDescriptor& file, size_t count)
+{
+    std::vector<uint8_t> contents;
+    uint8_t buffer[65536];
+    while (contents.size() < count) {
+        ssize_t read = ::read(file.get(), buffer, std::min(sizeof buffer, count - contents.size()));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        contents.insert(contents.end(), buffer, buffer + read);
+    }
+    return contents;
+}
+
+std::optional<std::vector<uint8_t>> readRegularFile(
+    const std::string& hostPath, size_t count, FollowLinks followLinks)
+{
+    FileDescriptor file = openRegularFile(hostPath, followLinks);
+    if (!file.isValid())
+        return std::nullopt;
+    return readFromFile(file, count);
+}
+
 std::optional<std::vector<uint8_t>> readFileContents(const std::string& devicePath)
 {
     std::string path = resolveDevicePath(devicePath);
     if (path.empty())
         return std::nullopt;
-    // Non-blocking, so that a FIFO in the way is refused rather than waited on.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status { };
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    std::vector<uint8_t> contents;
-    uint8_t buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            return contents;
-        contents.insert(contents.end(), buffer, buffer + count);
-    }
+    return readRegularFile(path);
 }
 
 bool writeFileContents(const std::string& devicePath, std::span<const uint8_t> bytes, bool atomically)

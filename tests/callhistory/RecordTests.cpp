@@ -30,6 +30,9 @@ TEST_F(CallHistoryTest, StoredColumnsGiveStatusTypeAndDuration)
         {"1, 0, 16, 0, 0", 16, 16, 0}, // FaceTime audio out, cancelled
         {"0, 1, NULL, NULL, 5", 1, 1, 5}, // columns left NULL by an older writer
         {"0, 1, 2, 0, 5", 1, 1, 5}, // an unknown type is a phone call
+        {"0, 0, 4294967304, 0, 0", 1, 1, 0}, // 2^32 + 8 is not FaceTime video
+        {"1, 0, 4294967312, 0, 9", 2, 1, 9}, // nor 2^32 + 16 FaceTime audio
+        {"0, 1, -4294967288, 0, 4", 1, 1, 4}, // nor a negative number whose low half is 8
     };
     auto manager = makeManager();
     ASSERT_EQ(recentCalls(manager.get())->count(), 0u);

@@ -1,10 +1,15 @@
 #include "CallHistoryTestFixture.h"
 
+#include <sqlite/InterruptedWrite.h>
+
 #include <callhistory/CallOccurrenceKeys.h>
 #include <foundation/DispatchQueue.h>
 #include <foundation/NSDictionary.h>
 #include <notify/CTTelephonyCenter.h>
 
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,6 +201,50 @@ TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
     EXPECT_FALSE(msgSend<BOOL>(call, "multiCall"));
     msgSend(call, "setMultiCall:", YES);
     EXPECT_TRUE(msgSend<BOOL>(call, "multiCall"));
+}
+
+TEST_F(CallHistoryTest, AStoreLeftWithAHotJournalShowsItsHistoryAndStaysWritable)
+{
+    makeManager();
+    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT printf('%.400c', '5'), i, 'u' || i "
+            "FROM n");
+    auto copy = m_root.parent_path() / (m_root.filename().string() + ".writer.storedata");
+    std::filesystem::copy_file(real(callhistory::callHistoryPath), copy);
+    copyStoreInterruptedMidWrite(
+        copy, real(callhistory::callHistoryPath), "DELETE FROM ZCALLRECORD WHERE Z_PK > 10");
+    std::filesystem::remove(copy);
+
+    auto manager = makeManager();
+    EXPECT_EQ(recentCalls(manager.get())->count(), 200u);
+    EXPECT_FALSE(addCall("5551234", 1000).empty());
+    EXPECT_EQ(recentCalls(makeManager().get())->count(), 201u);
+}
+
+TEST_F(CallHistoryTest, AFifoOrALinkAtTheStorePathIsNeitherWaitedOnNorWrittenThrough)
+{
+    auto path = real(callhistory::callHistoryPath);
+    std::filesystem::create_directories(path.parent_path());
+    auto outside = m_root.parent_path() / (m_root.filename().string() + ".outside.storedata");
+    std::filesystem::remove(outside);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(outside, path); }},
+    };
+    for (auto& c : cases) {
+        std::filesystem::remove(path);
+        c.make();
+        testing::internal::CaptureStderr();
+        auto manager = makeManager();
+        EXPECT_EQ(recentCalls(manager.get())->count(), 0u) << c.what;
+        EXPECT_TRUE(addCall("5551234", 1000).empty()) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(std::filesystem::exists(outside)) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << c.what;
+    }
 }
 
 } // namespace

@@ -98,6 +98,45 @@ std::optional<std::string> Statement::text(int column) const
     return std::string(text ? text : "", sqlite3_column_bytes(m_statement, column));
 }
 
+namespace {
+
+sqlite3* openHandle(const std::string& path, int flags)
+{
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 2000);
+    return handle;
+}
+
+// Reading the schema is the first read, where SQLite looks for a hot journal.
+int firstRead(sqlite3* handle)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &statement, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// A writer that died mid-transaction leaves a hot journal, which a read-only
+// connection may not roll back; a passing read-write connection lets SQLite
+// do it, and the reader then sees the last committed state.
+void rollBackHotJournal(const std::string& path)
+{
+    if (sqlite3* writer
+        = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW)) {
+        firstRead(writer);
+        sqlite3_close(writer);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
@@ -109,15 +148,20 @@ std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE;
         break;
     case Mode::Create:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        // A link, dangling or not, would make SQLite create the file wherever it points.
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
         break;
     }
-    sqlite3* handle = nullptr;
-    if (path.empty() || sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
+    if (path.empty())
         return nullptr;
+    sqlite3* handle = openHandle(path, flags);
+    if (handle && mode == Mode::ReadOnly && firstRead(handle) == SQLITE_READONLY_ROLLBACK) {
+        sqlite3_close(handle);
+        rollBackHotJournal(path);
+        handle = openHandle(path, flags);
     }
-    sqlite3_busy_timeout(handle, 2000);
+    if (!handle)
+        return nullptr;
     return std::unique_ptr<Database>(new Database(handle));
 }
 
