@@ -14,10 +14,16 @@ using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
+// libphonenumber takes longer text for no number at all, but only after
+// regular expressions that cost quadratic time in its length.
+constexpr size_t longestNumberText = 250;
+
 // Letters are vanity numbers or not numbers at all, and "*" and "#" make
 // service codes; libphonenumber would drop or translate those characters.
 bool mustStayAsTyped(std::string_view text)
 {
+    if (text.size() > longestNumberText)
+        return true;
     return std::any_of(text.begin(), text.end(), [](unsigned char c) {
         return std::isalpha(c) || c == '*' || c == '#';
     }) || std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });

@@ -16,7 +16,8 @@ std::string deviceRegion();
 
 // The national form of a number of the region ("(415) 555-2671"), the
 // international form of one from elsewhere. Anything that is not a whole,
-// valid number (letters, "*" and "#" codes, short numbers) comes back as typed.
+// valid number (letters, "*" and "#" codes, short numbers, text longer than
+// 250 bytes) comes back as typed.
 std::string formatPhoneNumber(std::string_view number, const std::string& region);
 
 // A number parsed once, to be compared with many.

@@ -6,6 +6,8 @@
 #include <addressbook/ABPhoneFormatting.h>
 #include <system/DeviceDescription.h>
 
+#include <sqlite/InterruptedWrite.h>
+
 namespace {
 
 class AddressBookTest : public DeviceRootTest {
@@ -133,6 +135,60 @@ TEST_F(AddressBookTest, BuiltInLabelsLoseTheirMarksWithoutTheFrameworkBundle)
     EXPECT_EQ(addressbook::localizedLabel("iPhone"), "iPhone");
     EXPECT_EQ(addressbook::localizedLabel("Boat"), "Boat");
     EXPECT_EQ(addressbook::localizedLabel("_$!<"), "_$!<");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AddressBookTest, ABookLeftWithAHotJournalShowsItsPeopleAndStaysWritable)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    for (int i = 0; i < 200; ++i)
+        book->addPerson("Person", std::string(400, 'a' + i % 26), "");
+    book = nullptr;
+    auto copy = m_root.parent_path() / (m_root.filename().string() + ".writer.sqlitedb");
+    std::filesystem::copy_file(real(addressbook::addressBookPath), copy);
+    copyStoreInterruptedMidWrite(
+        copy, real(addressbook::addressBookPath), "DELETE FROM ABPerson WHERE ROWID > 10");
+    std::filesystem::remove(copy);
+
+    auto reader = addressbook::ABAddressBookStore::open();
+    ASSERT_TRUE(reader->person(150));
+    EXPECT_EQ(reader->person(150)->first, "Person");
+    auto writer = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(writer);
+    EXPECT_GT(writer->addPerson("New", "One", ""), 200);
+}
+
+} // namespace
+
+namespace {
+
+// libphonenumber's regular expressions take quadratic time in the length of
+// what they are given, so text longer than any number is never handed to it.
+TEST_F(AddressBookTest, TextLongerThanAnyNumberIsShownAndMatchedAsTyped)
+{
+    const std::string longest = "4155552671" + std::string(240, ' ');
+    const std::string tooLong = "4155552671" + std::string(241, ' ');
+    const std::string huge(20000, '5');
+    EXPECT_EQ(format(longest.c_str()), "(415) 555-2671");
+    EXPECT_EQ(format(tooLong.c_str()), tooLong);
+    EXPECT_EQ(format(huge.c_str()), huge);
+
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t padded = book->addPerson("Padded", "", "");
+    int64_t endless = book->addPerson("Endless", "", "");
+    book->addValue(padded, addressbook::phoneProperty, "_$!<Home>!$_", tooLong);
+    book->addValue(endless, addressbook::phoneProperty, "_$!<Home>!$_", huge);
+    auto reader = addressbook::ABAddressBookStore::open();
+    EXPECT_FALSE(reader->matchCaller("4155552671"));
+    ASSERT_TRUE(reader->matchCaller(huge));
+    EXPECT_EQ(reader->matchCaller(huge)->person.recordId, endless);
+    ASSERT_TRUE(reader->matchCaller(tooLong));
+    EXPECT_EQ(reader->matchCaller(tooLong)->person.recordId, padded);
 }
 
 } // namespace
