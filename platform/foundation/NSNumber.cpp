@@ -35,6 +35,13 @@ bool sameValue(int64_t integer, double real)
         && static_cast<int64_t>(real) == integer;
 }
 
+// Whether a double holds exactly this integer above the signed range.
+bool sameUnsignedValue(uint64_t integer, double real)
+{
+    constexpr double limit = 18446744073709551616.0; // 2^64
+    return real >= 0 && real < limit && std::trunc(real) == real && static_cast<uint64_t>(real) == integer;
+}
+
 } // namespace
 
 VM_DEFINE_CLASS(NSNumber)
@@ -45,12 +52,14 @@ void NSNumber::registerClass(rt::ClassBuilder<NSNumber>& b)
     b.classMethod<&NSNumber::numberWithInteger>("numberWithInteger:");
     b.classMethod<&NSNumber::numberWithInt>("numberWithInt:");
     b.classMethod<&NSNumber::numberWithLongLong>("numberWithLongLong:");
+    b.classMethod<&NSNumber::numberWithUnsignedLongLong>("numberWithUnsignedLongLong:");
     b.classMethod<&NSNumber::numberWithDouble>("numberWithDouble:");
     b.method<&NSNumber::boolValue>("boolValue");
     b.method<&NSNumber::intValue>("intValue");
     b.method<&NSNumber::integerValue>("integerValue");
     b.method<&NSNumber::longLongValue>("longLongValue");
     b.method<&NSNumber::unsignedIntegerValue>("unsignedIntegerValue");
+    b.method<&NSNumber::unsignedLongLongValue>("unsignedLongLongValue");
     b.method<&NSNumber::doubleValue>("doubleValue");
     b.method<&NSNumber::floatValue>("floatValue");
     b.method<&NSNumber::description>("description");
@@ -71,6 +80,13 @@ RefPtr<NSNumber> NSNumber::createInteger(int64_t value)
     return make<NSNumber>(Kind::Integer, value, 0.0);
 }
 
+RefPtr<NSNumber> NSNumber::createUnsignedInteger(uint64_t value)
+{
+    if (value <= uint64_t(std::numeric_limits<int64_t>::max()))
+        return createInteger(static_cast<int64_t>(value));
+    return make<NSNumber>(Kind::UnsignedInteger, static_cast<int64_t>(value), 0.0);
+}
+
 RefPtr<NSNumber> NSNumber::numberWithBool(Class, bool value)
 {
     return create(value);
@@ -89,6 +105,11 @@ RefPtr<NSNumber> NSNumber::numberWithInt(Class, int value)
 RefPtr<NSNumber> NSNumber::numberWithLongLong(Class, long long value)
 {
     return createInteger(value);
+}
+
+RefPtr<NSNumber> NSNumber::numberWithUnsignedLongLong(Class, unsigned long long value)
+{
+    return createUnsignedInteger(value);
 }
 
 RefPtr<NSNumber> NSNumber::numberWithDouble(Class, double value)
@@ -119,11 +140,19 @@ NSInteger NSNumber::integerValue() const
 
 NSUInteger NSNumber::unsignedIntegerValue() const
 {
-    return m_kind == Kind::Real ? clampedInteger<NSUInteger>(m_real) : static_cast<NSUInteger>(m_integer);
+    return unsignedLongLongValue();
+}
+
+unsigned long long NSNumber::unsignedLongLongValue() const
+{
+    return m_kind == Kind::Real ? clampedInteger<unsigned long long>(m_real)
+                                : static_cast<unsigned long long>(m_integer);
 }
 
 double NSNumber::doubleValue() const
 {
+    if (m_kind == Kind::UnsignedInteger)
+        return static_cast<double>(static_cast<uint64_t>(m_integer));
     return m_kind == Kind::Real ? m_real : static_cast<double>(m_integer);
 }
 
@@ -134,6 +163,8 @@ float NSNumber::floatValue() const
 
 RefPtr<NSString> NSNumber::description() const
 {
+    if (m_kind == Kind::UnsignedInteger)
+        return NSString::create(std::to_string(static_cast<uint64_t>(m_integer)));
     if (m_kind != Kind::Real)
         return NSString::create(std::to_string(m_integer));
     char text[64];
@@ -148,16 +179,27 @@ bool NSNumber::isEqual(const NSObject* other) const
         return false;
     bool realHere = m_kind == Kind::Real;
     bool realThere = number->m_kind == Kind::Real;
+    bool unsignedHere = m_kind == Kind::UnsignedInteger;
+    bool unsignedThere = number->m_kind == Kind::UnsignedInteger;
     if (realHere && realThere)
         return m_real == number->m_real;
     if (!realHere && !realThere)
-        return m_integer == number->m_integer;
-    return realHere ? sameValue(number->m_integer, m_real) : sameValue(m_integer, number->m_real);
+        return unsignedHere == unsignedThere && m_integer == number->m_integer;
+    const NSNumber& integer = realHere ? *number : *this;
+    double real = realHere ? m_real : number->m_real;
+    if (unsignedHere || unsignedThere)
+        return sameUnsignedValue(static_cast<uint64_t>(integer.m_integer), real);
+    return sameValue(integer.m_integer, real);
 }
 
 size_t NSNumber::hash() const
 {
     // Equal numbers of different kinds must hash alike.
+    if (m_kind == Kind::UnsignedInteger) {
+        auto value = static_cast<uint64_t>(m_integer);
+        auto real = static_cast<double>(value);
+        return sameUnsignedValue(value, real) ? std::hash<double>()(real) : std::hash<uint64_t>()(value);
+    }
     if (m_kind != Kind::Real)
         return std::hash<int64_t>()(m_integer);
     int64_t integer = clampedInteger<int64_t>(m_real);

@@ -1,8 +1,9 @@
 #pragma once
 
-// A boolean, a signed 64-bit integer or a double. The kind is kept so that a
-// boolean read from a property list is written back as a boolean; equality
-// is by value across kinds, so YES equals 1.
+// A boolean, a 64-bit integer or a double. The kind is kept so that a
+// boolean read from a property list is written back as a boolean, and an
+// unsigned integer above the signed range as that integer; equality is by
+// value across kinds, so YES equals 1.
 
 #include <runtime/ClassBuilder.h>
 
@@ -16,21 +17,27 @@ class NSString;
 class NSNumber : public NSObject {
     VM_DECLARE_CLASS(NSNumber, NSObject)
 public:
-    enum class Kind { Bool, Integer, Real };
+    // UnsignedInteger holds only values above INT64_MAX; smaller ones are Integer.
+    enum class Kind { Bool, Integer, Real, UnsignedInteger };
 
     static RefPtr<NSNumber> create(bool);
     static RefPtr<NSNumber> create(double);
     template <std::integral I>
     requires(!std::same_as<I, bool>) static RefPtr<NSNumber> create(I value)
     {
-        return createInteger(static_cast<int64_t>(value));
+        if constexpr (std::is_unsigned_v<I>)
+            return createUnsignedInteger(value);
+        else
+            return createInteger(static_cast<int64_t>(value));
     }
     static RefPtr<NSNumber> createInteger(int64_t);
+    static RefPtr<NSNumber> createUnsignedInteger(uint64_t);
 
     static RefPtr<NSNumber> numberWithBool(Class, bool);
     static RefPtr<NSNumber> numberWithInteger(Class, NSInteger);
     static RefPtr<NSNumber> numberWithInt(Class, int);
     static RefPtr<NSNumber> numberWithLongLong(Class, long long);
+    static RefPtr<NSNumber> numberWithUnsignedLongLong(Class, unsigned long long);
     static RefPtr<NSNumber> numberWithDouble(Class, double);
 
     Kind kind() const { return m_kind; }
@@ -40,6 +47,7 @@ public:
     NSInteger integerValue() const;
     long long longLongValue() const;
     NSUInteger unsignedIntegerValue() const;
+    unsigned long long unsignedLongLongValue() const;
     double doubleValue() const;
     float floatValue() const;
     RefPtr<NSString> description() const;
@@ -58,6 +66,6 @@ protected:
 
 private:
     Kind m_kind {Kind::Integer};
-    int64_t m_integer {0}; // booleans and integers
+    int64_t m_integer {0}; // booleans and integers; an unsigned one's bits
     double m_real {0};
 };

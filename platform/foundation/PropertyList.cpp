@@ -2,10 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #include "FileContents.h"
 #include "NSArray.h"
@@ -33,6 +35,33 @@ struct MallocDeleter {
 template <typename T> using Malloced = std::unique_ptr<T, MallocDeleter>;
 
 RefPtr<NSObject> toObject(plist_t node, unsigned depth);
+
+// libplist hands out an integer's 64 bits alike for -1 and 2^64 - 1 and tells
+// them apart only in what it writes: the binary form spells an integer above
+// the signed range in 16 bytes (marker 0x14) and a signed one in 8 (0x13).
+bool isUnsignedAboveSignedRange(plist_t node)
+{
+    char* raw = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &raw, &length);
+    if (!raw)
+        return false;
+    constexpr uint32_t firstObject = 8; // after "bplist00"
+    bool wide = length > firstObject && static_cast<uint8_t>(raw[firstObject]) == 0x14;
+    plist_to_bin_free(raw);
+    return wide;
+}
+
+// plist_new_uint makes every integer a signed one; an integer above that
+// range is made the way libplist reads one, from its written form.
+Node unsignedNode(uint64_t value)
+{
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><integer>" + std::to_string(value)
+        + "</integer></plist>";
+    plist_t node = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &node);
+    return Node(node);
+}
 
 RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth)
 {
@@ -105,9 +134,10 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth)
         return NSNumber::create(value != 0);
     }
     case PLIST_UINT: {
-        // Integers are signed on the platform; the file holds them as 64 bits.
         uint64_t value = 0;
         plist_get_uint_val(node, &value);
+        if (value > uint64_t(std::numeric_limits<int64_t>::max()) && isUnsignedAboveSignedRange(node))
+            return NSNumber::createUnsignedInteger(value);
         return NSNumber::createInteger(static_cast<int64_t>(value));
     }
     case PLIST_REAL: {
@@ -179,6 +209,8 @@ Node toNode(const NSObject* object, unsigned depth)
             return Node(plist_new_bool(number->boolValue()));
         case NSNumber::Kind::Integer:
             return Node(plist_new_uint(static_cast<uint64_t>(number->longLongValue())));
+        case NSNumber::Kind::UnsignedInteger:
+            return unsignedNode(number->unsignedLongLongValue());
         case NSNumber::Kind::Real:
             return Node(plist_new_real(number->doubleValue()));
         }
@@ -203,6 +235,189 @@ Node toNode(const NSObject* object, unsigned depth)
     return nullptr;
 }
 
+// libplist parses and frees nested values by recursion, so input nested
+// deeper than the limit is refused before it reaches libplist. In XML that is
+// the nesting of elements (<plist> and a leaf element add two).
+bool xmlNestsWithin(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    size_t at = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--")) {
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            depth -= depth > 0;
+            skipPast(">");
+        } else {
+            // An attribute value may hold '>' in quotes.
+            char quote = 0;
+            size_t end = at + 1;
+            for (; end < text.size() && (quote || text[end] != '>'); ++end) {
+                if (quote ? text[end] == quote : text[end] == '"' || text[end] == '\'')
+                    quote = quote ? 0 : text[end];
+            }
+            if (end >= text.size())
+                return true; // cut short; libplist refuses it without nesting
+            if (text[end - 1] != '/' && ++depth > limit)
+                return false;
+            at = end + 1;
+        }
+    }
+    return true;
+}
+
+// The binary form is a table of objects that refer to each other by number;
+// walked here without recursion, each object once, measuring the longest
+// chain of containers. A reference cycle has no depth and is refused.
+class BinaryDepth {
+public:
+    explicit BinaryDepth(std::span<const uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    bool nestsWithin(size_t limit)
+    {
+        if (!readTrailer())
+            return false;
+        enum : int32_t { unvisited = -1, visiting = -2 };
+        std::vector<int32_t> height(m_objectCount, unvisited);
+        struct Frame {
+            uint64_t object;
+            uint64_t refs; // offset of the first reference
+            uint64_t count;
+            uint64_t next;
+            int32_t tallest;
+        };
+        std::vector<Frame> stack;
+        auto enter = [&](uint64_t object) {
+            Frame frame {object, 0, 0, 0, 0};
+            if (!containerOf(object, frame.refs, frame.count))
+                return false;
+            height[object] = visiting;
+            stack.push_back(frame);
+            return stack.size() <= limit;
+        };
+        if (m_topObject >= m_objectCount || !enter(m_topObject))
+            return false;
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.count) {
+                height[frame.object] = frame.tallest + 1;
+                int32_t finished = height[frame.object];
+                stack.pop_back();
+                if (!stack.empty())
+                    stack.back().tallest = std::max(stack.back().tallest, finished);
+                continue;
+            }
+            auto child = readUnsigned(frame.refs + frame.next++ * m_referenceSize, m_referenceSize);
+            if (!child || *child >= m_objectCount || height[*child] == visiting)
+                return false;
+            if (height[*child] >= 0) {
+                if (stack.size() + size_t(height[*child]) > limit)
+                    return false;
+                frame.tallest = std::max(frame.tallest, height[*child]);
+                continue;
+            }
+            if (!enter(*child))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::optional<uint64_t> readUnsigned(uint64_t offset, uint64_t size) const
+    {
+        if (size == 0 || size > 8 || offset > m_bytes.size() || m_bytes.size() - offset < size)
+            return std::nullopt;
+        uint64_t value = 0;
+        for (uint64_t i = 0; i < size; ++i)
+            value = value << 8 | m_bytes[offset + i];
+        return value;
+    }
+
+    bool readTrailer()
+    {
+        constexpr size_t header = 8;
+        constexpr size_t trailer = 32;
+        if (m_bytes.size() < header + trailer)
+            return false;
+        uint64_t at = m_bytes.size() - trailer;
+        m_offsetSize = m_bytes[at + 6];
+        m_referenceSize = m_bytes[at + 7];
+        auto count = readUnsigned(at + 8, 8);
+        auto top = readUnsigned(at + 16, 8);
+        auto table = readUnsigned(at + 24, 8);
+        if (!count || !top || !table || m_offsetSize == 0 || m_offsetSize > 8 || m_referenceSize == 0
+            || m_referenceSize > 8 || *table > at || (at - *table) / m_offsetSize < *count)
+            return false;
+        m_objectCount = *count;
+        m_topObject = *top;
+        m_offsetTable = *table;
+        return true;
+    }
+
+    // Where an array's, a set's or a dictionary's references start and how
+    // many there are (a dictionary lists its keys, then its values); none for
+    // any other object.
+    bool containerOf(uint64_t object, uint64_t& refs, uint64_t& count) const
+    {
+        auto offset = readUnsigned(m_offsetTable + object * m_offsetSize, m_offsetSize);
+        if (!offset || *offset >= m_bytes.size())
+            return false;
+        uint8_t marker = m_bytes[*offset];
+        uint8_t kind = marker >> 4;
+        refs = *offset + 1;
+        count = 0;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return true;
+        count = marker & 0x0F;
+        if (count == 0x0F) {
+            // The count follows as an integer object of 2^n bytes.
+            if (refs >= m_bytes.size() || m_bytes[refs] >> 4 != 0x1)
+                return false;
+            uint64_t size = uint64_t(1) << (m_bytes[refs] & 0x0F);
+            auto value = readUnsigned(refs + 1, size);
+            if (!value)
+                return false;
+            count = *value;
+            refs += 1 + size;
+        }
+        uint64_t references = kind == 0xD ? 2 : 1;
+        if (count > m_bytes.size() / references || refs > m_bytes.size()
+            || (m_bytes.size() - refs) / m_referenceSize < count * references)
+            return false;
+        count *= references;
+        return true;
+    }
+
+    std::span<const uint8_t> m_bytes;
+    uint64_t m_objectCount {0};
+    uint64_t m_topObject {0};
+    uint64_t m_offsetTable {0};
+    uint8_t m_offsetSize {0};
+    uint8_t m_referenceSize {0};
+};
+
+bool nestsWithinLimit(std::span<const uint8_t> bytes, std::string_view text)
+{
+    // <plist> and the innermost leaf are two levels more than the values' nesting.
+    if (text.starts_with("bplist"))
+        return BinaryDepth(bytes).nestsWithin(maximumDepth + 1);
+    return xmlNestsWithin(text, maximumDepth + 2);
+}
+
 // libplist takes an XML list whose closing tag was cut off; a file cut short
 // is refused as a whole.
 bool endsWhole(std::string_view text)
@@ -218,7 +433,8 @@ bool endsWhole(std::string_view text)
 RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !endsWhole(text))
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !endsWhole(text)
+        || !nestsWithinLimit(bytes, text))
         return nullptr;
     plist_t raw = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &raw);
@@ -252,10 +468,47 @@ std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format forma
     return bytes;
 }
 
+namespace {
+
+// Start-up reads the preferences twice in a row (the defaults, then the
+// settings); the second read of the same bytes takes the first one's values
+// instead of parsing them again. Parsed values are immutable, so sharing
+// them is safe; the memory goes with the next read.
+struct LastRead {
+    std::mutex lock;
+    std::string path;
+    std::vector<uint8_t> bytes;
+    RefPtr<NSObject> root;
+};
+
+LastRead& lastRead()
+{
+    static LastRead* last = new LastRead;
+    return *last;
+}
+
+} // namespace
+
 RefPtr<NSObject> read(const std::string& devicePath)
 {
     auto contents = foundation::readFileContents(devicePath);
-    return contents ? parse(*contents) : nullptr;
+    if (!contents)
+        return nullptr;
+    LastRead& last = lastRead();
+    {
+        std::lock_guard guard(last.lock);
+        if (last.root && last.path == devicePath && last.bytes == *contents) {
+            last.path.clear();
+            last.bytes.clear();
+            return std::exchange(last.root, nullptr);
+        }
+    }
+    auto root = parse(*contents);
+    std::lock_guard guard(last.lock);
+    last.path = devicePath;
+    last.bytes = std::move(*contents);
+    last.root = root;
+    return root;
 }
 
 bool write(const NSObject* root, const std::string& devicePath, Format format, bool atomically)

@@ -10,6 +10,7 @@
 #include <foundation/ObjectDescription.h>
 #include <foundation/PropertyList.h>
 
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -240,3 +241,117 @@ TEST_F(PropertyListTest, FailedAtomicWriteLeavesTheOldFileIntact)
 }
 
 } // namespace
+
+// A chain of arrays, each holding the next, in the binary format: object i
+// is at offset 8 + 5i and refers to object i + 1; the last one refers to
+// `lastReference`, or is empty when there is none.
+std::string binaryArrayChain(uint32_t count, std::optional<uint32_t> lastReference = std::nullopt)
+{
+    auto bigEndian = [](std::string& out, uint64_t value, int size) {
+        for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+            out += static_cast<char>(value >> shift & 0xFF);
+    };
+    std::string out = "bplist00";
+    std::vector<uint64_t> offsets;
+    for (uint32_t i = 0; i < count; ++i) {
+        offsets.push_back(out.size());
+        std::optional<uint32_t> next = i + 1 < count ? std::optional(i + 1) : lastReference;
+        out += static_cast<char>(next ? 0xA1 : 0xA0);
+        if (next)
+            bigEndian(out, *next, 4);
+    }
+    uint64_t table = out.size();
+    for (uint64_t offset : offsets)
+        bigEndian(out, offset, 4);
+    out += std::string(6, '\0');
+    out += '\x04'; // offset size
+    out += '\x04'; // reference size
+    bigEndian(out, count, 8);
+    bigEndian(out, 0, 8); // the root
+    bigEndian(out, table, 8);
+    return out;
+}
+
+std::string xmlArrayChain(size_t count)
+{
+    std::string out = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>A</key>";
+    for (size_t i = 0; i < count; ++i)
+        out += "<array>";
+    for (size_t i = 0; i < count; ++i)
+        out += "</array>";
+    return out + "</dict></plist>";
+}
+
+TEST_F(PropertyListTest, NestingBeyondTheLimitIsRefusedBeforeItCanExhaustTheStack)
+{
+    // The root dictionary is level 0; 512 levels of arrays below it are the most read.
+    EXPECT_TRUE(PropertyList::parse(xmlArrayChain(512)));
+    EXPECT_FALSE(PropertyList::parse(xmlArrayChain(513)));
+    EXPECT_TRUE(PropertyList::parse(binaryArrayChain(513)));
+    EXPECT_FALSE(PropertyList::parse(binaryArrayChain(514)));
+
+    // Deep enough to overflow the stack inside libplist.
+    writeRaw("/var/mobile/Library/Preferences/deep.plist", xmlArrayChain(200000));
+    writeRaw("/var/mobile/Library/Preferences/deep-binary.plist", binaryArrayChain(200000));
+    for (const char* path :
+        {"/var/mobile/Library/Preferences/deep.plist", "/var/mobile/Library/Preferences/deep-binary.plist"})
+        EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str(path)))
+            << path;
+
+    // Arrays that hold each other have no depth at all.
+    EXPECT_FALSE(PropertyList::parse(binaryArrayChain(2, 0)));
+    EXPECT_FALSE(PropertyList::parse(binaryArrayChain(1, 0)));
+}
+
+TEST_F(PropertyListTest, IntegersOutsideTheSignedRangeKeepTheirValueThroughReadAndWrite)
+{
+    const char* integers[] = {"9223372036854775808", "18446744073709551615", "-1", "-9223372036854775808",
+        "9223372036854775807", "0"};
+    std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>";
+    for (const char* integer : integers)
+        xml += std::string("<integer>") + integer + "</integer>";
+    xml += "</array></plist>";
+    auto parsed = dynamicDowncast<NSArray>(PropertyList::parse(xml));
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->count(), std::size(integers));
+    for (NSUInteger i = 0; i < parsed->count(); ++i)
+        EXPECT_EQ(foundation::describe(parsed->objectAtIndex(i).get()), integers[i]);
+    EXPECT_FALSE(parsed->objectAtIndex(1)->isEqual(parsed->objectAtIndex(2).get())) << "2^64 - 1 is not -1";
+
+    for (auto format : {Format::XML, Format::Binary}) {
+        SCOPED_TRACE(format == Format::XML ? "XML" : "binary");
+        auto bytes = PropertyList::serialize(parsed.get(), format);
+        ASSERT_TRUE(bytes);
+        auto again = PropertyList::parse(*bytes);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->isEqual(parsed.get()));
+        expectSameKinds(parsed.get(), again.get(), "root");
+        if (format == Format::XML) {
+            std::string text(bytes->begin(), bytes->end());
+            for (const char* integer : integers)
+                EXPECT_NE(text.find(std::string("<integer>") + integer + "</integer>"), std::string::npos)
+                    << integer;
+        }
+    }
+}
+
+TEST_F(PropertyListTest, AnUnchangedFileReadAgainIsNotParsedAgain)
+{
+    const std::string path = "/var/mobile/Library/Preferences/twice.plist";
+    ASSERT_TRUE(PropertyList::write(sampleDictionary().get(), path, Format::XML, true));
+    auto first = PropertyList::read(path);
+    auto second = PropertyList::read(path);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get()) << "the second read takes the first one's values";
+
+    // Changed in place, to the same size: read anew.
+    std::string text = readRaw(path);
+    size_t at = text.find("Velmora");
+    ASSERT_NE(at, std::string::npos);
+    text[at] = 'W';
+    std::ofstream(real(path), std::ios::binary | std::ios::in) << text;
+    auto changed = dynamicDowncast<NSDictionary>(PropertyList::read(path));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->get<NSString>("name")->utf8().substr(0, 7), "Welmora");
+}
