@@ -16,6 +16,7 @@
 
 #include "CallHistoryTool.h"
 #include "Host.h"
+#include "LogLines.h"
 #include "Rendering.h"
 
 namespace {
@@ -69,10 +70,7 @@ void printStartUp()
             std::cout << "  " << getter << ": " << (msgSend<BOOL>(settings, getter) ? "YES" : "NO") << "\n";
     }
     const char* log = "/tmp/TLVelmora.log";
-    std::ifstream file(foundation::resolveDevicePath(log));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
+    std::vector<std::string> lines = sim::readLogLines(log);
     constexpr size_t shown = 5;
     std::cout << "log: " << log << " (" << lines.size() << " lines"
               << (lines.size() > shown ? ", the last 5" : "") << ")\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,9 @@ const std::vector<DemoFile>& demoFiles();
 // files that are missing. Files already there are the device's own and are
 // never overwritten. False when the root cannot be written.
 bool installDemoDevice(const std::filesystem::path& root);
+
+// Empty when the root's device.plist is a device description; otherwise the
+// reason, for the person who made the root.
+std::string deviceDescriptionProblem(const std::filesystem::path& root);
 
 } // namespace sim

@@ -117,10 +117,12 @@ const std::vector<DemoCall>& demoCalls()
     return calls;
 }
 
+// A link there, dangling or not, counts: a store is never created through one.
 bool exists(const char* devicePath)
 {
     std::error_code error;
-    return std::filesystem::exists(foundation::resolveDevicePath(devicePath), error);
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(foundation::resolveDevicePath(devicePath), error));
 }
 
 } // namespace

@@ -77,6 +77,11 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
             *error = "cannot lay out the device root at " + options.deviceRoot.string();
         return nullptr;
     }
+    if (std::string problem = deviceDescriptionProblem(root); !problem.empty()) {
+        if (error)
+            *error = problem;
+        return nullptr;
+    }
     if (!installSystemResources(root))
         rt::logLine("velmora-sim: cannot install the system resources into " + root.string());
     installDeliverables(options.buildLibraryDirectory, root);

@@ -3,11 +3,14 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 #include <foundation/DeviceRoot.h>
 
 #include "DemoDevice.h"
 #include "Host.h"
+#include "LogLines.h"
 
 namespace {
 
@@ -141,6 +144,68 @@ TEST_F(HostTest, DeliverablesAreInstalledWhereTheDeviceKeepsThem)
     EXPECT_EQ(contents(plugins / "Plugin.so"), "new plug-in");
     EXPECT_EQ(contents(plugins / "Plugin.plist"), filterPlist(""));
     EXPECT_FALSE(fs::exists(plugins / "NoFilter.so"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostTest, NothingIsCreatedThroughALinkInTheDeviceRoot)
+{
+    fs::path outside = m_root.string() + ".outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    const char* stores[] = {"var/mobile/Library/CallHistoryDB/CallHistory.storedata",
+        "var/mobile/Library/AddressBook/AddressBook.sqlitedb"};
+    for (const char* store : stores) {
+        fs::create_directories((m_root / store).parent_path());
+        fs::create_symlink(outside / fs::path(store).filename(), m_root / store);
+    }
+    testing::internal::CaptureStderr();
+    auto host = boot(sim::HostKind::SpringBoard);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_empty(outside));
+    for (const char* store : stores)
+        EXPECT_TRUE(fs::is_symlink(m_root / store)) << store;
+    fs::remove_all(outside);
+}
+
+TEST_F(HostTest, ADeviceDescriptionThatIsNotOneStopsTheBootWithTheReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"empty", [](const fs::path& path) { writeFile(path, ""); }},
+        {"FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"dangling link",
+            [this](const fs::path& path) { fs::create_symlink(m_root.string() + ".missing", path); }},
+        {"array",
+            [](const fs::path& path) {
+                writeFile(path, "<plist version=\"1.0\"><array><string>iPad2,5</string></array></plist>");
+            }},
+    };
+    for (auto& c : cases) {
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        c.make(m_root / "device.plist");
+        std::string error;
+        EXPECT_FALSE(sim::Host::boot({sim::HostKind::SpringBoard, m_root, {}}, &error)) << c.what;
+        EXPECT_NE(error.find("device.plist"), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(fs::exists(m_root.string() + ".missing")) << c.what;
+    }
+}
+
+TEST_F(HostTest, TheLogIsReadWithoutWaitingOnWhateverIsThere)
+{
+    fs::create_directories(m_root / "tmp");
+    foundation::setDeviceRoot(m_root.string());
+    writeFile(m_root / "tmp/TLVelmora.log", "one\ntwo\n");
+    EXPECT_EQ(sim::readLogLines("/tmp/TLVelmora.log"), (std::vector<std::string> {"one", "two"}));
+    fs::remove(m_root / "tmp/TLVelmora.log");
+    ASSERT_EQ(mkfifo((m_root / "tmp/TLVelmora.log").c_str(), 0644), 0);
+    EXPECT_TRUE(sim::readLogLines("/tmp/TLVelmora.log").empty());
+    foundation::setDeviceRoot("");
 }
 
 } // namespace
