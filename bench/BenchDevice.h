@@ -2,9 +2,10 @@
 
 // A device root laid out once per benchmark program, with the demo device and
 // the system resources, so that labels and images are found as on a device.
+// Its environment lasts as long as the program: the benchmarks run on the
+// thread that prepares it, which becomes the main thread.
 
-#include <foundation/DeviceRoot.h>
-#include <system/DeviceDescription.h>
+#include <environment/ProcessEnvironment.h>
 
 #include <filesystem>
 #include <string>
@@ -15,13 +16,14 @@
 
 inline void prepareBenchDevice()
 {
-    static const bool prepared = [] {
+    // Never ended: the process exits with it.
+    static const ProcessEnvironment* environment = [] {
         auto root = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
         sim::installDemoDevice(root);
         sim::installSystemResources(root);
-        foundation::setDeviceRoot(root.string());
-        device::reload();
-        return true;
+        ProcessEnvironment::Options options;
+        options.deviceRoot = root;
+        return new ProcessEnvironment(options);
     }();
-    (void)prepared;
+    (void)environment;
 }

@@ -234,6 +234,6 @@ int main(int argc, char** argv)
         report("call details", options.detailsPNG,
             sim::renderCallDetails(*options.detailsRecord, options.detailsPNG));
 
-    RunLoop::main().runFor(0.1);
+    RunLoop::main().runFor(std::chrono::milliseconds(100));
     return drawn ? 0 : 1;
 }

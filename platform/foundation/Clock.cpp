@@ -1,49 +1,55 @@
 #include "Clock.h"
 
-#include <chrono>
-#include <memory>
-#include <mutex>
+#include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace foundation {
 namespace {
 
-constexpr double secondsFrom1970To2001 = 978307200.0;
-
-struct ClockState {
-    std::mutex lock;
-    std::shared_ptr<const std::function<double()>> clock;
-};
-
-ClockState& state()
-{
-    static auto* s = new ClockState;
-    return *s;
-}
+// Not a number while the clock is real.
+std::atomic<double> s_virtualNow {std::numeric_limits<double>::quiet_NaN()};
 
 double systemNow()
 {
     auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(sinceEpoch).count() - secondsFrom1970To2001;
+    return Seconds(sinceEpoch).count() - referenceDateSince1970;
 }
 
 } // namespace
 
 double now()
 {
-    std::shared_ptr<const std::function<double()>> clock;
-    {
-        std::lock_guard guard(state().lock);
-        clock = state().clock;
-    }
-    // Called outside the lock: a clock may itself ask for the time.
-    return clock ? (*clock)() : systemNow();
+    double time = s_virtualNow.load();
+    return std::isnan(time) ? systemNow() : time;
 }
 
-void setClock(std::function<double()> clock)
+void useRealClock()
 {
-    auto replacement = clock ? std::make_shared<const std::function<double()>>(std::move(clock)) : nullptr;
-    std::lock_guard guard(state().lock);
-    state().clock = std::move(replacement);
+    s_virtualNow.store(std::numeric_limits<double>::quiet_NaN());
+}
+
+void useVirtualClock(double start)
+{
+    s_virtualNow.store(std::isnan(start) ? 0 : start);
+}
+
+std::optional<double> virtualNow()
+{
+    double time = s_virtualNow.load();
+    return std::isnan(time) ? std::nullopt : std::optional(time);
+}
+
+bool usesVirtualClock()
+{
+    return virtualNow().has_value();
+}
+
+void advanceVirtualClockTo(double time)
+{
+    double current = s_virtualNow.load();
+    // A failed exchange reloads the current value; a real clock (NaN) never moves.
+    while (!std::isnan(current) && current < time && !s_virtualNow.compare_exchange_weak(current, time)) { }
 }
 
 } // namespace foundation

@@ -9,8 +9,8 @@ namespace {
 
 void performAfterDelay(id self, SEL, SEL selector, id argument, double delay)
 {
-    RunLoop::main().dispatchAfter(
-        delay, [target = RefPtr<NSObject>(self), selector, object = RefPtr<NSObject>(argument)] {
+    RunLoop::main().dispatchAfter(RunLoop::Seconds(delay),
+        [target = RefPtr<NSObject>(self), selector, object = RefPtr<NSObject>(argument)] {
             static SEL perform = sel_registerName("performSelector:withObject:");
             msgSend<RefPtr<NSObject>>(target, perform, selector, object.get());
         });

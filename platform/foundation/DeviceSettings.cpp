@@ -18,11 +18,12 @@ Provider& provider()
 
 } // namespace
 
-void setDeviceSettingsProvider(std::function<DeviceSettings()> function)
+DeviceSettingsProvider setDeviceSettingsProvider(DeviceSettingsProvider function)
 {
     auto& p = provider();
     std::lock_guard guard(p.lock);
-    p.function = std::move(function);
+    std::swap(p.function, function);
+    return function;
 }
 
 DeviceSettings deviceSettings()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The user's locale, language and time zone as the device has them. The
-// device description lives above foundation, so the system library installs a
-// provider when it loads; without one, foundation answers en_US and UTC.
+// device description lives above foundation, so the process environment
+// installs a provider that reads it; without one, foundation answers en_US
+// and UTC.
 // Dates never read the process's TZ variable or ICU's process-wide defaults:
 // a host changes the device's settings while it runs.
 
@@ -17,8 +18,11 @@ struct DeviceSettings {
     std::string timeZoneName; // e.g. "America/New_York"
 };
 
-// An empty function goes back to the defaults.
-void setDeviceSettingsProvider(std::function<DeviceSettings()>);
+using DeviceSettingsProvider = std::function<DeviceSettings()>;
+
+// An empty function goes back to the defaults. Answers the provider it
+// replaced, so that the caller can put it back.
+DeviceSettingsProvider setDeviceSettingsProvider(DeviceSettingsProvider);
 // The settings now, with the defaults in place of empty fields.
 DeviceSettings deviceSettings();
 

@@ -88,11 +88,11 @@ private:
     size_t m_workers {0};
 };
 
-double secondsUntil(dispatch_time_t when)
+RunLoop::Seconds timeUntil(dispatch_time_t when)
 {
     if (when == DISPATCH_TIME_NOW)
-        return 0;
-    return double(when) / NSEC_PER_SEC - RunLoop::main().now();
+        return RunLoop::Seconds::zero();
+    return RunLoop::Seconds(double(when) / NSEC_PER_SEC - foundation::now());
 }
 
 } // namespace
@@ -121,7 +121,7 @@ dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds)
 {
     if (when == DISPATCH_TIME_FOREVER)
         return when;
-    int64_t base = when == DISPATCH_TIME_NOW ? int64_t(RunLoop::main().now() * NSEC_PER_SEC) : int64_t(when);
+    int64_t base = when == DISPATCH_TIME_NOW ? int64_t(foundation::now() * NSEC_PER_SEC) : int64_t(when);
     return dispatch_time_t(std::max<int64_t>(1, base + deltaNanoseconds));
 }
 
@@ -130,11 +130,11 @@ void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block
     if (!queue || !block || when == DISPATCH_TIME_FOREVER)
         return;
     if (queue->isMain) {
-        RunLoop::main().dispatchAfter(secondsUntil(when), std::move(block));
+        RunLoop::main().dispatchAfter(timeUntil(when), std::move(block));
         return;
     }
     // The main loop's clock decides when; the global queue then runs it.
-    RunLoop::main().dispatchAfter(secondsUntil(when),
+    RunLoop::main().dispatchAfter(timeUntil(when),
         [queue, block = std::move(block)]() mutable { dispatch_async(queue, std::move(block)); });
 }
 

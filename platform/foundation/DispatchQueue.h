@@ -26,7 +26,7 @@ dispatch_queue_t dispatch_get_main_queue();
 dispatch_queue_t dispatch_get_global_queue(long priority, unsigned long flags);
 
 void dispatch_async(dispatch_queue_t, dispatch_block_t);
-// A time on the main run loop's clock, nanoseconds after the given one.
+// A time on the process clock (Clock.h), nanoseconds after the given one.
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds);
 void dispatch_after(dispatch_time_t when, dispatch_queue_t, dispatch_block_t);
 // Runs the block once per predicate in the process; other callers wait for it.

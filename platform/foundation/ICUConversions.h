@@ -12,18 +12,19 @@
 #include <memory>
 #include <string>
 
+#include "Clock.h"
 #include "FoundationTypes.h"
 
 namespace foundation {
 
 inline UDate toUDate(NSTimeInterval sinceReferenceDate)
 {
-    return (sinceReferenceDate + 978307200.0) * 1000.0;
+    return (sinceReferenceDate + referenceDateSince1970) * 1000.0;
 }
 
 inline NSTimeInterval fromUDate(UDate date)
 {
-    return date / 1000.0 - 978307200.0;
+    return date / 1000.0 - referenceDateSince1970;
 }
 
 std::string toUTF8(const icu::UnicodeString&);

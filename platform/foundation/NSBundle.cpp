@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "DeviceRoot.h"
+#include "DeviceSettings.h"
 #include "NSDictionary.h"
 #include "NSString.h"
-#include "DeviceSettings.h"
 #include "PropertyList.h"
 #include "StringsTable.h"
 
@@ -55,6 +55,12 @@ void setMainBundleIdentifier(std::string identifier)
 {
     std::lock_guard guard(state().lock);
     state().identifier = std::move(identifier);
+}
+
+std::string mainBundleIdentifier()
+{
+    std::lock_guard guard(state().lock);
+    return state().identifier;
 }
 
 } // namespace foundation

@@ -28,6 +28,7 @@ namespace foundation {
 
 // An empty identifier makes bundleIdentifier answer nil.
 void setMainBundleIdentifier(std::string);
+std::string mainBundleIdentifier();
 
 } // namespace foundation
 

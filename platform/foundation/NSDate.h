@@ -4,11 +4,12 @@
 
 #include <runtime/ClassBuilder.h>
 
+#include "Clock.h"
 #include "FoundationTypes.h"
 
 class NSString;
 
-inline constexpr NSTimeInterval NSTimeIntervalSince1970 = 978307200.0;
+inline constexpr NSTimeInterval NSTimeIntervalSince1970 = foundation::referenceDateSince1970;
 
 class NSDate : public NSObject {
     VM_DECLARE_CLASS(NSDate, NSObject)

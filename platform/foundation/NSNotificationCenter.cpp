@@ -1,6 +1,7 @@
 #include "NSNotificationCenter.h"
 
 #include <runtime/Log.h>
+#include <runtime/MainThread.h>
 
 #include <atomic>
 #include <string_view>
@@ -154,6 +155,7 @@ void NSNotificationCenter::removeMatching(
 
 void NSNotificationCenter::postNotification(NSNotification* notification)
 {
+    rt::assertIsMainThread();
     if (!notification || !notification->name())
         return;
     RefPtr<NSNotification> keep = notification;

@@ -1,30 +1,19 @@
 #include "RunLoop.h"
 
-#include <chrono>
+#include <runtime/MainThread.h>
 
 #include "DispatchQueue.h"
 
 namespace {
 
-std::thread::id& mainThreadId()
-{
-    static std::thread::id id;
-    return id;
-}
+using SteadyClock = std::chrono::steady_clock;
 
-double realNow()
+SteadyClock::duration steady(RunLoop::Seconds seconds)
 {
-    using namespace std::chrono;
-    constexpr double secondsFrom1970To2001 = 978307200;
-    return duration<double>(system_clock::now().time_since_epoch()).count() - secondsFrom1970To2001;
+    return std::chrono::duration_cast<SteadyClock::duration>(seconds);
 }
 
 } // namespace
-
-RunLoop::RunLoop()
-{
-    mainThreadId() = std::this_thread::get_id();
-}
 
 RunLoop& RunLoop::main()
 {
@@ -33,46 +22,21 @@ RunLoop& RunLoop::main()
     return *loop;
 }
 
-bool RunLoop::isMainThread()
-{
-    main();
-    return std::this_thread::get_id() == mainThreadId();
-}
-
 void RunLoop::dispatch(Block block)
 {
-    dispatchAfter(0, std::move(block));
+    dispatchAfter(Seconds::zero(), std::move(block));
 }
 
-void RunLoop::dispatchAfter(double delaySeconds, Block block)
+void RunLoop::dispatchAfter(Seconds delay, Block block)
 {
     if (!block)
         return;
-    double due = now() + std::max(0.0, delaySeconds);
+    double due = foundation::now() + std::max(0.0, delay.count());
     {
         std::lock_guard guard(m_lock);
         m_blocks.emplace(std::make_pair(due, m_sequence++), std::move(block));
     }
     m_wakeUp.notify_all();
-}
-
-double RunLoop::now() const
-{
-    std::lock_guard guard(m_lock);
-    return m_virtualClock ? m_virtualNow : realNow();
-}
-
-void RunLoop::useVirtualClock(double start)
-{
-    std::lock_guard guard(m_lock);
-    m_virtualClock = true;
-    m_virtualNow = start;
-}
-
-bool RunLoop::usesVirtualClock() const
-{
-    std::lock_guard guard(m_lock);
-    return m_virtualClock;
 }
 
 bool RunLoop::hasPendingWork() const
@@ -81,14 +45,24 @@ bool RunLoop::hasPendingWork() const
     return !m_blocks.empty();
 }
 
+void RunLoop::discardPendingWork()
+{
+    rt::assertIsMainThread();
+    decltype(m_blocks) discarded;
+    {
+        std::lock_guard guard(m_lock);
+        discarded.swap(m_blocks);
+    }
+    // Destroyed outside the lock: a block's captures may queue more work.
+}
+
 bool RunLoop::runDueBlock()
 {
     Block block;
     {
         std::lock_guard guard(m_lock);
-        double current = m_virtualClock ? m_virtualNow : realNow();
         auto first = m_blocks.begin();
-        if (first == m_blocks.end() || first->first.first > current)
+        if (first == m_blocks.end() || first->first.first > foundation::now())
             return false;
         block = std::move(first->second);
         m_blocks.erase(first);
@@ -103,8 +77,14 @@ double RunLoop::nextDueTime() const
     return m_blocks.empty() ? -1 : m_blocks.begin()->first.first;
 }
 
+bool RunLoop::hasDueBlock() const
+{
+    return !m_blocks.empty() && m_blocks.begin()->first.first <= foundation::now();
+}
+
 size_t RunLoop::runUntilIdle()
 {
+    rt::assertIsMainThread();
     size_t count = 0;
     for (;;) {
         while (runDueBlock())
@@ -116,29 +96,25 @@ size_t RunLoop::runUntilIdle()
     return count;
 }
 
-void RunLoop::advanceClock(double seconds)
+void RunLoop::advanceClock(Seconds seconds)
 {
-    double target = now() + seconds;
+    rt::assertIsMainThread();
+    double target = foundation::now() + seconds.count();
     runUntilIdle();
     for (;;) {
         double due = nextDueTime();
         if (due < 0 || due > target)
             break;
-        {
-            std::lock_guard guard(m_lock);
-            m_virtualNow = std::max(m_virtualNow, due);
-        }
+        foundation::advanceVirtualClockTo(due);
         runUntilIdle();
     }
-    {
-        std::lock_guard guard(m_lock);
-        m_virtualNow = std::max(m_virtualNow, target);
-    }
+    foundation::advanceVirtualClockTo(target);
     runUntilIdle();
 }
 
-void RunLoop::runRealUntil(double deadline)
+void RunLoop::runRealUntil(std::optional<SteadyClock::time_point> deadline)
 {
+    rt::assertIsMainThread();
     {
         std::lock_guard guard(m_lock);
         m_stopped = false;
@@ -146,53 +122,49 @@ void RunLoop::runRealUntil(double deadline)
     for (;;) {
         while (runDueBlock()) { }
         std::unique_lock guard(m_lock);
-        if (m_stopped)
+        if (m_stopped || (deadline && SteadyClock::now() >= *deadline))
             return;
-        double current = realNow();
-        if (deadline >= 0 && current >= deadline)
-            return;
-        double wakeAt = m_blocks.empty() ? deadline : m_blocks.begin()->first.first;
-        if (deadline >= 0)
-            wakeAt = std::min(wakeAt, deadline);
-        if (wakeAt < 0)
-            m_wakeUp.wait(guard);
-        else if (wakeAt > current)
-            m_wakeUp.wait_for(guard, std::chrono::duration<double>(wakeAt - current));
+        auto wakeAt = deadline;
+        if (!m_blocks.empty() && !foundation::usesVirtualClock()) {
+            auto untilDue
+                = SteadyClock::now() + steady(Seconds(m_blocks.begin()->first.first - foundation::now()));
+            wakeAt = wakeAt ? std::min(*wakeAt, untilDue) : untilDue;
+        }
+        auto ready = [&] { return m_stopped || hasDueBlock(); };
+        if (wakeAt)
+            m_wakeUp.wait_until(guard, *wakeAt, ready);
+        else
+            m_wakeUp.wait(guard, ready);
     }
 }
 
 void RunLoop::run()
 {
-    runRealUntil(-1);
+    runRealUntil(std::nullopt);
 }
 
-void RunLoop::runFor(double seconds)
+void RunLoop::runFor(Seconds seconds)
 {
-    runRealUntil(realNow() + seconds);
+    runRealUntil(SteadyClock::now() + steady(seconds));
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds)
+bool RunLoop::runUntil(const std::function<bool()>& condition, Seconds timeout)
 {
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](double value) {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
-    };
-    Clock::time_point deadline = Clock::now() + seconds(timeoutSeconds);
+    rt::assertIsMainThread();
+    SteadyClock::time_point deadline = SteadyClock::now() + steady(timeout);
     for (;;) {
         runUntilIdle();
         if (condition())
             return true;
         std::unique_lock guard(m_lock);
+        SteadyClock::time_point wakeAt = deadline;
+        if (!foundation::usesVirtualClock() && !m_blocks.empty())
+            wakeAt = std::min(wakeAt,
+                SteadyClock::now()
+                    + steady(Seconds(std::max(0.0, m_blocks.begin()->first.first - foundation::now()))));
         // Re-read the clock at each wake-up: work queued during the wait is due then.
-        auto isDue = [&] {
-            double current = m_virtualClock ? m_virtualNow : realNow();
-            return !m_blocks.empty() && m_blocks.begin()->first.first <= current;
-        };
-        Clock::time_point wakeAt = deadline;
-        if (!m_virtualClock && !m_blocks.empty())
-            wakeAt = std::min(
-                wakeAt, Clock::now() + seconds(std::max(0.0, m_blocks.begin()->first.first - realNow())));
-        if (!m_wakeUp.wait_until(guard, wakeAt, isDue) && Clock::now() >= deadline)
+        if (!m_wakeUp.wait_until(guard, wakeAt, [&] { return hasDueBlock(); })
+            && SteadyClock::now() >= deadline)
             return condition();
     }
 }

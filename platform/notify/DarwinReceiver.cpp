@@ -143,8 +143,6 @@ std::optional<Listener> open(const std::string& root, const NameHandler& handler
 
 bool startListening(NameHandler handler)
 {
-    // The main thread is the first to ask for the loop, never the receiver.
-    RunLoop::main();
     static std::once_flag exitHandler;
     std::call_once(exitHandler, [] { std::atexit(removeSocketAtExit); });
 

@@ -1,6 +1,7 @@
 #include "ObserverList.h"
 
 #include <foundation/NSString.h>
+#include <runtime/MainThread.h>
 
 namespace notify {
 
@@ -51,6 +52,7 @@ std::vector<ObserverInfo> ObserverList::observers() const
 
 void ObserverList::deliver(CFNotificationCenterRef center, CFStringRef name, CFDictionaryRef userInfo) const
 {
+    rt::assertIsMainThread();
     if (!name)
         return;
     std::vector<std::shared_ptr<Observation>> matching;

@@ -8,17 +8,12 @@
 #include "DeviceDescription.h"
 
 namespace device {
-namespace {
 
-[[maybe_unused]] const bool s_providerInstalled = [] {
-    foundation::setDeviceSettingsProvider([] {
-        const auto& description = current();
-        return foundation::DeviceSettings {description.locale, description.language, description.timeZone};
-    });
-    return true;
-}();
-
-} // namespace
+foundation::DeviceSettings currentSettings()
+{
+    auto description = current();
+    return {description.locale, description.language, description.timeZone};
+}
 
 void setLocale(const std::string& localeIdentifier, const std::string& language)
 {

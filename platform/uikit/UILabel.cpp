@@ -1,6 +1,7 @@
 #include "UILabel.h"
 
 #include <foundation/NSAttributedString.h>
+#include <runtime/MainThread.h>
 
 #include <cfloat>
 #include <cmath>
@@ -38,6 +39,7 @@ void UILabel::registerClass(rt::ClassBuilder<UILabel>& b)
 
 RefPtr<NSObject> UILabel::initWithFrame(CGRect frame)
 {
+    rt::assertIsMainThread();
     auto self = msgSendSuper<RefPtr<NSObject>>(
         this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
     if (!self)
@@ -56,6 +58,7 @@ RefPtr<NSString> UILabel::text() const
 
 void UILabel::setText(NSObject* text)
 {
+    rt::assertIsMainThread();
     m_text = dynamic_cast<NSString*>(text);
     m_attributedText = nullptr;
     setNeedsDisplay();
@@ -70,6 +73,7 @@ RefPtr<NSAttributedString> UILabel::attributedText() const
 
 void UILabel::setAttributedText(NSObject* text)
 {
+    rt::assertIsMainThread();
     m_attributedText = dynamic_cast<NSAttributedString*>(text);
     m_text = nullptr;
     setNeedsDisplay();
@@ -77,6 +81,7 @@ void UILabel::setAttributedText(NSObject* text)
 
 void UILabel::setFont(NSObject* font)
 {
+    rt::assertIsMainThread();
     auto* given = dynamic_cast<UIFont*>(font);
     m_font = given ? RefPtr<UIFont>(given) : UIFont::systemFont(17);
     setNeedsDisplay();
@@ -84,6 +89,7 @@ void UILabel::setFont(NSObject* font)
 
 void UILabel::setTextColor(NSObject* color)
 {
+    rt::assertIsMainThread();
     auto* given = dynamic_cast<UIColor*>(color);
     m_textColor = given ? RefPtr<UIColor>(given) : UIColor::blackColor(nullptr);
     setNeedsDisplay();
@@ -91,18 +97,21 @@ void UILabel::setTextColor(NSObject* color)
 
 void UILabel::setTextAlignment(NSInteger alignment)
 {
+    rt::assertIsMainThread();
     m_textAlignment = alignment;
     setNeedsDisplay();
 }
 
 void UILabel::setNumberOfLines(NSInteger lines)
 {
+    rt::assertIsMainThread();
     m_numberOfLines = lines < 0 ? 0 : lines;
     setNeedsDisplay();
 }
 
 void UILabel::setLineBreakMode(NSInteger mode)
 {
+    rt::assertIsMainThread();
     m_lineBreakMode = mode;
     setNeedsDisplay();
 }
@@ -140,6 +149,7 @@ void UILabel::drawRect(CGRect rect)
 
 void UILabel::drawTextInRect(CGRect rect)
 {
+    rt::assertIsMainThread();
     auto string = drawnText();
     if (!string->length())
         return;

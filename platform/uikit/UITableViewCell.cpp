@@ -1,6 +1,7 @@
 #include "UITableViewCell.h"
 
 #include <foundation/NSString.h>
+#include <runtime/MainThread.h>
 
 #include "UIColor.h"
 #include "UITableViewCellEditingControl.h"
@@ -48,6 +49,7 @@ constexpr CGSize defaultCellSize {320, 44};
 
 RefPtr<NSObject> UITableViewCell::initWithFrame(CGRect frame)
 {
+    rt::assertIsMainThread();
     auto self = msgSend<RefPtr<NSObject>>(
         this, "initWithStyle:reuseIdentifier:", NSInteger(UITableViewCellStyleDefault), nullptr);
     if (self)
@@ -57,6 +59,7 @@ RefPtr<NSObject> UITableViewCell::initWithFrame(CGRect frame)
 
 RefPtr<NSObject> UITableViewCell::initWithStyleReuseIdentifier(NSInteger style, NSObject* reuseIdentifier)
 {
+    rt::assertIsMainThread();
     auto self = msgSendSuper<RefPtr<NSObject>>(
         this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRect {{0, 0}, defaultCellSize});
     if (!self)
@@ -77,22 +80,26 @@ void UITableViewCell::awakeFromNib()
 
 void UITableViewCell::prepareForReuse()
 {
+    rt::assertIsMainThread();
 }
 
 void UITableViewCell::setAccessoryType(NSInteger type)
 {
+    rt::assertIsMainThread();
     m_accessoryType = type;
     setNeedsLayout();
 }
 
 void UITableViewCell::setEditingAccessoryType(NSInteger type)
 {
+    rt::assertIsMainThread();
     m_editingAccessoryType = type;
     setNeedsLayout();
 }
 
 void UITableViewCell::setSelectedBackgroundView(NSObject* view)
 {
+    rt::assertIsMainThread();
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
     m_selectedBackgroundView = dynamic_cast<UIView*>(view);
@@ -101,6 +108,7 @@ void UITableViewCell::setSelectedBackgroundView(NSObject* view)
 
 void UITableViewCell::setEditing(bool editing)
 {
+    rt::assertIsMainThread();
     msgSend(this, "setEditing:animated:", editing, false);
 }
 
@@ -112,6 +120,7 @@ void UITableViewCell::setEditingAnimated(bool editing, bool)
 
 void UITableViewCell::setSelected(bool selected)
 {
+    rt::assertIsMainThread();
     msgSend(this, "setSelected:animated:", selected, false);
 }
 
@@ -123,6 +132,7 @@ void UITableViewCell::setSelectedAnimated(bool selected, bool)
 
 void UITableViewCell::setHighlighted(bool highlighted)
 {
+    rt::assertIsMainThread();
     msgSend(this, "setHighlighted:animated:", highlighted, false);
 }
 
@@ -156,6 +166,7 @@ CGFloat UITableViewCell::accessoryWidth(NSInteger type)
 
 void UITableViewCell::layoutSubviews()
 {
+    rt::assertIsMainThread();
     msgSendSuper(this, UIView::classObject(), sel_registerName("layoutSubviews"));
     CGRect bounds = this->bounds();
     CGFloat left = m_editing ? editingControlWidth : 0;

@@ -2,6 +2,7 @@
 
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
+#include <runtime/MainThread.h>
 
 #include <algorithm>
 #include <charconv>
@@ -65,11 +66,13 @@ UIView::~UIView()
 
 RefPtr<NSObject> UIView::init()
 {
+    rt::assertIsMainThread();
     return msgSend<RefPtr<NSObject>>(this, "initWithFrame:", CGRectZero);
 }
 
 RefPtr<NSObject> UIView::initWithFrame(CGRect frame)
 {
+    rt::assertIsMainThread();
     m_frame = frame;
     return this;
 }
@@ -81,6 +84,7 @@ CGRect UIView::frame() const
 
 void UIView::setFrame(CGRect frame)
 {
+    rt::assertIsMainThread();
     CGSize oldSize = m_frame.size;
     m_frame = frame;
     if (oldSize != frame.size) {
@@ -91,6 +95,7 @@ void UIView::setFrame(CGRect frame)
 
 void UIView::setBounds(CGRect bounds)
 {
+    rt::assertIsMainThread();
     CGSize oldSize = m_frame.size;
     m_boundsOrigin = bounds.origin;
     // The centre stays where it is.
@@ -161,11 +166,13 @@ RefPtr<NSArray> UIView::subviews() const
 
 void UIView::addSubview(NSObject* view)
 {
+    rt::assertIsMainThread();
     insertSubviewAtIndex(view, NSInteger(m_subviews.size()));
 }
 
 void UIView::insertSubviewAtIndex(NSObject* object, NSInteger index)
 {
+    rt::assertIsMainThread();
     RefPtr<UIView> view = dynamic_cast<UIView*>(object);
     if (!view || view == this || isDescendantOfView(view.get()))
         return;
@@ -178,6 +185,7 @@ void UIView::insertSubviewAtIndex(NSObject* object, NSInteger index)
 
 void UIView::removeFromSuperview()
 {
+    rt::assertIsMainThread();
     if (!m_superview)
         return;
     RefPtr<UIView> protect(this);
@@ -209,11 +217,13 @@ RefPtr<UIView> UIView::viewWithTag(NSInteger tag) const
 
 void UIView::setBackgroundColor(NSObject* color)
 {
+    rt::assertIsMainThread();
     m_backgroundColor = dynamic_cast<UIColor*>(color);
 }
 
 void UIView::setAlpha(CGFloat alpha)
 {
+    rt::assertIsMainThread();
     m_alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
 }
 
@@ -231,11 +241,13 @@ void UIView::setCornerRadius(CGFloat radius)
 
 void UIView::setNeedsDisplay()
 {
+    rt::assertIsMainThread();
     m_needsDisplay = true;
 }
 
 void UIView::layoutIfNeeded()
 {
+    rt::assertIsMainThread();
     if (m_needsLayout) {
         m_needsLayout = false;
         msgSend(this, "layoutSubviews");
@@ -260,6 +272,7 @@ CGSize UIView::sizeThatFits(CGSize) const
 
 void UIView::sizeToFit()
 {
+    rt::assertIsMainThread();
     CGSize size = msgSend<CGSize>(this, "sizeThatFits:", m_frame.size);
     msgSend(this, "setFrame:", CGRect {m_frame.origin, size});
 }

@@ -4,10 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <foundation/DeviceRoot.h>
-#include <foundation/NSBundle.h>
-#include <foundation/RunLoop.h>
-#include <notify/CTTelephonyCenter.h>
 #include <runtime/Log.h>
 #include <system/InstalledApplications.h>
 
@@ -93,16 +89,17 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     host->m_bundleIdentifier = springBoard ? springBoardBundleIdentifier : preferencesBundleIdentifier;
     host->m_processName = springBoard ? "SpringBoard" : "Preferences";
 
-    foundation::setDeviceRoot(root.string());
-    foundation::setMainBundleIdentifier(host->m_bundleIdentifier);
-    rt::setProcessName(host->m_processName);
-    RunLoop::main(); // the booting thread is the main thread
-    device::reload();
+    ProcessEnvironment::Options environment;
+    environment.deviceRoot = root;
+    environment.bundleIdentifier = host->m_bundleIdentifier;
+    environment.processName = host->m_processName;
+    environment.telephonyAvailable = options.telephonyAvailable;
+    environment.virtualClockStart = options.virtualClockStart;
+    host->m_environment = std::make_unique<ProcessEnvironment>(environment);
     installDemoHistory();
     // Devices before iOS 8 find their apps through the installation list.
     if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())
         rt::logLine("velmora-sim: cannot write the installation list");
-    telephony::setCenterAvailable(options.telephonyAvailable);
 
     host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
     return host;

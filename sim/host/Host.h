@@ -1,15 +1,18 @@
 #pragma once
 
 // A simulated process of the device: the home screen (SpringBoard) or the
-// Settings app. Booting a host points the platform at its device root, gives
-// the process its bundle identifier and name, and lets the code-injection
-// platform load the plug-ins whose filters name it. One host per process.
+// Settings app. Booting a host starts the process environment (device root,
+// bundle identifier and name, main thread, clock) and lets the code-injection
+// platform load the plug-ins whose filters name it; the environment ends with
+// the host. One host per process at a time.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <environment/ProcessEnvironment.h>
 #include <substrate/PluginLoader.h>
 
 #include <system/DeviceDescription.h>
@@ -29,12 +32,14 @@ struct HostOptions {
     std::filesystem::path buildLibraryDirectory;
     // Off: the process has no telephony notification centre.
     bool telephonyAvailable {true};
+    // A virtual clock starting at this time, for a scripted run; none: the real clock.
+    std::optional<double> virtualClockStart {};
 };
 
 class Host {
 public:
     // Nil, with the reason in *error, when the device root cannot be laid out.
-    static std::unique_ptr<Host> boot(const HostOptions&, std::string* error = nullptr);
+    [[nodiscard]] static std::unique_ptr<Host> boot(const HostOptions&, std::string* error = nullptr);
 
     HostKind kind() const { return m_kind; }
     const std::string& bundleIdentifier() const { return m_bundleIdentifier; }
@@ -46,6 +51,7 @@ public:
 private:
     Host() = default;
 
+    std::unique_ptr<ProcessEnvironment> m_environment;
     HostKind m_kind {HostKind::SpringBoard};
     std::string m_bundleIdentifier;
     std::string m_processName;

@@ -4,7 +4,6 @@
 
 #include <callhistory/CHManager.h>
 #include <callhistory/CallHistoryStore.h>
-#include <foundation/Clock.h>
 #include <foundation/RunLoop.h>
 #include <system/DeviceDescription.h>
 
@@ -12,15 +11,13 @@
 
 class CallHistoryTest : public DeviceRootTest {
 protected:
-    void SetUp() override
+    ProcessEnvironment::Options environmentOptions() override
     {
-        DeviceRootTest::SetUp();
-        device::DeviceDescription description;
-        description.model = "iPhone7,2";
-        description.locale = "en_US";
-        device::setCurrent(description);
-        RunLoop::main().useVirtualClock(500000000);
-        foundation::setClock([] { return 500000000.0; });
+        auto options = DeviceRootTest::environmentOptions();
+        options.device.emplace();
+        options.device->model = "iPhone7,2";
+        options.device->locale = "en_US";
+        return options;
     }
 
     static RefPtr<CHManager> makeManager(bool registered = true)

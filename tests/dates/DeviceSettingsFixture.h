@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/Clock.h>
 #include <foundation/FoundationTypes.h>
@@ -9,33 +9,20 @@
 #include <ctime>
 #include <string>
 
-// Lets a test choose the device's locale and zone and the platform's "now",
-// and puts both back afterwards.
-class DeviceSettingsTest : public testing::Test {
+// Lets a test choose the device's locale and zone and the platform's "now";
+// the environment puts both back afterwards.
+class DeviceSettingsTest : public EnvironmentTest {
 protected:
-    void SetUp() override { m_saved = device::current(); }
-
-    void TearDown() override
-    {
-        device::setCurrent(m_saved);
-        foundation::setClock({});
-    }
-
     void useDevice(const std::string& locale, const std::string& zone)
     {
-        auto description = m_saved;
+        auto description = device::current();
         description.locale = locale;
         description.language = locale.substr(0, locale.find('_'));
         description.timeZone = zone;
-        device::setCurrent(description);
+        environment().setDevice(description);
     }
 
-    void setNow(NSTimeInterval now)
-    {
-        foundation::setClock([now] { return now; });
-    }
-
-    device::DeviceDescription m_saved;
+    static void setNow(NSTimeInterval now) { foundation::useVirtualClock(now); }
 };
 
 // The platform's time of a wall-clock time at a known offset from UTC,
@@ -50,7 +37,8 @@ inline NSTimeInterval wallClock(
     time.tm_hour = hour;
     time.tm_min = minute;
     time.tm_sec = second;
-    return static_cast<NSTimeInterval>(timegm(&time)) - utcOffsetHours * 3600.0 - 978307200.0;
+    return static_cast<NSTimeInterval>(timegm(&time)) - utcOffsetHours * 3600.0
+        - foundation::referenceDateSince1970;
 }
 
 // Offsets of the two zones the tests use, in 2026.

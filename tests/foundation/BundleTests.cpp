@@ -36,11 +36,6 @@ protected:
         DeviceRootTest::SetUp();
         setLanguage("en");
     }
-    void TearDown() override
-    {
-        foundation::setDeviceSettingsProvider(nullptr);
-        DeviceRootTest::TearDown();
-    }
     void setLanguage(std::string language)
     {
         foundation::setDeviceSettingsProvider([language] {

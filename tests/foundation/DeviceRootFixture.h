@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/DeviceRoot.h>
 
@@ -10,8 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-// Gives each test a device root of its own under the test temp folder.
-class DeviceRootTest : public testing::Test {
+// Gives each test an environment with a device root of its own under the
+// test temp folder.
+class DeviceRootTest : public EnvironmentTest {
 protected:
     void SetUp() override
     {
@@ -20,14 +21,21 @@ protected:
             / (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
-        foundation::setDeviceRoot(m_root.string());
+        EnvironmentTest::SetUp();
     }
 
     void TearDown() override
     {
-        foundation::setDeviceRoot("");
+        EnvironmentTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
+    }
+
+    ProcessEnvironment::Options environmentOptions() override
+    {
+        auto options = EnvironmentTest::environmentOptions();
+        options.deviceRoot = m_root;
+        return options;
     }
 
     // The Linux path of a device path, built independently of the code under test.

@@ -106,7 +106,9 @@ TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
     EXPECT_TRUE(std::filesystem::exists(m_root));
 }
 
-TEST(ProcessFacts, BundleIdentifierAndProcessNameAreWhatTheHostSet)
+using ProcessFacts = EnvironmentTest;
+
+TEST_F(ProcessFacts, BundleIdentifierAndProcessNameAreWhatTheHostSet)
 {
     auto bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "mainBundle");
     foundation::setMainBundleIdentifier("");

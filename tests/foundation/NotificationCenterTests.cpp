@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotification.h>
@@ -56,10 +56,15 @@ RefPtr<NSString> str(const char* text)
     return NSString::create(text);
 }
 
-// Each test has a center of its own, so observers never leak between tests.
-class NotificationCenterTest : public testing::Test {
+// Each test has a center of its own, so observers never leak between tests,
+// and an environment whose thread is the main thread that delivery needs.
+class NotificationCenterTest : public EnvironmentTest {
 protected:
-    void SetUp() override { s_deliveries.clear(); }
+    void SetUp() override
+    {
+        EnvironmentTest::SetUp();
+        s_deliveries.clear();
+    }
 
     void observe(NSObject* observer, const char* name, NSObject* sender = nullptr,
         const char* selector = "noteArrived:")

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/Clock.h>
 #include <foundation/NSArray.h>
@@ -161,11 +161,12 @@ TEST(NSNumber, ConversionsTruncateAndClampInsteadOfOverflowing)
         9.0);
 }
 
-TEST(NSDate, DateIsReadFromTheReplaceableClock)
+using DateClockTest = EnvironmentTest;
+
+TEST_F(DateClockTest, DateIsReadFromTheProcessClock)
 {
-    foundation::setClock([] { return 1234.5; });
+    foundation::useVirtualClock(1234.5);
     auto now = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date");
-    foundation::setClock({});
     ASSERT_TRUE(now);
     EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSinceReferenceDate"), 1234.5);
     EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSince1970"), 1234.5 + NSTimeIntervalSince1970);

@@ -33,7 +33,7 @@ protected:
         description.screenWidth = 320;
         description.screenHeight = 568;
         description.screenScale = 2;
-        device::setCurrent(description);
+        environment().setDevice(description);
         UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
         s_outgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24), 2);
         s_faceTimeOutgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 18), 2);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/NSDictionary.h>
@@ -8,6 +8,7 @@
 #include <foundation/RunLoop.h>
 #include <notify/CFNotificationCenter.h>
 #include <notify/CTTelephonyCenter.h>
+#include <runtime/MainThread.h>
 
 #include <cerrno>
 #include <deque>
@@ -43,19 +44,17 @@ inline void recordDelivery(CFNotificationCenterRef center, void* observer, CFStr
 {
     static size_t sequence = 0;
     static_cast<Recorder*>(observer)->deliveries.push_back(
-        {name ? name->utf8() : "(nil)", center, object, userInfo, RunLoop::isMainThread(), ++sequence});
+        {name ? name->utf8() : "(nil)", center, object, userInfo, rt::isMainThread(), ++sequence});
 }
 
-// Gives each test its own device root and removes its observers afterwards.
-class NotifyTest : public testing::Test {
+// Gives each test its own environment and device root, and removes its
+// observers afterwards. The environment's virtual clock makes blocks that
+// other threads queue due at once; time plays no part in these tests.
+class NotifyTest : public EnvironmentTest {
 protected:
     void SetUp() override
     {
-        // Under the real clock, runUntil misses blocks that other threads
-        // queue while it waits; the virtual clock makes them due at once.
-        // Time plays no part in these tests.
-        if (!RunLoop::main().usesVirtualClock())
-            RunLoop::main().useVirtualClock(1000);
+        EnvironmentTest::SetUp();
         static int count = 0;
         // Short, so that socket paths under it fit a socket address unless a
         // test makes them long on purpose.
@@ -67,13 +66,12 @@ protected:
 
     void TearDown() override
     {
-        telephony::setCenterAvailable(true);
         for (auto& recorder : m_recorders) {
             CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder);
             CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &recorder);
         }
         RunLoop::main().runUntilIdle();
-        foundation::setDeviceRoot("");
+        EnvironmentTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(m_base, ignored);
     }
@@ -95,7 +93,7 @@ protected:
 
     static bool waitFor(const std::function<bool()>& condition)
     {
-        return RunLoop::main().runUntil(condition, 10);
+        return RunLoop::main().runUntil(condition, std::chrono::seconds(10));
     }
 
     // Runs velmora-notify as a process of its own; its exit status, or -1.

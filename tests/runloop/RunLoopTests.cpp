@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "environment/EnvironmentFixture.h"
 
 #include <foundation/DispatchQueue.h>
 #include <foundation/RunLoop.h>
 #include <runtime/ClassBuilder.h>
+#include <runtime/MainThread.h>
 #include <runtime/WeakPtr.h>
 
 #include <atomic>
@@ -31,12 +32,15 @@ void Recorder::registerClass(rt::ClassBuilder<Recorder>& b)
 
 namespace {
 
-class RunLoopTest : public testing::Test {
+using namespace std::chrono_literals;
+
+class RunLoopTest : public EnvironmentTest {
 protected:
-    void SetUp() override
+    ProcessEnvironment::Options environmentOptions() override
     {
-        loop().useVirtualClock(1000);
-        loop().runUntilIdle();
+        auto options = EnvironmentTest::environmentOptions();
+        options.virtualClockStart = 1000;
+        return options;
     }
     static RunLoop& loop() { return RunLoop::main(); }
 };
@@ -60,15 +64,15 @@ TEST_F(RunLoopTest, DelayedWorkRunsWhenTheVirtualClockReachesIt)
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, NSEC_PER_SEC / 10), dispatch_get_main_queue(),
         [&] { order.push_back("0.1"); });
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, NSEC_PER_SEC / 100), dispatch_get_main_queue(),
-        [&] { order.push_back("0.01@" + std::to_string(int(loop().now() * 1000 - 1000000))); });
-    loop().dispatchAfter(0.5, [&] { order.push_back("0.5"); });
+        [&] { order.push_back("0.01@" + std::to_string(int(foundation::now() * 1000 - 1000000))); });
+    loop().dispatchAfter(500ms, [&] { order.push_back("0.5"); });
     loop().runUntilIdle();
     EXPECT_TRUE(order.empty());
-    loop().advanceClock(0.1);
+    loop().advanceClock(100ms);
     EXPECT_EQ(order, (std::vector<std::string> {"0.01@10", "0.1"}));
-    loop().advanceClock(0.39);
+    loop().advanceClock(390ms);
     EXPECT_EQ(order.size(), 2u);
-    loop().advanceClock(0.01);
+    loop().advanceClock(10ms);
     EXPECT_EQ(order.back(), "0.5");
 }
 
@@ -84,12 +88,12 @@ TEST_F(RunLoopTest, DelayedPerformSelectorKeepsTargetAndArgumentAlive)
         msgSend(recorder, "performSelector:withObject:afterDelay:", sel_registerName("note:"), argument.get(),
             0.25);
     }
-    loop().advanceClock(0.2);
+    loop().advanceClock(200ms);
     EXPECT_TRUE(keep->events.empty());
     keep = nullptr;
     EXPECT_TRUE(weak.get()) << "the pending perform retains its target";
     RefPtr<Recorder> target = weak.get();
-    loop().advanceClock(0.05);
+    loop().advanceClock(50ms);
     EXPECT_EQ(target->events, (std::vector<std::string> {"Recorder"}));
 }
 
@@ -99,9 +103,9 @@ TEST_F(RunLoopTest, GlobalQueueWorkIsAwaitedAndCanReturnToTheMainQueue)
     std::vector<bool> ranOnMain;
     for (int i = 0; i < 20; ++i) {
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] {
-            EXPECT_FALSE(RunLoop::isMainThread());
+            EXPECT_FALSE(rt::isMainThread());
             ++done;
-            dispatch_async(dispatch_get_main_queue(), [&] { ranOnMain.push_back(RunLoop::isMainThread()); });
+            dispatch_async(dispatch_get_main_queue(), [&] { ranOnMain.push_back(rt::isMainThread()); });
         });
     }
     loop().runUntilIdle();

@@ -87,7 +87,7 @@ protected:
         fs::create_directories(real("/tmp"));
     }
 
-    std::unique_ptr<sim::Host> boot(
+    [[nodiscard]] std::unique_ptr<sim::Host> boot(
         ChildChecks& checks, sim::HostKind kind = sim::HostKind::SpringBoard, bool telephony = true)
     {
         std::string error;
@@ -115,7 +115,7 @@ TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
     EXPECT_EXIT(
         {
             ChildChecks checks;
-            boot(checks);
+            auto host = boot(checks);
             checks.check(
                 sharedSwitches() == Switches {true, true, true, true}, "all four switches read true");
             checks.finish();
@@ -152,7 +152,7 @@ TEST_F(StartupTest, MissingKeysAreAddedAndPresentValuesKept)
         EXPECT_EXIT(
             {
                 ChildChecks checks;
-                boot(checks);
+                auto host = boot(checks);
                 checks.check(sharedSwitches() == test.after, "switches as the completed file says");
                 checks.finish();
             },
@@ -178,7 +178,7 @@ TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
         EXPECT_EXIT(
             {
                 ChildChecks checks;
-                boot(checks);
+                auto host = boot(checks);
                 checks.check(
                     sharedSwitches() == Switches {false, false, false, false}, "every switch reads false");
                 checks.finish();
@@ -194,7 +194,7 @@ TEST_F(StartupTest, InTheSettingsAppThePluginOnlyInstallsItsHooks)
     EXPECT_EXIT(
         {
             ChildChecks checks;
-            boot(checks, sim::HostKind::Preferences);
+            auto host = boot(checks, sim::HostKind::Preferences);
             checks.check(notify::darwinObservers().empty(), "no Darwin observer");
             checks.check(telephony::observers().empty(), "no telephony observer");
             NSLog("still on the original standard error");
@@ -211,7 +211,7 @@ TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
         EXPECT_EXIT(
             {
                 ChildChecks checks;
-                boot(checks);
+                auto host = boot(checks);
                 std::vector<std::string> names;
                 for (auto& observer : notify::darwinObservers()) {
                     names.push_back(observer.name.value_or(""));
@@ -239,7 +239,7 @@ TEST_F(StartupTest, WithoutATelephonyCentreOneErrorLineIsLoggedAndDarwinObserver
     EXPECT_EXIT(
         {
             ChildChecks checks;
-            boot(checks, sim::HostKind::SpringBoard, false);
+            auto host = boot(checks, sim::HostKind::SpringBoard, false);
             checks.check(notify::darwinObservers().size() == 2, "Darwin observers registered");
             checks.finish();
         },
@@ -261,7 +261,7 @@ TEST_F(StartupTest, LinkPlantedAtTheLogsNameIsNotWrittenThrough)
     EXPECT_EXIT(
         {
             ChildChecks checks;
-            boot(checks);
+            auto host = boot(checks);
             NSLog("logged on the original standard error");
             checks.finish();
         },
@@ -274,7 +274,7 @@ TEST_F(StartupTest, SettingsChangedInAnotherProcessAreReadAgain)
     fs::path root = m_root;
     auto child = [&] {
         ChildChecks checks;
-        boot(checks);
+        auto host = boot(checks);
         checks.check(sharedSwitches().tapOnCall, "tap-to-call starts on");
         auto changed
             = NSDictionary::create({{NSString::create("VelmoraCallOnTapEnabled"), NSNumber::create(false)}});
@@ -290,7 +290,8 @@ TEST_F(StartupTest, SettingsChangedInAnotherProcessAreReadAgain)
                     == 0
                 && waitpid(poster, &status, 0) == poster && WIFEXITED(status) && WEXITSTATUS(status) == 0,
             "another process posts the notification");
-        bool reread = RunLoop::main().runUntil([] { return !sharedSwitches().tapOnCall; }, 30);
+        bool reread
+            = RunLoop::main().runUntil([] { return !sharedSwitches().tapOnCall; }, std::chrono::seconds(30));
         checks.check(reread, "the settings object read the file again");
         checks.check(
             sharedSwitches() == Switches {false, false, false, false}, "all four switches from the new file");

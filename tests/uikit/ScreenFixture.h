@@ -23,7 +23,7 @@ protected:
         description.screenWidth = 320;
         description.screenHeight = 568;
         description.screenScale = 2;
-        device::setCurrent(description);
+        environment().setDevice(description);
         UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
     }
 
