@@ -17,14 +17,15 @@ void animate(Class, SEL, NSTimeInterval delay, NSTimeInterval duration,
         if (animations)
             animations();
         ++s_pending;
-        RunLoop::main().dispatchAfter(std::max(0.0, duration), [completion = std::move(completion)] {
-            --s_pending;
-            if (completion)
-                completion(true);
-        });
+        RunLoop::main().dispatchAfter(
+            RunLoop::Seconds(std::max(0.0, duration)), [completion = std::move(completion)] {
+                --s_pending;
+                if (completion)
+                    completion(true);
+            });
     };
     if (delay > 0)
-        RunLoop::main().dispatchAfter(delay, std::move(run));
+        RunLoop::main().dispatchAfter(RunLoop::Seconds(delay), std::move(run));
     else
         run();
 }

@@ -135,7 +135,8 @@ RefPtr<UIView> rootOf(UIView* view)
 
 void afterTransition(bool animated, std::function<void()> finish)
 {
-    RunLoop::main().dispatchAfter(animated ? UIViewController::transitionDuration : 0, std::move(finish));
+    RunLoop::main().dispatchAfter(
+        RunLoop::Seconds(animated ? UIViewController::transitionDuration : 0), std::move(finish));
 }
 
 } // namespace

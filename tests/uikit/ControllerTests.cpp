@@ -78,7 +78,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        RunLoop::main().useVirtualClock(1000);
         s_log.clear();
     }
     void TearDown() override
@@ -125,7 +124,7 @@ TEST_F(ControllerTest, PresentationAndDismissalRunTheAppearanceCallsInOrderOnThe
     EXPECT_EQ(msgSend<RefPtr<UIViewController>>(b, "presentingViewController"), a);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(presented) << "the transition takes its time";
-    RunLoop::main().advanceClock(UIViewController::transitionDuration);
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIViewController::transitionDuration));
     EXPECT_TRUE(presented);
     EXPECT_EQ(std::vector<std::string>(s_log.begin() + 4, s_log.end()),
         (std::vector<std::string> {"A viewDidDisappear:", "B viewDidAppear:"}));
@@ -169,9 +168,9 @@ TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
     EXPECT_EQ(view->frame().origin.y, 20);
     EXPECT_EQ(UIViewPendingAnimationCount(), 1u);
     RunLoop::main().runUntilIdle();
-    RunLoop::main().advanceClock(0.2);
+    RunLoop::main().advanceClock(std::chrono::milliseconds(200));
     EXPECT_TRUE(finished.empty());
-    RunLoop::main().advanceClock(0.05);
+    RunLoop::main().advanceClock(std::chrono::milliseconds(50));
     EXPECT_EQ(finished, std::vector<bool> {true});
     EXPECT_EQ(UIViewPendingAnimationCount(), 0u);
 
@@ -198,7 +197,7 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
     EXPECT_EQ(s_log,
         (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still", "scroll -10"}))
         << "the content springs back to its inset";
-    RunLoop::main().advanceClock(UIScrollView::springBackDuration);
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
 
     // Content that fits does not move unless it always bounces.
     s_log.clear();

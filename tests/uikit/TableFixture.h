@@ -72,7 +72,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        RunLoop::main().useVirtualClock(1000);
         source = make<TableSource>();
         for (int i = 0; i < 30; ++i)
             source->rows.push_back("row " + std::to_string(i));

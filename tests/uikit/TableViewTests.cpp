@@ -73,7 +73,7 @@ TEST_F(TableTest, ABatchDeletesReloadsAndMovesTheRowsBelowUp)
     // The deleted row fades out on the clock and then goes back to the pool.
     EXPECT_EQ(deletedCell->alpha(), 0);
     EXPECT_EQ(deletedCell->superview(), table);
-    RunLoop::main().advanceClock(UITableView::rowAnimationDuration);
+    RunLoop::main().advanceClock(RunLoop::Seconds(UITableView::rowAnimationDuration));
     EXPECT_EQ(deletedCell->superview(), nullptr);
     EXPECT_EQ(deletedCell->alpha(), 1);
 }
