@@ -4,7 +4,7 @@
 // TLVelmoraTableViewCellContentView. The record and redraw requests pass on
 // to that view; the separator starts at 34 points, 68 while editing.
 
-#include <springboard/_SBFVibrantTableViewCell.h>
+#include <springboardfoundation/_SBFVibrantTableViewCell.h>
 
 #include "TLVelmoraTableViewCellContentView.h"
 

@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +64,16 @@ void installDeliverables(
     }
 }
 
+// SpringBoard's own classes exist in the home-screen process only, as on a
+// device: the library that holds them is loaded there and nowhere else.
+static bool loadSpringBoardClasses()
+{
+    static void* handle = dlopen("libplatform-springboard.so", RTLD_NOW | RTLD_GLOBAL);
+    if (!handle)
+        rt::logLine(std::string("velmora-sim: cannot load SpringBoard's classes: ") + dlerror());
+    return handle;
+}
+
 std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
 {
     std::error_code fileError;
@@ -101,6 +112,8 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())
         rt::logLine("velmora-sim: cannot write the installation list");
 
+    if (springBoard)
+        loadSpringBoardClasses();
     host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
     return host;
 }

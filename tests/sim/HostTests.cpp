@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <foundation/DeviceRoot.h>
+#include <runtime/Runtime.h>
 
 #include "DemoDevice.h"
 #include "Host.h"
@@ -62,8 +63,11 @@ TEST_F(HostTest, PluginLoadsIntoTheHostsItsFilterNamesAndInitialisesOnce)
     auto settings = boot(sim::HostKind::Preferences);
     EXPECT_TRUE(settings->plugins().empty());
     EXPECT_EQ(dlsym(RTLD_DEFAULT, "velmoraTestPluginInitialiserRuns"), nullptr) << "not loaded into Settings";
+    EXPECT_EQ(objc_getClass("SBBulletinViewController"), nullptr) << "Settings lacks SpringBoard's classes";
 
     auto springBoard = boot(sim::HostKind::SpringBoard);
+    EXPECT_NE(objc_getClass("SBBulletinViewController"), nullptr);
+    EXPECT_NE(objc_getClass("SBNotificationCenterHeaderView"), nullptr);
     ASSERT_EQ(springBoard->plugins().size(), 1u);
     EXPECT_EQ(springBoard->plugins()[0].name, "VelmoraTestPlugin");
     EXPECT_EQ(springBoard->plugins()[0].devicePath,

@@ -1,0 +1,156 @@
+#include "SBNotificationCenterHeaderView.h"
+
+#include <uikit/UIColor.h>
+#include <uikit/UIFont.h>
+#include <uikit/UIViewAnimation.h>
+
+VM_DEFINE_CLASS(SBNotificationCenterHeaderView)
+
+void SBNotificationCenterHeaderView::registerClass(rt::ClassBuilder<SBNotificationCenterHeaderView>& b)
+{
+    b.method<&SBNotificationCenterHeaderView::initWithReuseIdentifier>("initWithReuseIdentifier:");
+    b.method<&SBNotificationCenterHeaderView::prepareForReuse>("prepareForReuse");
+    b.method<&SBNotificationCenterHeaderView::title>("title");
+    b.method<&SBNotificationCenterHeaderView::setTitle>("setTitle:");
+    b.method<&SBNotificationCenterHeaderView::hasClearButton>("hasClearButton");
+    b.method<&SBNotificationCenterHeaderView::setHasClearButton>("setHasClearButton:");
+    b.method<&SBNotificationCenterHeaderView::setTargetForClearButtonAction>(
+        "setTarget:forClearButtonAction:");
+    b.method<&SBNotificationCenterHeaderView::setTargetForClearButtonVisibleAction>(
+        "setTarget:forClearButtonVisibleAction:");
+    b.method<&SBNotificationCenterHeaderView::buttonAction>("buttonAction:");
+    b.method<&SBNotificationCenterHeaderView::resetAnimated>("resetAnimated:");
+    b.method<&SBNotificationCenterHeaderView::clearButtonState>("_clearButtonState");
+    b.method<&SBNotificationCenterHeaderView::layoutSubviews>("layoutSubviews");
+    b.ivar<&SBNotificationCenterHeaderView::m_clearButton>("_clearButton");
+    b.ivar<&SBNotificationCenterHeaderView::m_clearButtonState>("_clearButtonState");
+}
+
+namespace {
+
+const char* const restingTitle = "\xC3\x97"; // a cross
+const char* const clearTitle = "Clear";
+
+} // namespace
+
+void SBNotificationCenterHeaderView::TargetedBlock::run() const
+{
+    // The target is kept alive while its block runs.
+    if (auto alive = target.get(); alive && block)
+        block();
+}
+
+RefPtr<NSObject> SBNotificationCenterHeaderView::initWithReuseIdentifier(NSObject* reuseIdentifier)
+{
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UITableViewHeaderFooterView::classObject(),
+        sel_registerName("initWithReuseIdentifier:"), reuseIdentifier);
+    if (!self)
+        return nullptr;
+    m_titleLabel = makeView<UILabel>();
+    msgSend(m_titleLabel, "setFont:", UIFont::boldSystemFont(15).get());
+    msgSend(m_titleLabel, "setTextColor:", UIColor::whiteColor(nullptr).get());
+    msgSend(m_titleLabel, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    m_titleLabel->setOpaque(false);
+    msgSend(contentView(), "addSubview:", m_titleLabel.get());
+    return self;
+}
+
+void SBNotificationCenterHeaderView::prepareForReuse()
+{
+    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), sel_registerName("prepareForReuse"));
+    msgSend(this, "resetAnimated:", false);
+}
+
+RefPtr<NSString> SBNotificationCenterHeaderView::title() const
+{
+    return m_titleLabel->text();
+}
+
+void SBNotificationCenterHeaderView::setTitle(NSObject* title)
+{
+    msgSend(m_titleLabel, "setText:", title);
+}
+
+void SBNotificationCenterHeaderView::setHasClearButton(bool has)
+{
+    if (has == hasClearButton())
+        return;
+    if (!has) {
+        msgSend(m_clearButton, "removeFromSuperview");
+        m_clearButton = nullptr;
+        m_clearButtonState = ClearButtonAtRest;
+        return;
+    }
+    m_clearButton = msgSend<RefPtr<UIButton>>(
+        UIButton::classObject(), "buttonWithType:", NSInteger(UIButtonTypeCustom));
+    msgSend(m_clearButton, "setBackgroundColor:", UIColor::create(1, 1, 1, 0.25).get());
+    msgSend(msgSend<RefPtr<CALayer>>(m_clearButton, "layer"), "setCornerRadius:", restingButtonWidth / 2);
+    msgSend(m_clearButton, "setClipsToBounds:", true);
+    msgSend(m_clearButton, "addTarget:action:forControlEvents:", static_cast<NSObject*>(this),
+        sel_registerName("buttonAction:"), NSUInteger(UIControlEventTouchUpInside));
+    msgSend(contentView(), "addSubview:", m_clearButton.get());
+    showState(ClearButtonAtRest);
+}
+
+void SBNotificationCenterHeaderView::setTargetForClearButtonAction(NSObject* target, Block block)
+{
+    m_clearAction = {target, std::move(block)};
+}
+
+void SBNotificationCenterHeaderView::setTargetForClearButtonVisibleAction(NSObject* target, Block block)
+{
+    m_clearVisibleAction = {target, std::move(block)};
+}
+
+CGRect SBNotificationCenterHeaderView::clearButtonFrame() const
+{
+    CGRect bounds = this->bounds();
+    CGFloat width = m_clearButtonState == ClearButtonShowingClear ? clearButtonWidth : restingButtonWidth;
+    return CGRectMake(bounds.size.width - 13 - width, (bounds.size.height - restingButtonWidth) / 2, width,
+        restingButtonWidth);
+}
+
+void SBNotificationCenterHeaderView::showState(NSInteger state)
+{
+    m_clearButtonState = state;
+    if (!m_clearButton)
+        return;
+    msgSend(m_clearButton, "setTitle:forState:",
+        NSString::create(state == ClearButtonShowingClear ? clearTitle : restingTitle).get(),
+        NSUInteger(UIControlStateNormal));
+    msgSend(m_clearButton, "setFrame:", clearButtonFrame());
+}
+
+void SBNotificationCenterHeaderView::buttonAction(NSObject*)
+{
+    if (!m_clearButton)
+        return;
+    RefPtr<SBNotificationCenterHeaderView> protect(this);
+    if (m_clearButtonState == ClearButtonAtRest) {
+        showState(ClearButtonShowingClear);
+        m_clearVisibleAction.run();
+    } else
+        m_clearAction.run();
+}
+
+void SBNotificationCenterHeaderView::resetAnimated(bool animated)
+{
+    if (m_clearButtonState == ClearButtonAtRest)
+        return;
+    if (!animated) {
+        showState(ClearButtonAtRest);
+        return;
+    }
+    RefPtr<SBNotificationCenterHeaderView> protect(this);
+    UIViewAnimate(resetDuration, [protect] { protect->showState(ClearButtonAtRest); });
+}
+
+void SBNotificationCenterHeaderView::layoutSubviews()
+{
+    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), sel_registerName("layoutSubviews"));
+    CGRect bounds = this->bounds();
+    msgSend(m_titleLabel, "setFrame:",
+        CGRectMake(15, 0, std::max(0.0, bounds.size.width - 30 - clearButtonWidth), bounds.size.height));
+    if (m_clearButton)
+        msgSend(m_clearButton, "setFrame:", clearButtonFrame());
+}

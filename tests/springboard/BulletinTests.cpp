@@ -1,0 +1,182 @@
+#include "SpringBoardFixture.h"
+
+#include <springboard/SBNotificationCenterHeaderView.h>
+#include <substrate/Substrate.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int s_removals = 0;
+bool (*s_previousRemoval)(NSObject*, SEL, SBBulletinViewController::Operation);
+bool hookedRemoval(NSObject* self, SEL sel, SBBulletinViewController::Operation operation)
+{
+    ++s_removals;
+    return s_previousRemoval(self, sel, std::move(operation));
+}
+
+class BulletinTest : public SpringBoardTest {
+protected:
+    void SetUp() override
+    {
+        SpringBoardTest::SetUp();
+        a = SBBulletinSectionInfo::create("com.example.a", "Alpha");
+        b = SBBulletinSectionInfo::create("com.example.b", "Beta");
+        c = SBBulletinSectionInfo::create("com.example.c", "Gamma");
+        for (const char* name : {"a1", "a2", "a3", "a9"})
+            bulletin[name] = SBBulletinInfo::create(name, std::string("Title ") + name);
+        bulletin["child"] = SBBulletinInfo::create("child", "Child", "", "a9");
+        msgSend(table(), "setFrame:", CGRectMake(0, 0, 320, 568));
+        msgSend(table(), "layoutIfNeeded");
+    }
+
+    // "Alpha:a1,a2|Beta:" from the controller's sections.
+    std::string model() const
+    {
+        std::string text;
+        auto sections = msgSend<RefPtr<NSArray>>(bulletins, "sections");
+        for (auto& object : *sections) {
+            auto* section = static_cast<SBBulletinSectionInfo*>(object.get());
+            text += (text.empty() ? "" : "|") + section->displayName()->utf8() + ":";
+            bool first = true;
+            for (auto& item : section->bulletinList()) {
+                auto* info = static_cast<SBBulletinInfo*>(item.get());
+                text += (first ? "" : ",") + info->identifier()->utf8();
+                for (auto& child : info->childList())
+                    text += "(" + static_cast<SBBulletinInfo*>(child.get())->identifier()->utf8() + ")";
+                first = false;
+            }
+        }
+        return text;
+    }
+
+    // The same as the table shows it: rows per section.
+    std::string shown() const
+    {
+        auto view = table();
+        std::string text;
+        NSInteger sections = msgSend<NSInteger>(view, "numberOfSections");
+        for (NSInteger s = 0; s < sections; ++s)
+            text += (s ? "," : "") + std::to_string(msgSend<NSInteger>(view, "numberOfRowsInSection:", s));
+        return text;
+    }
+
+    RefPtr<SBBulletinSectionInfo> a, b, c;
+    std::map<std::string, RefPtr<SBBulletinInfo>> bulletin;
+};
+
+TEST_F(BulletinTest, UpdatesChangeTheSectionsAndTheTableFollows)
+{
+    auto send = [&](const char* selector, auto... arguments) { msgSend(bulletins, selector, arguments...); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* model;
+        const char* rows;
+    };
+    NSObject* none = nullptr;
+    const Step steps[] = {
+        {"insert a section at the end", [&] { send("insertSection:beforeSection:", a.get(), none); },
+            "Alpha:", "0"},
+        {"insert before it", [&] { send("insertSection:beforeSection:", b.get(), a.get()); },
+            "Beta:|Alpha:", "0,0"},
+        {"an inserted section is not inserted again",
+            [&] { send("insertSection:beforeSection:", a.get(), none); }, "Beta:|Alpha:", "0,0"},
+        {"add, newest first",
+            [&] {
+                send("addBulletin:inSection:", bulletin["a1"].get(), a.get());
+                send("addBulletin:inSection:", bulletin["a2"].get(), a.get());
+            },
+            "Beta:|Alpha:a2,a1", "0,2"},
+        {"insert before a bulletin",
+            [&] {
+                send("insertBulletin:beforeBulletin:inSection:", bulletin["a3"].get(), bulletin["a1"].get(),
+                    a.get());
+            },
+            "Beta:|Alpha:a2,a3,a1", "0,3"},
+        {"move within a section",
+            [&] {
+                send("moveBulletin:inSection:beforeBulletin:inSection:", bulletin["a1"].get(), a.get(),
+                    bulletin["a2"].get(), a.get());
+            },
+            "Beta:|Alpha:a1,a2,a3", "0,3"},
+        {"move to the end of another section",
+            [&] {
+                send("moveBulletin:inSection:beforeBulletin:inSection:", bulletin["a3"].get(), a.get(), none,
+                    b.get());
+            },
+            "Beta:a3|Alpha:a1,a2", "1,2"},
+        {"replace a bulletin",
+            [&] {
+                send("replaceWithBulletin:bulletin:inSection:", bulletin["a9"].get(), bulletin["a2"].get(),
+                    a.get());
+            },
+            "Beta:a3|Alpha:a1,a9", "1,2"},
+        {"remove a bulletin", [&] { send("removeBulletin:inSection:", bulletin["a1"].get(), a.get()); },
+            "Beta:a3|Alpha:a9", "1,1"},
+        {"a child goes under its parent",
+            [&] { send("addBulletin:inSection:", bulletin["child"].get(), a.get()); },
+            "Beta:a3|Alpha:a9(child)", "1,1"},
+        {"and leaves it", [&] { send("removeBulletin:inSection:", bulletin["child"].get(), a.get()); },
+            "Beta:a3|Alpha:a9", "1,1"},
+        {"move a section", [&] { send("moveSection:beforeSection:", a.get(), b.get()); }, "Alpha:a9|Beta:a3",
+            "1,1"},
+        {"replace a section", [&] { send("replaceWithSection:section:", c.get(), b.get()); },
+            "Alpha:a9|Gamma:", "1,0"},
+        {"reload", [&] { send("reloadSections:", NSArray::create({a}).get()); }, "Alpha:a9|Gamma:", "1,0"},
+        {"remove a section", [&] { send("removeSection:", a.get()); }, "Gamma:", "0"},
+        {"unknown sections and bulletins change nothing",
+            [&] {
+                send("removeSection:", a.get());
+                send("addBulletin:inSection:", bulletin["a1"].get(), a.get());
+                send("removeBulletin:inSection:", bulletin["a1"].get(), c.get());
+                send("replaceWithBulletin:bulletin:inSection:", bulletin["a2"].get(), bulletin["a1"].get(),
+                    c.get());
+                send("moveSection:beforeSection:", a.get(), c.get());
+            },
+            "Gamma:", "0"},
+    };
+    for (auto& step : steps) {
+        step.run();
+        EXPECT_EQ(model(), step.model) << step.what;
+        EXPECT_EQ(shown(), step.rows) << step.what;
+    }
+}
+
+TEST_F(BulletinTest, EachUpdateRunsThroughItsOperationMessage)
+{
+    s_removals = 0;
+    MSHookMessageEx(SBBulletinViewController::classObject(), sel_registerName("_performRemovalOperation:"),
+        &hookedRemoval, &s_previousRemoval);
+    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "removeBulletin:inSection:", bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "removeSection:", a.get());
+    EXPECT_EQ(s_removals, 2);
+    EXPECT_EQ(model(), "");
+    EXPECT_FALSE(msgSend<bool>(bulletins, "_removeSection:dryRun:", a.get(), true));
+    EXPECT_FALSE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:", a.get(), NSUInteger(3), true));
+    EXPECT_TRUE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:", a.get(), NSUInteger(0), true));
+    EXPECT_EQ(model(), "") << "a dry run changes nothing";
+}
+
+TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
+{
+    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
+    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"));
+    msgSend(table(), "layoutIfNeeded");
+    auto header = dynamicDowncast<SBNotificationCenterHeaderView>(
+        msgSend<RefPtr<UIView>>(table(), "headerViewForSection:", NSInteger(0)));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->title()->utf8(), "Alpha");
+    header->clearButton()->touchUpInside();
+    EXPECT_EQ(model(), "Alpha:a1");
+    header->clearButton()->touchUpInside();
+    EXPECT_EQ(model(), "");
+    EXPECT_EQ(shown(), "");
+}
+
+} // namespace
