@@ -70,7 +70,7 @@ TEST_F(HeaderTest, TheFirstPressShowsClearAndTheSecondClears)
     msgSend(header, "resetAnimated:", true);
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "\xC3\x97");
-    RunLoop::main().advanceClock(SBNotificationCenterHeaderView::resetDuration);
+    RunLoop::main().advanceClock(RunLoop::Seconds(SBNotificationCenterHeaderView::resetDuration));
     button->touchUpInside();
     EXPECT_EQ(s_events.back(), "clear visible");
 }

@@ -12,7 +12,6 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        RunLoop::main().useVirtualClock(1000);
         auto allocated = msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc");
         mode = dynamicDowncast<SBNotificationsModeViewController>(
             msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:", NSUInteger(2)));
