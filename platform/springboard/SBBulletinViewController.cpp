@@ -1,5 +1,7 @@
 #include "SBBulletinViewController.h"
 
+#include <runtime/MainThread.h>
+
 #include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
 #include <uikit/UILabel.h>
@@ -243,21 +245,25 @@ void SBBulletinViewController::updateRows(
 // The four kinds of operation: a dry run, then the change itself.
 bool SBBulletinViewController::performReplacementOperation(Operation operation)
 {
+    rt::assertIsMainThread();
     return operation && operation(true) && operation(false);
 }
 
 bool SBBulletinViewController::performMoveOperation(Operation operation)
 {
+    rt::assertIsMainThread();
     return operation && operation(true) && operation(false);
 }
 
 bool SBBulletinViewController::performRemovalOperation(Operation operation)
 {
+    rt::assertIsMainThread();
     return operation && operation(true) && operation(false);
 }
 
 bool SBBulletinViewController::performInsertionOperation(Operation operation)
 {
+    rt::assertIsMainThread();
     return operation && operation(true) && operation(false);
 }
 
@@ -366,6 +372,7 @@ void SBBulletinViewController::replaceWithSectionSection(NSObject* replacement, 
 
 void SBBulletinViewController::reloadSections(NSObject* sections)
 {
+    rt::assertIsMainThread();
     auto* list = dynamic_cast<NSArray*>(sections);
     if (list && std::any_of(list->begin(), list->end(), [&](auto& section) {
             return indexOfSection(section.get()) != NSUInteger(NSNotFound);
@@ -397,6 +404,7 @@ SBBulletinInfo* SBBulletinViewController::parentOf(
 
 bool SBBulletinViewController::addChildBulletinIfPossible(NSObject* bulletin)
 {
+    rt::assertIsMainThread();
     NSInteger section = 0;
     NSUInteger row = 0;
     auto* parent = parentOf(bulletin, &section, &row);
@@ -409,6 +417,7 @@ bool SBBulletinViewController::addChildBulletinIfPossible(NSObject* bulletin)
 
 bool SBBulletinViewController::removeChildBulletinIfPossible(NSObject* bulletin)
 {
+    rt::assertIsMainThread();
     NSInteger section = 0;
     NSUInteger row = 0;
     auto* parent = parentOf(bulletin, &section, &row);
@@ -494,6 +503,7 @@ bool SBBulletinViewController::replaceWithBulletinBulletinInSectionDryRun(
 
 void SBBulletinViewController::reloadBulletinsInSection(NSObject* bulletins, NSObject* sectionObject)
 {
+    rt::assertIsMainThread();
     auto* list = dynamic_cast<NSArray*>(bulletins);
     NSUInteger section = indexOfSection(sectionObject);
     if (!list || section == NSUInteger(NSNotFound))

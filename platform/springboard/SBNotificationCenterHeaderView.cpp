@@ -1,5 +1,7 @@
 #include "SBNotificationCenterHeaderView.h"
 
+#include <runtime/MainThread.h>
+
 #include <uikit/UIColor.h>
 #include <uikit/UIFont.h>
 #include <uikit/UIViewAnimation.h>
@@ -73,6 +75,7 @@ void SBNotificationCenterHeaderView::setTitle(NSObject* title)
 
 void SBNotificationCenterHeaderView::setHasClearButton(bool has)
 {
+    rt::assertIsMainThread();
     if (has == hasClearButton())
         return;
     if (!has) {
@@ -123,6 +126,7 @@ void SBNotificationCenterHeaderView::showState(NSInteger state)
 
 void SBNotificationCenterHeaderView::buttonAction(NSObject*)
 {
+    rt::assertIsMainThread();
     if (!m_clearButton)
         return;
     RefPtr<SBNotificationCenterHeaderView> protect(this);
@@ -135,6 +139,7 @@ void SBNotificationCenterHeaderView::buttonAction(NSObject*)
 
 void SBNotificationCenterHeaderView::resetAnimated(bool animated)
 {
+    rt::assertIsMainThread();
     if (m_clearButtonState == ClearButtonAtRest)
         return;
     if (!animated) {

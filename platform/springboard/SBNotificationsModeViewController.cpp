@@ -1,5 +1,7 @@
 #include "SBNotificationsModeViewController.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/NSString.h>
 #include <uikit/UIScreen.h>
 
@@ -20,6 +22,7 @@ void SBNotificationsModeViewController::registerClass(rt::ClassBuilder<SBNotific
 
 RefPtr<NSObject> SBNotificationsModeViewController::initWithObserverFeed(NSUInteger feed)
 {
+    rt::assertIsMainThread();
     auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:", nullptr, nullptr);
     if (!self)
         return nullptr;

@@ -1,5 +1,7 @@
 #include "UIActionSheet.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/NSDictionary.h>
 
 #include <algorithm>
@@ -86,6 +88,7 @@ RefPtr<NSString> UIActionSheet::buttonTitleAtIndex(NSInteger index) const
 
 void UIActionSheet::show(UIView* view)
 {
+    rt::assertIsMainThread();
     if (!view || m_visible)
         return;
     m_visible = true;
@@ -113,6 +116,7 @@ void UIActionSheet::showFromRectInViewAnimated(CGRect rect, NSObject* view, bool
 
 void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)
 {
+    rt::assertIsMainThread();
     if (!m_visible)
         return;
     RefPtr<UIActionSheet> protect(this);
@@ -130,6 +134,7 @@ void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)
 
 bool UIActionSheet::pressButtonAtIndex(NSInteger index)
 {
+    rt::assertIsMainThread();
     if (!m_visible || index < 0 || size_t(index) >= m_buttons.size())
         return false;
     RefPtr<UIActionSheet> protect(this);

@@ -1,5 +1,7 @@
 #include "UIButton.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/NSString.h>
 
 VM_DEFINE_CLASS(UIButton)
@@ -53,6 +55,7 @@ RefPtr<NSObject> UIButton::initWithFrame(CGRect frame)
 
 void UIButton::setTitleForState(NSObject* title, NSUInteger state)
 {
+    rt::assertIsMainThread();
     if (auto* string = dynamic_cast<NSString*>(title))
         m_titles[state] = string;
     else

@@ -1,5 +1,7 @@
 #include "UIControl.h"
 
+#include <runtime/MainThread.h>
+
 VM_DEFINE_CLASS(UIControl)
 
 void UIControl::registerClass(rt::ClassBuilder<UIControl>& b)
@@ -19,6 +21,7 @@ void UIControl::registerClass(rt::ClassBuilder<UIControl>& b)
 
 void UIControl::addTargetActionForControlEvents(NSObject* target, SEL action, NSUInteger events)
 {
+    rt::assertIsMainThread();
     if (!action || !events)
         return;
     for (auto& existing : m_actions) {
@@ -41,6 +44,7 @@ void UIControl::removeTargetActionForControlEvents(NSObject* target, SEL action,
 
 void UIControl::sendActionsForControlEvents(NSUInteger events)
 {
+    rt::assertIsMainThread();
     RefPtr<UIControl> protect(this);
     auto actions = m_actions;
     for (auto& entry : actions) {
@@ -116,6 +120,7 @@ bool UIControl::acceptsTouches() const
 
 void UIControl::touchUpInside()
 {
+    rt::assertIsMainThread();
     if (!acceptsTouches())
         return;
     RefPtr<UIControl> protect(this);

@@ -1,5 +1,7 @@
 #include "UIScrollView.h"
 
+#include <runtime/MainThread.h>
+
 #include <algorithm>
 
 #include "UIViewAnimation.h"
@@ -38,6 +40,7 @@ RefPtr<NSObject> UIScrollView::initWithFrame(CGRect frame)
 
 void UIScrollView::setContentOffset(CGPoint offset)
 {
+    rt::assertIsMainThread();
     CGRect bounds = this->bounds();
     if (bounds.origin == offset)
         return;
@@ -73,6 +76,7 @@ bool UIScrollView::canScrollVertically() const
 
 void UIScrollView::beginDragging()
 {
+    rt::assertIsMainThread();
     if (!m_scrollEnabled || m_dragging)
         return;
     m_dragging = true;
@@ -84,6 +88,7 @@ void UIScrollView::beginDragging()
 
 void UIScrollView::dragBy(CGFloat dy)
 {
+    rt::assertIsMainThread();
     if (!m_dragging || !canScrollVertically())
         return;
     CGPoint offset = contentOffset();
@@ -93,6 +98,7 @@ void UIScrollView::dragBy(CGFloat dy)
 
 void UIScrollView::endDragging()
 {
+    rt::assertIsMainThread();
     if (!m_dragging)
         return;
     CGPoint offset = contentOffset();

@@ -1,5 +1,7 @@
 #include "UISegmentedControl.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/NSString.h>
 
 #include <cmath>
@@ -107,6 +109,7 @@ void UISegmentedControl::setTitleForSegmentAtIndex(NSObject* title, NSUInteger i
 
 void UISegmentedControl::setSelectedSegmentIndex(NSInteger index)
 {
+    rt::assertIsMainThread();
     m_selected = index >= 0 && size_t(index) < m_titles.size() ? index : UISegmentedControlNoSegment;
     setNeedsDisplay();
 }
@@ -140,6 +143,7 @@ RefPtr<NSDictionary> UISegmentedControl::titleTextAttributesForState(NSUInteger 
 
 void UISegmentedControl::tapSegmentAtIndex(NSInteger index)
 {
+    rt::assertIsMainThread();
     if (!acceptsTouches() || index < 0 || size_t(index) >= m_titles.size() || index == m_selected)
         return;
     RefPtr<UISegmentedControl> protect(this);

@@ -1,5 +1,7 @@
 #include "UITableView.h"
 
+#include <runtime/MainThread.h>
+
 #include <runtime/Log.h>
 
 #include <algorithm>
@@ -169,6 +171,7 @@ void UITableView::registerClassForHeaderFooterViewReuseIdentifier(Class cls, NSO
 
 RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(NSObject* identifier)
 {
+    rt::assertIsMainThread();
     std::string name = identifierOf(identifier);
     auto& pool = m_reusableCells[name];
     if (!pool.empty()) {
@@ -198,6 +201,7 @@ RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPa
 RefPtr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterViewWithIdentifier(
     NSObject* identifier)
 {
+    rt::assertIsMainThread();
     std::string name = identifierOf(identifier);
     auto& pool = m_reusableHeaders[name];
     if (!pool.empty()) {
@@ -276,6 +280,7 @@ void UITableView::ensureLoaded()
 
 void UITableView::reloadData()
 {
+    rt::assertIsMainThread();
     for (auto& [key, cell] : std::exchange(m_visibleCells, {}))
         enqueueCell(cell);
     for (auto& [section, header] : std::exchange(m_visibleHeaders, {}))
@@ -396,6 +401,7 @@ RefPtr<NSIndexPath> UITableView::indexPathForSelectedRow() const
 
 void UITableView::selectRowAtIndexPathAnimatedScrollPosition(NSObject* indexPath, bool animated, NSInteger)
 {
+    rt::assertIsMainThread();
     ensureLoaded();
     auto key = keyOf(indexPath);
     if (m_selected && (!key || *m_selected != *key)) {
@@ -412,6 +418,7 @@ void UITableView::selectRowAtIndexPathAnimatedScrollPosition(NSObject* indexPath
 
 void UITableView::deselectRowAtIndexPathAnimated(NSObject* indexPath, bool animated)
 {
+    rt::assertIsMainThread();
     auto key = keyOf(indexPath);
     if (!key || !m_selected || *m_selected != *key)
         return;
@@ -427,6 +434,7 @@ void UITableView::setEditing(bool editing)
 
 void UITableView::setEditingAnimated(bool editing, bool animated)
 {
+    rt::assertIsMainThread();
     if (m_editing == editing)
         return;
     m_editing = editing;
@@ -579,6 +587,7 @@ void UITableView::layoutHeaders(CGRect visible)
 
 void UITableView::layoutSubviews()
 {
+    rt::assertIsMainThread();
     msgSendSuper(this, UIScrollView::classObject(), sel_registerName("layoutSubviews"));
     ensureLoaded();
     if (contentSize().width != bounds().size.width)
@@ -606,6 +615,7 @@ void UITableView::drawRect(CGRect)
 
 void UITableView::tapRowAtIndexPath(NSIndexPath* indexPath)
 {
+    rt::assertIsMainThread();
     ensureLoaded();
     auto key = keyOf(indexPath);
     if (!key || !isValid(*key) || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
@@ -647,6 +657,7 @@ void UITableView::tapAccessoryButtonForRowAtIndexPath(NSIndexPath* indexPath)
 
 bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
 {
+    rt::assertIsMainThread();
     ensureLoaded();
     auto key = keyOf(indexPath);
     auto source = m_dataSource.get();
@@ -660,12 +671,14 @@ bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
 
 void UITableView::beginUpdates()
 {
+    rt::assertIsMainThread();
     ensureLoaded();
     ++m_updateDepth;
 }
 
 void UITableView::endUpdates()
 {
+    rt::assertIsMainThread();
     if (!m_updateDepth || --m_updateDepth)
         return;
     applyUpdates(std::exchange(m_pending, {}));

@@ -1,5 +1,7 @@
 #include "UIViewAnimation.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/RunLoop.h>
 
 #include <atomic>
@@ -13,6 +15,7 @@ std::atomic<size_t> s_pending {0};
 void animate(Class, SEL, NSTimeInterval delay, NSTimeInterval duration,
     const UIViewAnimationsBlock& animations, UIViewAnimationCompletion completion)
 {
+    rt::assertIsMainThread();
     auto run = [animations, completion = std::move(completion), duration]() mutable {
         if (animations)
             animations();

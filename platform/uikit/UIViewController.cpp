@@ -1,5 +1,7 @@
 #include "UIViewController.h"
 
+#include <runtime/MainThread.h>
+
 #include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
 
@@ -47,6 +49,7 @@ RefPtr<NSObject> UIViewController::initWithNibNameBundle(NSObject*, NSObject*)
 
 RefPtr<UIView> UIViewController::view()
 {
+    rt::assertIsMainThread();
     if (!m_view) {
         msgSend(this, "loadView");
         if (!m_view)
@@ -93,6 +96,7 @@ void UIViewController::viewDidDisappear(bool)
 
 void UIViewController::beginAppearanceTransitionAnimated(bool isAppearing, bool animated)
 {
+    rt::assertIsMainThread();
     bool visible = m_appearance == Appearance::Appeared || m_appearance == Appearance::Appearing;
     if (isAppearing == visible)
         return;
@@ -104,6 +108,7 @@ void UIViewController::beginAppearanceTransitionAnimated(bool isAppearing, bool 
 
 void UIViewController::endAppearanceTransition()
 {
+    rt::assertIsMainThread();
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
         msgSend(this, "viewDidAppear:", m_appearanceAnimated);
@@ -144,6 +149,7 @@ void afterTransition(bool animated, std::function<void()> finish)
 void UIViewController::presentViewControllerAnimatedCompletion(
     NSObject* object, bool animated, Completion completion)
 {
+    rt::assertIsMainThread();
     RefPtr<UIViewController> presented = dynamic_cast<UIViewController*>(object);
     // One presentation at a time, and never of a controller already shown.
     if (!presented || presented == this || m_presented || m_transitioning || presented->m_presenting.get())
@@ -170,6 +176,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(
 
 void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Completion completion)
 {
+    rt::assertIsMainThread();
     // Sent to the presented controller, the presenter dismisses it.
     RefPtr<UIViewController> presenter = this;
     if (!m_presented) {
