@@ -8,6 +8,7 @@
 
 #include "DeviceRoot.h"
 #include "StringFormat.h"
+#include "UTF8.h"
 
 namespace {
 
@@ -148,15 +149,7 @@ RefPtr<NSString> NSString::stringWithUTF8String(Class, const char* text)
 
 NSUInteger NSString::length() const
 {
-    NSUInteger units = 0;
-    for (unsigned char c : m_string) {
-        // A lead byte starts a character; four-byte characters take two units.
-        if ((c & 0xC0) != 0x80)
-            ++units;
-        if (c >= 0xF0)
-            ++units;
-    }
-    return units;
+    return foundation::utf16Length(m_string);
 }
 
 bool NSString::isEqualToString(const NSObject* other) const

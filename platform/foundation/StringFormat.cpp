@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "ObjectDescription.h"
+#include "UTF8.h"
 
 namespace foundation {
 namespace {
@@ -22,25 +23,6 @@ template <typename T> std::string printOne(const std::string& directive, T value
     std::snprintf(text.data(), text.size(), directive.c_str(), value);
     text.resize(static_cast<size_t>(size));
     return text;
-}
-
-void appendUTF8(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 } // namespace
@@ -143,7 +125,8 @@ std::string formatStringArguments(const char* format, va_list arguments)
                 out += printOne(directive, static_cast<long long>(va_arg(args, ptrdiff_t)));
                 break;
             case Length::Char:
-                out += printOne(directive, static_cast<long long>(static_cast<signed char>(va_arg(args, int))));
+                out += printOne(
+                    directive, static_cast<long long>(static_cast<signed char>(va_arg(args, int))));
                 break;
             case Length::Short:
                 out += printOne(directive, static_cast<long long>(static_cast<short>(va_arg(args, int))));

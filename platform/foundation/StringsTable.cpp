@@ -1,7 +1,5 @@
 #include "StringsTable.h"
 
-#include <iconv.h>
-
 #include <optional>
 #include <string_view>
 
@@ -9,57 +7,29 @@
 #include "NSDictionary.h"
 #include "NSString.h"
 #include "PropertyList.h"
+#include "UTF8.h"
 
 namespace foundation {
 namespace {
 
-std::optional<std::string> utf16ToUTF8(std::span<const uint8_t> bytes, const char* encoding)
+std::optional<std::string> utf16Text(std::span<const uint8_t> bytes, bool bigEndian)
 {
-    iconv_t converter = iconv_open("UTF-8", encoding);
-    if (converter == iconv_t(-1))
+    std::string text;
+    if (!utf16BytesToUTF8(bytes, bigEndian, text))
         return std::nullopt;
-    std::string output(bytes.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
-    size_t inLeft = bytes.size();
-    char* out = output.data();
-    size_t outLeft = output.size();
-    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result == size_t(-1))
-        return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
+    return text;
 }
 
 // The text of the file as UTF-8, by its byte-order mark.
 std::optional<std::string> decodeText(std::span<const uint8_t> bytes)
 {
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
-        return utf16ToUTF8(bytes.subspan(2), "UTF-16LE");
+        return utf16Text(bytes.subspan(2), false);
     if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
-        return utf16ToUTF8(bytes.subspan(2), "UTF-16BE");
+        return utf16Text(bytes.subspan(2), true);
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         bytes = bytes.subspan(3);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
-void appendUTF8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 class Parser {
@@ -231,7 +201,7 @@ private:
                 unsigned value = unsigned(c - '0');
                 for (int i = 0; i < 2 && !atEnd() && peek() >= '0' && peek() <= '7'; ++i)
                     value = value * 8 + unsigned(m_text[m_position++] - '0');
-                appendUTF8(out, char32_t(value & 0xFF));
+                appendUTF8(out, value & 0xFF);
                 return true;
             }
             // \" \\ \' and any other character stand for themselves.

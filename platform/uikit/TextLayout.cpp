@@ -2,6 +2,7 @@
 
 #include <foundation/NSAttributedString.h>
 #include <foundation/NSNumber.h>
+#include <foundation/UTF8.h>
 
 #include <pango/pangocairo.h>
 
@@ -55,22 +56,6 @@ gpointer retainAttachment(gconstpointer data)
 void releaseAttachment(gpointer data)
 {
     static_cast<const NSObject*>(data)->release();
-}
-
-// Byte offsets in the UTF-8 text for each UTF-16 index, and one for the end.
-std::vector<size_t> utf16ToByteOffsets(const std::string& utf8)
-{
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        offsets.push_back(i);
-        if (c >= 0xF0)
-            offsets.push_back(i);
-    }
-    offsets.push_back(utf8.size());
-    return offsets;
 }
 
 guint16 colorComponent(double value)
@@ -177,7 +162,7 @@ Layout::Layout(
     const std::string& utf8 = string.string()->utf8();
     pango_layout_set_text(m_layout, utf8.data(), int(utf8.size()));
     PangoAttrList* list = pango_attr_list_new();
-    std::vector<size_t> offsets = utf16ToByteOffsets(utf8);
+    std::vector<size_t> offsets = foundation::utf16ToByteOffsets(utf8);
     auto byteAt = [&](NSUInteger index) { return offsets[std::min<size_t>(index, offsets.size() - 1)]; };
     for (auto& run : string.runs())
         addRunAttributes(
