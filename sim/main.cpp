@@ -8,11 +8,15 @@
 
 #include <foundation/Clock.h>
 #include <foundation/DeviceRoot.h>
+#include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
 #include <runtime/MessageSend.h>
 
 #include <fstream>
 #include <vector>
+
+#include <LogRedirection.h>
+#include <TLVelmoraSettings.h>
 
 #include "CallHistoryTool.h"
 #include "Host.h"
@@ -61,15 +65,17 @@ std::filesystem::path executableDirectory()
 // the settings store reads them, and the end of the log.
 void printStartUp()
 {
-    const char* preferences = "/var/mobile/Library/Preferences/com.tovrel.velmora.plist";
-    std::cout << "preferences: " << preferences << "\n";
+    auto preferences = NSHomeDirectory()
+                           ->appendingPathComponent("Library/Preferences")
+                           ->appendingPathComponent(TLVelmoraPreferencesFileName);
+    std::cout << "preferences: " << preferences->utf8() << "\n";
     if (Class settingsClass = objc_getClass("TLVelmoraSettings")) {
         auto settings = msgSend<RefPtr<NSObject>>(settingsClass, "sharedSettings");
         for (const char* getter :
             {"isVelmoraEnabled", "isVelmoraOnLockScreen", "isVelmoraTapOnCall", "isVelmoraFavoritesEnabled"})
             std::cout << "  " << getter << ": " << (msgSend<BOOL>(settings, getter) ? "YES" : "NO") << "\n";
     }
-    const char* log = "/tmp/TLVelmora.log";
+    const char* log = velmora::velmoraLogPath;
     std::vector<std::string> lines = sim::readLogLines(log);
     constexpr size_t shown = 5;
     std::cout << "log: " << log << " (" << lines.size() << " lines"
