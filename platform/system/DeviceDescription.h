@@ -9,14 +9,14 @@
 namespace device {
 
 struct DeviceDescription {
-    std::string name;
-    std::string model; // as "hw.machine" answers, e.g. "iPhone7,2"
-    std::string deviceClass; // "iPhone", "iPod", "iPad"
-    std::string systemVersion; // e.g. "8.4"
-    std::string locale; // e.g. "en_US"
-    std::string language; // e.g. "en"
-    std::string timeZone; // e.g. "America/New_York"
-    std::string orientation; // "portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"
+    std::string name {};
+    std::string model {}; // as "hw.machine" answers, e.g. "iPhone7,2"
+    std::string deviceClass {}; // "iPhone", "iPod", "iPad"
+    std::string systemVersion {}; // e.g. "8.4"
+    std::string locale {}; // e.g. "en_US"
+    std::string language {}; // e.g. "en"
+    std::string timeZone {}; // e.g. "America/New_York"
+    std::string orientation {}; // "portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"
     double screenWidth {0};
     double screenHeight {0};
     double screenScale {1};

@@ -20,10 +20,7 @@ protected:
     void SetUp() override
     {
         DeviceRootTest::SetUp();
-        device::DeviceDescription description;
-        description.model = "iPod5,1";
-        description.language = "de";
-        device::setCurrent(description);
+        device::setCurrent({.model = "iPod5,1", .language = "de"});
     }
 
     void installApp(const std::string& folder, const std::string& identifier)
