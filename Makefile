@@ -1,7 +1,14 @@
 # The two commands of the README. Both install what is missing, configure and build.
+#
+# There is one build: Debug with AddressSanitizer and UndefinedBehaviorSanitizer,
+# so that the tests a developer runs are the ones CI runs, and nothing is built twice.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
+
+export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/lsan.supp
 
 .PHONY: all deps configure build run test clean
 
@@ -11,7 +18,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCHMARKS=OFF
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,4 +30,4 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-tsan build-release
