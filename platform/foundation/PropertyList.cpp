@@ -16,6 +16,7 @@
 #include "NSDictionary.h"
 #include "NSNumber.h"
 #include "NSString.h"
+#include "XMLPropertyListShape.h"
 
 namespace PropertyList {
 namespace {
@@ -34,7 +35,62 @@ struct MallocDeleter {
 };
 template <typename T> using Malloced = std::unique_ptr<T, MallocDeleter>;
 
-RefPtr<NSObject> toObject(plist_t node, unsigned depth);
+// The kinds of the XML elements, in the order their nodes are visited; none
+// for the binary form.
+class ElementReader {
+public:
+    explicit ElementReader(const std::vector<Element>* elements)
+        : m_elements(elements)
+    {
+    }
+    // Other for the binary form; nothing once the elements are used up.
+    std::optional<Element> take()
+    {
+        if (!m_elements)
+            return Element::Other;
+        if (m_next == m_elements->size())
+            return std::nullopt;
+        return (*m_elements)[m_next++];
+    }
+    bool isFinished() const { return !m_elements || m_next == m_elements->size(); }
+
+private:
+    const std::vector<Element>* m_elements;
+    size_t m_next {0};
+};
+
+RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader&);
+
+// A dictionary that came as an array of keys and values.
+RefPtr<NSObject> pairsToDictionary(plist_t node, unsigned depth, ElementReader& reader)
+{
+    uint32_t size = plist_array_get_size(node);
+    NSDictionary::Entries entries;
+    entries.reserve(size / 2);
+    // libplist drops a last key that has no value.
+    if (size % 2) {
+        plist_t last = plist_array_get_item(node, size - 1);
+        if (plist_get_node_type(last) != PLIST_STRING)
+            return nullptr;
+    }
+    for (uint32_t i = 0; i < size; i += 2) {
+        if (i + 1 == size) {
+            if (reader.take() != Element::Key)
+                return nullptr;
+            break;
+        }
+        plist_t key = plist_array_get_item(node, i);
+        if (reader.take() != Element::Key || plist_get_node_type(key) != PLIST_STRING)
+            return nullptr;
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(key, &length);
+        auto value = toObject(plist_array_get_item(node, i + 1), depth + 1, reader);
+        if (!text || !value)
+            return nullptr;
+        entries.emplace_back(NSString::create(std::string(text, length)), std::move(value));
+    }
+    return NSDictionary::create(std::move(entries));
+}
 
 // libplist hands out an integer's 64 bits alike for -1 and 2^64 - 1 and tells
 // them apart only in what it writes: the binary form spells an integer above
@@ -63,12 +119,12 @@ Node unsignedNode(uint64_t value)
     return Node(node);
 }
 
-RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth)
+RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth, ElementReader& reader)
 {
     NSArray::Objects objects;
     uint32_t size = plist_array_get_size(node);
     for (uint32_t i = 0; i < size; ++i) {
-        auto object = toObject(plist_array_get_item(node, i), depth + 1);
+        auto object = toObject(plist_array_get_item(node, i), depth + 1, reader);
         if (!object)
             return nullptr;
         objects.push_back(std::move(object));
@@ -101,7 +157,7 @@ RefPtr<NSString> keyOf(plist_t value)
     return text ? NSString::create(std::string(text, textLength)) : nullptr;
 }
 
-RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth)
+RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth, ElementReader& reader)
 {
     plist_dict_iter rawIterator = nullptr;
     plist_dict_new_iter(node, &rawIterator);
@@ -115,7 +171,7 @@ RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth)
         if (!value)
             break;
         auto key = keyOf(value);
-        auto object = toObject(value, depth + 1);
+        auto object = toObject(value, depth + 1, reader);
         if (!key || !object)
             return nullptr;
         entries.emplace_back(std::move(key), std::move(object));
@@ -123,11 +179,18 @@ RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth)
     return NSDictionary::create(std::move(entries));
 }
 
-RefPtr<NSObject> toObject(plist_t node, unsigned depth)
+RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
 {
     if (!node || depth > maximumDepth)
         return nullptr;
-    switch (plist_get_node_type(node)) {
+    auto element = reader.take();
+    plist_type type = plist_get_node_type(node);
+    if (element == Element::Dictionary && type == PLIST_ARRAY)
+        return pairsToDictionary(node, depth, reader);
+    // libplist reads a key anywhere but before a dictionary's value as a string.
+    if (!element || element == Element::Dictionary)
+        return nullptr;
+    switch (type) {
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
         plist_get_bool_val(node, &value);
@@ -168,33 +231,47 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth)
             {{NSString::create("CF$UID"), NSNumber::createInteger(static_cast<int64_t>(value))}});
     }
     case PLIST_ARRAY:
-        return arrayToObject(node, depth);
+        return arrayToObject(node, depth, reader);
     case PLIST_DICT:
-        return dictionaryToObject(node, depth);
+        return dictionaryToObject(node, depth, reader);
     default:
         return nullptr;
     }
 }
 
-Node toNode(const NSObject* object, unsigned depth)
+// With a shape, dictionaries become arrays of keys and values and the shape
+// records the kind of every node in the order libplist writes them.
+Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
 {
     if (!object || depth > maximumDepth)
         return nullptr;
-    if (auto* dictionary = dynamic_cast<const NSDictionary*>(object)) {
-        Node node(plist_new_dict());
+    auto* dictionary = dynamic_cast<const NSDictionary*>(object);
+    if (shape)
+        shape->push_back(dictionary ? Element::Dictionary : Element::Other);
+    if (dictionary) {
+        Node node(shape ? plist_new_array() : plist_new_dict());
         for (auto& [key, value] : *dictionary) {
             auto* name = dynamic_cast<const NSString*>(key.get());
-            Node child = toNode(value.get(), depth + 1);
-            if (!name || !child)
+            if (!name)
                 return nullptr;
-            plist_dict_set_item(node.get(), name->UTF8String(), child.release());
+            if (shape) {
+                shape->push_back(Element::Key);
+                plist_array_append_item(node.get(), plist_new_string(name->UTF8String()));
+            }
+            Node child = toNode(value.get(), depth + 1, shape);
+            if (!child)
+                return nullptr;
+            if (shape)
+                plist_array_append_item(node.get(), child.release());
+            else
+                plist_dict_set_item(node.get(), name->UTF8String(), child.release());
         }
         return node;
     }
     if (auto* array = dynamic_cast<const NSArray*>(object)) {
         Node node(plist_new_array());
         for (auto& element : *array) {
-            Node child = toNode(element.get(), depth + 1);
+            Node child = toNode(element.get(), depth + 1, shape);
             if (!child)
                 return nullptr;
             plist_array_append_item(node.get(), child.release());
@@ -236,47 +313,8 @@ Node toNode(const NSObject* object, unsigned depth)
 }
 
 // libplist parses and frees nested values by recursion, so input nested
-// deeper than the limit is refused before it reaches libplist. In XML that is
-// the nesting of elements (<plist> and a leaf element add two).
-bool xmlNestsWithin(std::string_view text, size_t limit)
-{
-    size_t depth = 0;
-    size_t at = 0;
-    auto skipPast = [&](std::string_view end) {
-        size_t found = text.find(end, at);
-        at = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    while ((at = text.find('<', at)) != std::string_view::npos) {
-        std::string_view rest = text.substr(at);
-        if (rest.starts_with("<!--")) {
-            skipPast("-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
-        } else if (rest.starts_with("<?")) {
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            skipPast(">");
-        } else if (rest.starts_with("</")) {
-            depth -= depth > 0;
-            skipPast(">");
-        } else {
-            // An attribute value may hold '>' in quotes.
-            char quote = 0;
-            size_t end = at + 1;
-            for (; end < text.size() && (quote || text[end] != '>'); ++end) {
-                if (quote ? text[end] == quote : text[end] == '"' || text[end] == '\'')
-                    quote = quote ? 0 : text[end];
-            }
-            if (end >= text.size())
-                return true; // cut short; libplist refuses it without nesting
-            if (text[end - 1] != '/' && ++depth > limit)
-                return false;
-            at = end + 1;
-        }
-    }
-    return true;
-}
-
+// deeper than the limit is refused before it reaches libplist.
+//
 // The binary form is a table of objects that refer to each other by number;
 // walked here without recursion, each object once, measuring the longest
 // chain of containers. A reference cycle has no depth and is refused.
@@ -410,14 +448,6 @@ private:
     uint8_t m_referenceSize {0};
 };
 
-bool nestsWithinLimit(std::span<const uint8_t> bytes, std::string_view text)
-{
-    // <plist> and the innermost leaf are two levels more than the values' nesting.
-    if (text.starts_with("bplist"))
-        return BinaryDepth(bytes).nestsWithin(maximumDepth + 1);
-    return xmlNestsWithin(text, maximumDepth + 2);
-}
-
 // libplist takes an XML list whose closing tag was cut off; a file cut short
 // is refused as a whole.
 bool endsWhole(std::string_view text)
@@ -433,13 +463,26 @@ bool endsWhole(std::string_view text)
 RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
 {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !endsWhole(text)
-        || !nestsWithinLimit(bytes, text))
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !endsWhole(text))
         return nullptr;
     plist_t raw = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &raw);
+    std::optional<ArrayShapedXML> shaped;
+    if (text.starts_with("bplist")) {
+        // The root and the innermost value are one level more than the values' nesting.
+        if (!BinaryDepth(bytes).nestsWithin(maximumDepth + 1))
+            return nullptr;
+        plist_from_memory(text.data(), static_cast<uint32_t>(text.size()), &raw);
+    } else {
+        // <plist> and the innermost leaf are two levels more.
+        shaped = dictionariesAsArrays(text, maximumDepth + 2);
+        if (!shaped || shaped->text.size() > std::numeric_limits<uint32_t>::max())
+            return nullptr;
+        plist_from_memory(shaped->text.data(), static_cast<uint32_t>(shaped->text.size()), &raw);
+    }
     Node root(raw);
-    return toObject(root.get(), 0);
+    ElementReader reader(shaped ? &shaped->elements : nullptr);
+    auto object = toObject(root.get(), 0, reader);
+    return reader.isFinished() ? object : nullptr;
 }
 
 RefPtr<NSObject> parse(std::string_view text)
@@ -447,32 +490,56 @@ RefPtr<NSObject> parse(std::string_view text)
     return parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format format)
+namespace {
+
+struct Serialized {
+    std::vector<uint8_t> bytes;
+    Node tree; // as written, dictionaries shaped for XML
+    std::vector<Element> shape; // empty for the binary form
+};
+
+std::optional<Serialized> serializeTree(const NSObject* root, Format format)
 {
-    Node node = toNode(root, 0);
-    if (!node)
+    Serialized serialized;
+    serialized.tree = toNode(root, 0, format == Format::XML ? &serialized.shape : nullptr);
+    if (!serialized.tree)
         return std::nullopt;
     char* raw = nullptr;
     uint32_t length = 0;
-    if (format == Format::XML)
-        plist_to_xml(node.get(), &raw, &length);
-    else
-        plist_to_bin(node.get(), &raw, &length);
+    if (format == Format::Binary) {
+        plist_to_bin(serialized.tree.get(), &raw, &length);
+        if (!raw)
+            return std::nullopt;
+        serialized.bytes.assign(raw, raw + length);
+        plist_to_bin_free(raw);
+        return serialized;
+    }
+    plist_to_xml(serialized.tree.get(), &raw, &length);
     if (!raw)
         return std::nullopt;
-    std::vector<uint8_t> bytes(raw, raw + length);
-    if (format == Format::XML)
-        plist_to_xml_free(raw);
-    else
-        plist_to_bin_free(raw);
-    return bytes;
+    auto text = arraysAsDictionaries(std::string_view(raw, length), serialized.shape);
+    plist_to_xml_free(raw);
+    if (!text)
+        return std::nullopt;
+    serialized.bytes.assign(text->begin(), text->end());
+    return serialized;
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format format)
+{
+    auto serialized = serializeTree(root, format);
+    if (!serialized)
+        return std::nullopt;
+    return std::move(serialized->bytes);
 }
 
 namespace {
 
-// Start-up reads the preferences twice in a row (the defaults, then the
-// settings); the second read of the same bytes takes the first one's values
-// instead of parsing them again. Parsed values are immutable, so sharing
+// Start-up reads the preferences, writes them back and reads them again (the
+// defaults, then the settings); a read of the bytes last read or written
+// takes the values already at hand instead of parsing them again. Parsed values are immutable, so sharing
 // them is safe; the memory goes with the next read.
 struct LastRead {
     std::mutex lock;
@@ -485,6 +552,15 @@ LastRead& lastRead()
 {
     static LastRead* last = new LastRead;
     return *last;
+}
+
+void remember(const std::string& devicePath, std::vector<uint8_t> bytes, RefPtr<NSObject> root)
+{
+    LastRead& last = lastRead();
+    std::lock_guard guard(last.lock);
+    last.path = devicePath;
+    last.bytes = std::move(bytes);
+    last.root = std::move(root);
 }
 
 } // namespace
@@ -504,17 +580,23 @@ RefPtr<NSObject> read(const std::string& devicePath)
         }
     }
     auto root = parse(*contents);
-    std::lock_guard guard(last.lock);
-    last.path = devicePath;
-    last.bytes = std::move(*contents);
-    last.root = root;
+    remember(devicePath, std::move(*contents), root);
     return root;
 }
 
 bool write(const NSObject* root, const std::string& devicePath, Format format, bool atomically)
 {
-    auto bytes = serialize(root, format);
-    return bytes && foundation::writeFileContents(devicePath, *bytes, atomically);
+    auto serialized = serializeTree(root, format);
+    if (!serialized || !foundation::writeFileContents(devicePath, serialized->bytes, atomically))
+        return false;
+    // The values as a read of this file would give them, from the tree just
+    // written rather than by parsing it again: start-up writes the
+    // preferences and reads them back at once.
+    ElementReader reader(format == Format::XML ? &serialized->shape : nullptr);
+    auto written = toObject(serialized->tree.get(), 0, reader);
+    if (written && reader.isFinished())
+        remember(devicePath, std::move(serialized->bytes), std::move(written));
+    return true;
 }
 
 } // namespace PropertyList

@@ -340,10 +340,14 @@ TEST_F(PropertyListTest, AnUnchangedFileReadAgainIsNotParsedAgain)
 {
     const std::string path = "/var/mobile/Library/Preferences/twice.plist";
     ASSERT_TRUE(PropertyList::write(sampleDictionary().get(), path, Format::XML, true));
+    // The first read takes the values just written, the second parses, the third takes its values.
     auto first = PropertyList::read(path);
     auto second = PropertyList::read(path);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first.get(), second.get()) << "the second read takes the first one's values";
+    auto third = PropertyList::read(path);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->isEqual(sampleDictionary().get()));
+    expectSameKinds(second.get(), first.get(), "root");
+    EXPECT_EQ(second.get(), third.get());
 
     // Changed in place, to the same size: read anew.
     std::string text = readRaw(path);
@@ -354,4 +358,44 @@ TEST_F(PropertyListTest, AnUnchangedFileReadAgainIsNotParsedAgain)
     auto changed = dynamicDowncast<NSDictionary>(PropertyList::read(path));
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->get<NSString>("name")->utf8().substr(0, 7), "Welmora");
+}
+
+TEST_F(PropertyListTest, XMLDictionariesReadAsLibplistReadsThem)
+{
+    auto wrap = [](const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+               "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">"
+            + body + "</plist>";
+    };
+    struct Case {
+        const char* body;
+        const char* description; // null: not a property list
+    } cases[] = {
+        {"<dict><!-- <dict><key> --><key>a&amp;b</key><string><![CDATA[<key>x</key>]]></string></dict>",
+            "{\n    \"a&b\" = \"<key>x</key>\";\n}"},
+        {"<array><dict/><dict></dict></array>", "(\n    {\n    },\n    {\n    }\n)"},
+        {"<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>", "{\n    a = 2;\n}"},
+        {"<dict><key>CF$UID</key><integer>3</integer></dict>", "{\n    CF$UID = 3;\n}"},
+        // libplist drops a key without a value and reads a key elsewhere as a string.
+        {"<dict><key>a</key><true/><key>b</key></dict>", "{\n    a = 1;\n}"},
+        {"<array><key>a</key></array>", "(\n    a\n)"},
+        {"<dict><string>a</string><integer>1</integer></dict>", nullptr},
+        {"<dict><key>a</key><dict><key>b</key></dict><key>c</key><false/></dict>",
+            "{\n    a = {\n    };\n    c = 0;\n}"},
+    };
+    for (auto& c : cases) {
+        auto parsed = PropertyList::parse(wrap(c.body));
+        if (!c.description) {
+            EXPECT_FALSE(parsed) << c.body;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.body;
+        EXPECT_EQ(foundation::describe(parsed.get()), c.description) << c.body;
+        // Written and read again, it is the same.
+        auto bytes = PropertyList::serialize(parsed.get(), Format::XML);
+        ASSERT_TRUE(bytes) << c.body;
+        auto again = PropertyList::parse(*bytes);
+        ASSERT_TRUE(again) << c.body;
+        EXPECT_TRUE(again->isEqual(parsed.get())) << c.body;
+    }
 }
