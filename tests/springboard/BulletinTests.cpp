@@ -2,7 +2,10 @@
 
 #include <springboard/SBNotificationCenterHeaderView.h>
 #include <substrate/Substrate.h>
+#include <uikit/DrawingRecording.h>
+#include <uikit/UIViewRendering.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,6 +180,27 @@ TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
     header->clearButton()->touchUpInside();
     EXPECT_EQ(model(), "");
     EXPECT_EQ(shown(), "");
+}
+
+TEST_F(BulletinTest, TheScreenDrawsEachSectionUnderItsHeader)
+{
+    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
+    msgSend(bulletins, "insertSection:beforeSection:", b.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "addBulletin:inSection:", bulletin["a2"].get(), b.get());
+    auto view = msgSend<RefPtr<UIView>>(mode, "view");
+    msgSend(view, "setBackgroundColor:", UIColor::create(0.15, 0.15, 0.2, 1).get());
+    DrawingRecording recording;
+    std::string path = (m_root / "bulletins.png").string();
+    ASSERT_TRUE(UIViewWritePNG(view.get(), path, 1));
+    std::vector<std::string> texts;
+    for (auto& operation : recording.operationsOf(DrawingOperation::Kind::Text))
+        texts.push_back(operation.text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(
+        texts, (std::vector<std::string> {"Alpha", "Beta", "Title a1", "Title a2", "\xC3\x97", "\xC3\x97"}));
+    if (const char* keep = getenv("VELMORA_KEEP_PNG"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
