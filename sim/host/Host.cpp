@@ -35,6 +35,8 @@ void installFile(const std::filesystem::path& source, const std::filesystem::pat
     std::filesystem::create_directories(target.parent_path(), error);
     std::filesystem::path temporary = target;
     temporary += ".installing";
+    // Never copied through a link left at the temporary name.
+    std::filesystem::remove(temporary, error);
     std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
     if (!error)
         std::filesystem::rename(temporary, target, error);

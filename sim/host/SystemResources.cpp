@@ -30,6 +30,9 @@ bool installSystemResources(const std::filesystem::path& root)
         // By rename, so that a process reading the old file sees it whole.
         std::filesystem::path temporary = target;
         temporary += ".installing";
+        // Whatever is at the temporary name, a link included, goes first:
+        // the file is never written through one.
+        std::filesystem::remove(temporary, error);
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out.write(file.contents.data(), std::streamsize(file.contents.size()));

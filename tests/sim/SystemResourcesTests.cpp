@@ -80,3 +80,24 @@ TEST_F(SystemResourcesTest, InstallationListOnlyBeforeIOS8)
         }
     }
 }
+
+TEST_F(SystemResourcesTest, ALinkAtAFilesTemporaryNameIsNotWrittenThrough)
+{
+    const sim::DemoFile& first = sim::systemResourceFiles().front();
+    fs::path outside = m_root.string() + ".outside";
+    fs::remove(outside);
+    fs::create_directories((m_root / first.path).parent_path());
+    fs::create_symlink(outside, m_root / (std::string(first.path) + ".installing"));
+    ASSERT_TRUE(sim::installSystemResources(m_root));
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(readFile(m_root / first.path), first.contents);
+
+    fs::path build = m_root / "build";
+    fs::create_directories(build);
+    std::ofstream(build / "libtlvelmora.so") << "library";
+    fs::create_directories(m_root / "usr/lib");
+    fs::create_symlink(outside, m_root / "usr/lib/libtlvelmora.so.installing");
+    sim::installDeliverables(build, m_root);
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(readFile(m_root / "usr/lib/libtlvelmora.so"), "library");
+}
