@@ -4,25 +4,27 @@ namespace PropertyList {
 namespace {
 
 struct Tag {
-    enum class Type { Open, Close, Empty, Other } type;
-    size_t nameBegin;
+    enum class Type { Open, Close, Empty, Other };
+    Type type {Type::Other};
+    size_t nameBegin {0};
     std::string_view name;
-    size_t end; // one past the '>'
+    size_t end {0}; // one past the '>'
 };
 
 // The next tag at or after `at`; comments, CDATA, processing instructions
-// and declarations are Other. Nothing when no tag is left or one is cut short.
-std::optional<Tag> nextTag(std::string_view text, size_t at)
+// and declarations are Other. False when no tag is left or one is cut short.
+bool nextTag(std::string_view text, size_t at, Tag& tag)
 {
     at = text.find('<', at);
     if (at == std::string_view::npos)
-        return std::nullopt;
+        return false;
     std::string_view rest = text.substr(at);
-    auto past = [&](std::string_view end) -> std::optional<Tag> {
+    auto past = [&](std::string_view end) {
         size_t found = text.find(end, at);
         if (found == std::string_view::npos)
-            return std::nullopt;
-        return Tag {Tag::Type::Other, at, {}, found + end.size()};
+            return false;
+        tag = {Tag::Type::Other, at, {}, found + end.size()};
+        return true;
     };
     if (rest.starts_with("<!--"))
         return past("-->");
@@ -36,7 +38,7 @@ std::optional<Tag> nextTag(std::string_view text, size_t at)
     size_t nameBegin = at + (closing ? 2 : 1);
     size_t nameEnd = text.find_first_of(" \t\r\n/>", nameBegin);
     if (nameEnd == std::string_view::npos)
-        return std::nullopt;
+        return false;
     // An attribute value may hold '>' in quotes.
     char quote = 0;
     size_t end = nameEnd;
@@ -45,9 +47,10 @@ std::optional<Tag> nextTag(std::string_view text, size_t at)
             quote = quote ? 0 : text[end];
     }
     if (end >= text.size())
-        return std::nullopt;
+        return false;
     Tag::Type type = closing ? Tag::Type::Close : text[end - 1] == '/' ? Tag::Type::Empty : Tag::Type::Open;
-    return Tag {type, nameBegin, text.substr(nameBegin, nameEnd - nameBegin), end + 1};
+    tag = {type, nameBegin, text.substr(nameBegin, nameEnd - nameBegin), end + 1};
+    return true;
 }
 
 } // namespace
@@ -63,25 +66,26 @@ std::optional<ArrayShapedXML> dictionariesAsArrays(std::string_view xml, size_t 
         shaped.text.append(name);
         copied = tag.nameBegin + tag.name.size();
     };
-    for (size_t at = 0; auto tag = nextTag(xml, at); at = tag->end) {
-        if (tag->type == Tag::Type::Other)
+    Tag tag;
+    for (size_t at = 0; nextTag(xml, at, tag); at = tag.end) {
+        if (tag.type == Tag::Type::Other)
             continue;
-        bool dictionary = tag->name == "dict";
-        bool key = tag->name == "key";
-        if (tag->type == Tag::Type::Close) {
+        bool dictionary = tag.name == "dict";
+        bool key = tag.name == "key";
+        if (tag.type == Tag::Type::Close) {
             depth -= depth > 0;
         } else {
-            if (tag->type == Tag::Type::Open && ++depth > depthLimit)
+            if (tag.type == Tag::Type::Open && ++depth > depthLimit)
                 return std::nullopt;
-            if (tag->name != "plist")
+            if (tag.name != "plist")
                 shaped.elements.push_back(dictionary ? Element::Dictionary
                         : key                        ? Element::Key
                                                      : Element::Other);
         }
         if (dictionary)
-            rename(*tag, "array");
+            rename(tag, "array");
         else if (key)
-            rename(*tag, "string");
+            rename(tag, "string");
     }
     shaped.text.append(xml.substr(copied));
     return shaped;
@@ -99,17 +103,18 @@ std::optional<std::string> arraysAsDictionaries(std::string_view xml, const std:
         text.append(name);
         copied = tag.nameBegin + tag.name.size();
     };
-    for (size_t at = 0; auto tag = nextTag(xml, at); at = tag->end) {
-        if (tag->type == Tag::Type::Other)
+    Tag tag;
+    for (size_t at = 0; nextTag(xml, at, tag); at = tag.end) {
+        if (tag.type == Tag::Type::Other)
             continue;
-        if (tag->type == Tag::Type::Close) {
+        if (tag.type == Tag::Type::Close) {
             if (open.empty())
                 return std::nullopt;
-            write(*tag, open.back());
+            write(tag, open.back());
             open.pop_back();
             continue;
         }
-        std::string_view name = tag->name;
+        std::string_view name = tag.name;
         if (name != "plist") {
             if (next == elements.size())
                 return std::nullopt;
@@ -121,8 +126,8 @@ std::optional<std::string> arraysAsDictionaries(std::string_view xml, const std:
             else if (element != Element::Other)
                 return std::nullopt;
         }
-        write(*tag, name);
-        if (tag->type == Tag::Type::Open)
+        write(tag, name);
+        if (tag.type == Tag::Type::Open)
             open.push_back(name);
     }
     if (next != elements.size() || !open.empty())
