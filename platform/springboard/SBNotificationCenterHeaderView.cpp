@@ -37,9 +37,13 @@ const char* const clearTitle = "Clear";
 
 void SBNotificationCenterHeaderView::TargetedBlock::run() const
 {
-    // The target is kept alive while its block runs.
-    if (auto alive = target.get(); alive && block)
-        block();
+    // The target is kept alive while its block runs, and the block is a copy:
+    // running it may register a new one.
+    auto alive = target.get();
+    if (!alive || !block)
+        return;
+    Block running = block;
+    running();
 }
 
 RefPtr<NSObject> SBNotificationCenterHeaderView::initWithReuseIdentifier(NSObject* reuseIdentifier)
