@@ -1,0 +1,158 @@
+// Loading the history into rows: which adjacent calls become one row, and
+// which occurrences a row then carries.
+
+#include "RecentCallsFixture.h"
+
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNotificationCenter.h>
+
+namespace {
+
+using callhistory::CallDirection;
+using callhistory::callTypeFaceTimeAudio;
+using callhistory::callTypePhone;
+
+struct MergeCase {
+    const char* name;
+    std::vector<RecentCallsTest::Call> history;
+    std::vector<std::string> all;
+    std::vector<std::string> missed;
+};
+
+TEST_F(RecentCallsTest, AdjacentCallsOfOnePartyTypeAndCompatibleStatusBecomeOneRow)
+{
+    const CallDirection in = CallDirection::Incoming, out = CallDirection::Outgoing,
+                        missed = CallDirection::Missed;
+    const MergeCase cases[] = {
+        {"one call", {{"100", missed}}, {"100:1"}, {"100:1"}},
+        {"missed twice, then another", {{"100", missed}, {"100", missed}, {"200", in}}, {"100:2", "200:1"},
+            {"100:2"}},
+        {"outgoing then answered", {{"100", out}, {"100", in}}, {"100:2"}, {}},
+        {"outgoing then missed", {{"100", out}, {"100", missed}}, {"100:1", "100:1"}, {"100:1"}},
+        {"only neighbours merge", {{"100", in}, {"200", in}, {"100", in}}, {"100:1", "200:1", "100:1"}, {}},
+        {"phone and FaceTime", {{"100", in, callTypePhone}, {"100", in, callTypeFaceTimeAudio}},
+            {"100:1", "100:1"}, {}},
+        {"a long run", std::vector<Call>(50, {"100", out}), {"100:50"}, {}},
+        {"unknown callers apart", {{"100", in}, {"300", in}}, {"100:1", "300:1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        addHistory(c.history);
+        showScreen();
+        EXPECT_EQ(allRows(), c.all);
+        EXPECT_EQ(missedRows(), c.missed);
+        EXPECT_EQ(table->numberOfRowsInSection(0), NSInteger(c.all.size()));
+        TearDown();
+        SetUp();
+    }
+}
+
+RefPtr<NSMutableDictionary> occurrence(const char* id)
+{
+    auto made = NSMutableDictionary::create();
+    if (id)
+        made->set(callhistory::kCHCallOccurrenceUniqueIdKey, NSString::create(id).get());
+    return made;
+}
+
+RefPtr<NSMutableArray> occurrences(const std::vector<const char*>& ids)
+{
+    auto list = NSMutableArray::create();
+    for (const char* id : ids)
+        list->addObject(occurrence(id).get());
+    return list;
+}
+
+std::vector<std::string> idsOf(CHRecentCall* record)
+{
+    std::vector<std::string> ids;
+    for (const auto& object : *record->callOccurrences()) {
+        auto id = static_cast<NSDictionary*>(object.get())
+                      ->get<NSString>(callhistory::kCHCallOccurrenceUniqueIdKey);
+        ids.push_back(id ? id->utf8() : "nil");
+    }
+    return ids;
+}
+
+// Each occurrence of a merged record is checked against the run head's
+// occurrences as they stood before that merge: a later record's duplicates
+// of its own kind stay, nil identifiers never match.
+TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheMerge)
+{
+    struct OccurrenceCase {
+        const char* name;
+        std::vector<const char*> head;
+        std::vector<std::vector<const char*>> later;
+        std::vector<std::string> merged;
+    };
+    const OccurrenceCase cases[] = {
+        {"new ones are appended", {"a"}, {{"b"}, {"c"}}, {"a", "b", "c"}},
+        {"one the head has is skipped", {"a", "b"}, {{"b", "c"}}, {"a", "b", "c"}},
+        {"duplicates within one merge stay", {"a"}, {{"b", "b"}}, {"a", "b", "b"}},
+        {"an earlier merge counts for the next", {"a"}, {{"b"}, {"b", "c"}}, {"a", "b", "c"}},
+        {"nil never matches", {nullptr}, {{nullptr}}, {"nil", "nil"}},
+    };
+    addHistory(std::vector<Call>(4, {"100", CallDirection::Outgoing}));
+    auto manager
+        = msgSend<RefPtr<CHManager>>(msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto records = msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+        NSArray::Objects run;
+        for (size_t i = 0; i <= c.later.size(); ++i) {
+            auto record = records->objectAs<CHRecentCall>(i);
+            record->setCallOccurrences(occurrences(i ? c.later[i - 1] : c.head).get());
+            record->setMultiCall(NO);
+            run.push_back(record);
+        }
+        velmora::recents::loadLists(NSArray::create(run).get());
+        auto rows = velmora::recents::state().allCalls;
+        ASSERT_EQ(rows->count(), 1u);
+        auto head = rows->objectAs<CHRecentCall>(0);
+        EXPECT_EQ(idsOf(head.get()), c.merged);
+        EXPECT_TRUE(head->multiCall());
+    }
+}
+
+TEST_F(RecentCallsTest, TheTableShowsOneCellPerRowWithItsRecord)
+{
+    auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
+    showScreen();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table->numberOfSections(), 1);
+    for (NSInteger row = 0; row < 2; ++row) {
+        auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(row, 0).get());
+        ASSERT_TRUE(cell);
+        EXPECT_STREQ(object_getClassName(cell.get()), "TLVelmoraTableViewCell");
+        auto record = msgSend<RefPtr<CHRecentCall>>(cell, "recentCall");
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->uniqueId()->utf8(), ids[row]);
+        EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::create(row, 0).get()).size.height, 56);
+    }
+    EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 44);
+    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"));
+}
+
+TEST_F(RecentCallsTest, ANewCallReloadsOnALaterTurnAndAnUnchangedHistoryDoesNot)
+{
+    addHistory({{"100", CallDirection::Incoming}});
+    showScreen();
+    auto first = velmora::recents::state().allCalls->firstObject();
+    msgSend(bulletins, "refreshRecentCallsIfRequired");
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(velmora::recents::state().allCalls->firstObject(), first) << "same newest call: no reload";
+
+    callhistory::NewCall call;
+    call.address = "200";
+    call.date = clockStart;
+    callhistory::CallHistoryStore::open()->addCall(call);
+    NSNotificationCenter::defaultCenter()->postNotificationName(
+        NSString::create("com.tovrel.VelmoraNewCallReceivedNotification").get(), nullptr);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1) << "the reload waits for the main queue";
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"200:1", "100:1"}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+}
+
+} // namespace

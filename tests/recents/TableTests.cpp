@@ -1,0 +1,323 @@
+// The recent-calls screen driven as the user drives it: the All/Missed
+// control, the header's clear button and Cancel, the clear-all sheet,
+// deleting rows, tapping rows, and the platform's behaviour while the system
+// is off.
+
+#include "RecentCallsFixture.h"
+
+#include <foundation/NSURL.h>
+#include <runtime/MainThread.h>
+#include <springboard/SBNotificationCenterHeaderView.h>
+#include <substrate/Substrate.h>
+#include <uikit/UIActionSheet.h>
+#include <uikit/UIButton.h>
+#include <uikit/UISegmentedControl.h>
+
+#include <atomic>
+#include <optional>
+
+#include "RecentCallsTable.h"
+
+namespace {
+
+using callhistory::CallDirection;
+using namespace std::chrono_literals;
+
+std::vector<std::string> s_detailsShown;
+void (*s_previousShowDetails)(id, SEL, id);
+void recordDetails(id self, SEL cmd, id record)
+{
+    s_detailsShown.push_back(static_cast<CHRecentCall*>(record)->callerId()->utf8());
+    s_previousShowDetails(self, cmd, record);
+}
+
+std::atomic<int> s_deletionsOffMain {0};
+std::atomic<int> s_deletionsOnMain {0};
+void (*s_previousDeleteCall)(id, SEL, id);
+void countDeletion(id self, SEL cmd, id record)
+{
+    (rt::isMainThread() ? s_deletionsOnMain : s_deletionsOffMain)++;
+    s_previousDeleteCall(self, cmd, record);
+}
+
+class RecentCallsTableTest : public RecentCallsTest {
+protected:
+    void SetUp() override
+    {
+        RecentCallsTest::SetUp();
+        static std::once_flag hooked;
+        std::call_once(hooked, [] {
+            MSHookMessageEx(objc_getClass("SBBulletinViewController"), sel_registerName("showDetialsView:"),
+                &recordDetails, &s_previousShowDetails);
+            MSHookMessageEx(CHManager::classObject(), sel_registerName("deleteCall:"), &countDeletion,
+                &s_previousDeleteCall);
+        });
+        s_detailsShown.clear();
+        s_deletionsOffMain = 0;
+        s_deletionsOnMain = 0;
+    }
+
+    RefPtr<UISegmentedControl> allMissed() const
+    {
+        return msgSend<RefPtr<UISegmentedControl>>(sectionHeader(), "viewWithTag:", NSInteger(1));
+    }
+    RefPtr<UIButton> cancelButton() const
+    {
+        return msgSend<RefPtr<UIButton>>(sectionHeader(), "viewWithTag:", NSInteger(4));
+    }
+    RefPtr<UIButton> clearButton() const
+    {
+        return static_cast<SBNotificationCenterHeaderView*>(sectionHeader().get())->clearButton();
+    }
+    // The first press shows "Clear" and, a moment later, the delete controls.
+    void startEditing()
+    {
+        clearButton()->touchUpInside();
+        RunLoop::main().advanceClock(10ms);
+    }
+    static std::optional<RefPtr<UIActionSheet>> shownSheet()
+    {
+        auto sheets = UIActionSheet::visibleSheets();
+        if (sheets.size() != 1)
+            return std::nullopt;
+        return sheets.front();
+    }
+};
+
+TEST_F(RecentCallsTableTest, TheHeaderCarriesAllMissedAndAHiddenCancelButton)
+{
+    addHistory({{"100", CallDirection::Missed}});
+    showScreen();
+    auto header = sectionHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(msgSend<NSInteger>(header, "tag"), 4532);
+    auto control = allMissed();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->numberOfSegments(), 2u);
+    EXPECT_EQ(control->selectedSegmentIndex(), 0);
+    EXPECT_EQ(control->frame(), CGRectMake(84, 7.5, 152, 29));
+    ASSERT_TRUE(cancelButton());
+    EXPECT_TRUE(cancelButton()->isHidden());
+    EXPECT_TRUE(clearButton());
+}
+
+TEST_F(RecentCallsTableTest, ClearShowsCancelAndDeleteControlsAndCancelPutsBothBack)
+{
+    addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
+    showScreen();
+    clearButton()->touchUpInside();
+    auto header = static_cast<SBNotificationCenterHeaderView*>(sectionHeader().get());
+    EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonShowingClear);
+    EXPECT_FALSE(cancelButton()->isHidden());
+    EXPECT_FALSE(table->isEditing()) << "editing follows once the clear button has come into view";
+    RunLoop::main().advanceClock(10ms);
+    EXPECT_TRUE(table->isEditing());
+
+    cancelButton()->touchUpInside();
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_TRUE(cancelButton()->isHidden());
+    EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonAtRest);
+}
+
+TEST_F(RecentCallsTableTest, MissedShowsTheMissedListAndEndsEditing)
+{
+    addHistory(
+        {{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}, {"300", CallDirection::Missed}});
+    showScreen();
+    startEditing();
+    allMissed()->tapSegmentAtIndex(1);
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_TRUE(cancelButton()->isHidden());
+    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall")->callerId()->utf8(), "300");
+    allMissed()->tapSegmentAtIndex(0);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirmedEmptiesAll)
+{
+    auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
+    showScreen();
+    startEditing();
+    clearButton()->touchUpInside();
+    auto sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ((*sheet)->shownInView(), table) << "on a phone the sheet is shown in the list's view";
+    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    RunLoop::main().advanceClock(1s); // the sheet slides away
+    EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
+    EXPECT_EQ(historyIds(), ids);
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+
+    clearButton()->touchUpInside();
+    sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    (*sheet)->pressButtonAtIndex((*sheet)->destructiveButtonIndex());
+    EXPECT_TRUE(historyIds().empty());
+    EXPECT_TRUE(allRows().empty());
+    EXPECT_TRUE(missedRows().empty());
+    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(table->isEditing());
+}
+
+struct DeletionCase {
+    const char* name;
+    std::vector<RecentCallsTest::Call> history;
+    NSInteger filter;
+    NSInteger row;
+    size_t deletedCall; // index into the history
+    std::vector<std::string> all;
+    std::vector<std::string> missed;
+    UITableView::Update update;
+};
+
+TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesOnlyItsRecord)
+{
+    const auto in = CallDirection::Incoming, missed = CallDirection::Missed;
+    const NSInteger automatic = 100, none = 5;
+    const DeletionCase cases[] = {
+        {"first row", {{"100", in}, {"200", in}, {"100", in}}, 0, 0, 0, {"200:1", "100:1"}, {},
+            {{{{0, 0}, automatic}}, {}, {}}},
+        {"last row", {{"100", in}, {"200", in}, {"100", in}}, 0, 2, 2, {"100:1", "200:1"}, {},
+            {{{{0, 2}, automatic}}, {}, {}}},
+        {"middle row, neighbours merge", {{"100", in}, {"200", in}, {"100", in}}, 0, 1, 1, {"100:2"}, {},
+            {{{{0, 1}, automatic}, {{0, 2}, none}}, {}, {{{0, 0}, none}}}},
+        {"middle row, neighbours differ", {{"100", in}, {"200", in}, {"300", in}}, 0, 1, 1,
+            {"100:1", "300:1"}, {}, {{{{0, 1}, automatic}}, {}, {}}},
+        {"a missed call from all calls", {{"100", missed}, {"200", in}, {"300", missed}}, 0, 0, 0,
+            {"200:1", "300:1"}, {"300:1"}, {{{{0, 0}, automatic}}, {}, {}}},
+        {"a missed call from missed calls", {{"100", missed}, {"200", in}, {"300", missed}}, 1, 1, 2,
+            {"100:1", "200:1"}, {"100:1"}, {{{{0, 1}, automatic}}, {}, {}}},
+        {"merged missed rows leave both lists", {{"100", missed}, {"200", missed}, {"100", missed}}, 1, 1, 1,
+            {"100:2"}, {"100:2"}, {{{{0, 1}, automatic}, {{0, 2}, none}}, {}, {{{0, 0}, none}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ids = addHistory(c.history);
+        showScreen();
+        if (c.filter)
+            allMissed()->tapSegmentAtIndex(c.filter);
+        ASSERT_TRUE(table->commitDeleteForRowAtIndexPath(NSIndexPath::create(c.row, 0).get()));
+        EXPECT_EQ(allRows(), c.all);
+        EXPECT_EQ(missedRows(), c.missed);
+        EXPECT_EQ(table->lastUpdate().deleted, c.update.deleted);
+        EXPECT_EQ(table->lastUpdate().reloaded, c.update.reloaded);
+        RunLoop::main().runUntilIdle();
+        ids.erase(ids.begin() + c.deletedCall);
+        EXPECT_EQ(historyIds(), ids);
+        EXPECT_EQ(s_deletionsOffMain, 1) << "sent from the global queue";
+        EXPECT_EQ(s_deletionsOnMain, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+struct URLCase {
+    const char* identifier;
+    uint32_t type;
+    bool faceTimeEnabled;
+    const char* url;
+};
+
+// Whatever the identifier holds, it stays the whole of the URL's host: no
+// query, fragment, user or path comes from it.
+TEST_F(RecentCallsTableTest, ACallBackURLCarriesTheWholeIdentifierAndNothingElse)
+{
+    using callhistory::callTypeFaceTimeAudio, callhistory::callTypeFaceTimeVideo, callhistory::callTypePhone;
+    const URLCase cases[] = {
+        {"4155550100", callTypePhone, true, "tel://4155550100"},
+        {"4155550100", callTypeFaceTimeVideo, true, "facetime://4155550100"},
+        {"4155550100", callTypeFaceTimeAudio, true, "facetime-audio://4155550100"},
+        {"4155550100", callTypeFaceTimeAudio, false, "tel://4155550100"},
+        {"4155550100", callTypeFaceTimeVideo, false, "tel://4155550100"},
+        {"+1 (415) 555-0100", callTypePhone, true, "tel://%2B1%20%28415%29%20555-0100"},
+        {"#31#4155550100", callTypePhone, true, "tel://%2331%234155550100"},
+        {"*#06#", callTypePhone, true, "tel://%2A%2306%23"},
+        {"555?dial=900", callTypePhone, true, "tel://555%3Fdial%3D900"},
+        {"evil.example/path", callTypePhone, true, "tel://evil.example%2Fpath"},
+        {"me@example.com", callTypeFaceTimeVideo, true, "facetime://me%40example.com"},
+        {"attacker@host:80", callTypeFaceTimeAudio, true, "facetime-audio://attacker%40host%3A80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        callhistory::NewCall made;
+        made.address = c.identifier;
+        made.callType = c.type;
+        made.duration = 30;
+        made.date = clockStart;
+        callhistory::CallHistoryStore::open()->addCall(made);
+        auto manager = msgSend<RefPtr<CHManager>>(
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+        auto record = msgSend<RefPtr<NSArray>>(manager, "recentCalls")->objectAs<CHRecentCall>(0);
+        ASSERT_EQ(record->callerId()->utf8(), c.identifier);
+        std::string string = velmora::recents::callBackURLString(record.get(), c.faceTimeEnabled);
+        EXPECT_EQ(string, c.url);
+        auto url = NSURL::fromString(string);
+        ASSERT_TRUE(url);
+        EXPECT_FALSE(url->query());
+        EXPECT_FALSE(url->fragment());
+        EXPECT_EQ(url->path()->utf8(), "");
+    }
+}
+
+TEST_F(RecentCallsTableTest, ATapCallsBackWhenTapToCallIsOnAndOtherwiseOpensTheDetails)
+{
+    addHistory({{"+1 (415) 555-0100", CallDirection::Incoming}, {"200", CallDirection::Missed}});
+    showScreen();
+    table->tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    auto opened = UIApplication::sharedApplication()->openedURLs();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]->absoluteString()->utf8(), "tel://%2B1%20%28415%29%20555-0100");
+    EXPECT_FALSE(table->indexPathForSelectedRow()) << "the row is deselected";
+    EXPECT_TRUE(s_detailsShown.empty());
+
+    TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(false);
+    table->tapRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
+    TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(true);
+    table->tapAccessoryButtonForRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    EXPECT_EQ(s_detailsShown, (std::vector<std::string> {"200", "+1 (415) 555-0100"}));
+}
+
+// With the system off, the recent-calls screen's table answers exactly as a
+// platform screen's.
+TEST_F(RecentCallsTableTest, WithTheSystemOffEveryHookedMethodAnswersAsThePlatform)
+{
+    addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
+    showScreen();
+    TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(false);
+    auto platformMode = msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"),
+        "initWithObserverFeed:", NSUInteger(2));
+    auto platform = msgSend<RefPtr<NSObject>>(platformMode, "bulletinViewController");
+    auto platformTable = msgSend<RefPtr<UITableView>>(platform, "tableView");
+    auto path = NSIndexPath::create(0, 0);
+    for (const auto& screen : {bulletins, platform}) {
+        SCOPED_TRACE(object_getClassName(msgSend<RefPtr<NSObject>>(screen, "delegate").get()));
+        auto t = msgSend<RefPtr<UITableView>>(screen, "tableView");
+        EXPECT_EQ(msgSend<NSInteger>(screen, "numberOfSectionsInTableView:", t),
+            msgSend<NSInteger>(platform, "numberOfSectionsInTableView:", platformTable));
+        EXPECT_EQ(msgSend<NSInteger>(screen, "tableView:numberOfRowsInSection:", t, NSInteger(0)),
+            msgSend<NSInteger>(platform, "tableView:numberOfRowsInSection:", platformTable, NSInteger(0)));
+        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForRowAtIndexPath:", t, path),
+            msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:", platformTable, path));
+        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForHeaderInSection:", t, NSInteger(0)),
+            msgSend<CGFloat>(platform, "tableView:heightForHeaderInSection:", platformTable, NSInteger(0)));
+        EXPECT_EQ(msgSend<bool>(screen, "tableView:canEditRowAtIndexPath:", t, path),
+            msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:", platformTable, path));
+        EXPECT_EQ(msgSend<bool>(screen, "tableView:shouldHighlightRowAtIndexPath:", t, path),
+            msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:", platformTable, path));
+        EXPECT_EQ(msgSend<bool>(screen, "hasContent"), msgSend<bool>(platform, "hasContent"));
+        EXPECT_EQ(msgSend<double>(screen, "tableHeaderViewHeight"), 0.0);
+    }
+    auto header
+        = msgSend<RefPtr<NSObject>>(bulletins, "tableView:viewForHeaderInSection:", table, NSInteger(0));
+    EXPECT_NE(msgSend<NSInteger>(header, "tag"), 4532) << "no recent-calls header";
+    msgSend(bulletins, "deleteCall:", velmora::recents::state().allCalls->objectAtIndex(0));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(s_deletionsOffMain + s_deletionsOnMain, 0) << "nothing leaves the history";
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "RecentCallsList.h"
+
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNumber.h>
+
+#include <CHRecentCall+TLVelmora.h>
+
+namespace velmora::recents {
+namespace {
+
+bool sameString(const NSString* a, const NSString* b)
+{
+    return a && b && a->utf8() == b->utf8();
+}
+
+// The platform answers 0 (or less) for a caller outside the address book:
+// that is no record, and no record equals nothing.
+bool sameRecord(const NSNumber* a, const NSNumber* b)
+{
+    return a && b && a->intValue() > 0 && a->description()->utf8() == b->description()->utf8();
+}
+
+bool compatibleStatus(const CHRecentCall* a, const CHRecentCall* b)
+{
+    if (a->callStatus() == b->callStatus())
+        return true;
+    bool aOut = TLVelmora::isOutGoing(a);
+    bool bOut = TLVelmora::isOutGoing(b);
+    return (aOut && bOut) || (aOut && TLVelmora::isReceived(b)) || (TLVelmora::isReceived(a) && bOut);
+}
+
+const NSString* occurrenceId(const NSObject* occurrence)
+{
+    auto* dictionary = dynamic_cast<const NSDictionary*>(occurrence);
+    if (!dictionary)
+        return nullptr;
+    // Borrowed: the occurrence list holds the dictionary, which holds the value.
+    return dictionary->get<NSString>(callhistory::kCHCallOccurrenceUniqueIdKey).get();
+}
+
+} // namespace
+
+State& state()
+{
+    static State s_state;
+    return s_state;
+}
+
+NSMutableArray* currentList()
+{
+    auto& s = state();
+    return s.filterIndex ? s.missedCalls.get() : s.allCalls.get();
+}
+
+CHRecentCall* recordAt(NSInteger row)
+{
+    NSMutableArray* list = currentList();
+    if (!list || row < 0 || NSUInteger(row) >= list->count())
+        return nullptr;
+    return dynamic_cast<CHRecentCall*>(list->objects()[row].get());
+}
+
+bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later)
+{
+    if (!first || !later)
+        return false;
+    bool sameParty = sameString(first->callerId().get(), later->callerId().get())
+        || sameRecord(first->addressBookRecordId().get(), later->addressBookRecordId().get());
+    return sameParty && first->callType() == later->callType() && compatibleStatus(first, later);
+}
+
+RunOccurrences::RunOccurrences(CHRecentCall* first)
+    : m_first(first)
+    , m_occurrences(first->callOccurrences())
+{
+    if (!m_occurrences)
+        return;
+    for (const auto& occurrence : *m_occurrences) {
+        if (const NSString* id = occurrenceId(occurrence.get()))
+            m_ids.insert(id->utf8());
+    }
+}
+
+void RunOccurrences::merge(CHRecentCall* later)
+{
+    RefPtr<NSMutableArray> added = later->callOccurrences();
+    if (added && m_occurrences) {
+        std::vector<const NSString*> appendedIds;
+        for (const auto& occurrence : *added) {
+            const NSString* id = occurrenceId(occurrence.get());
+            if (id && m_ids.contains(id->utf8()))
+                continue;
+            m_occurrences->addObject(occurrence.get());
+            if (id)
+                appendedIds.push_back(id);
+        }
+        for (const NSString* id : appendedIds)
+            m_ids.insert(id->utf8());
+    }
+    m_first->setMultiCall(YES);
+}
+
+void loadLists(const NSArray* history)
+{
+    auto& s = state();
+    if (s.allCalls)
+        s.allCalls->removeAllObjects();
+    if (s.missedCalls)
+        s.missedCalls->removeAllObjects();
+    if (!s.allCalls)
+        s.allCalls = NSMutableArray::create();
+    if (!s.missedCalls)
+        s.missedCalls = NSMutableArray::create();
+
+    NSUInteger count = history ? history->count() : 0;
+    NSUInteger i = 0;
+    while (i < count) {
+        auto* first = dynamic_cast<CHRecentCall*>(history->objects()[i++].get());
+        if (!first)
+            continue;
+        std::optional<RunOccurrences> run;
+        while (i < count) {
+            auto* later = dynamic_cast<CHRecentCall*>(history->objects()[i].get());
+            if (!recordsMatch(first, later))
+                break;
+            if (!run)
+                run.emplace(first);
+            run->merge(later);
+            ++i;
+        }
+        s.allCalls->addObject(first);
+        if (TLVelmora::isMissed(first))
+            s.missedCalls->addObject(first);
+    }
+    s.displayedCount = NSInteger(currentList()->count());
+}
+
+} // namespace velmora::recents

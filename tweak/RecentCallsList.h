@@ -1,0 +1,57 @@
+#pragma once
+
+// The recent-calls data of the home-screen process. The history, newest
+// first, is folded into rows: each row is the newest record of a run of
+// adjacent calls with the same party, call type and a compatible status, and
+// carries the occurrences of the whole run. The all-calls list holds every
+// row, the missed-calls list the rows whose newest call is missed (the same
+// objects). One mode controller exists, so this state is process-wide and
+// lives on the main thread; only the manager is also used from the global
+// queue, for single deletions.
+
+#include <callhistory/CHRecentCall.h>
+#include <foundation/NSArray.h>
+
+#include <string>
+#include <unordered_set>
+
+namespace velmora::recents {
+
+struct State {
+    RefPtr<NSObject> manager; // the platform's CHManager
+    RefPtr<NSMutableArray> allCalls;
+    RefPtr<NSMutableArray> missedCalls;
+    NSInteger filterIndex {0}; // 0 all calls, anything else missed calls
+    NSInteger displayedCount {0};
+};
+
+State& state();
+
+// The missed-calls list when the filter is on, the all-calls list otherwise.
+NSMutableArray* currentList();
+CHRecentCall* recordAt(NSInteger row);
+
+// Whether `later` (further down the history) joins the run that `first` heads.
+bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later);
+
+// The unique identifiers of a run head's occurrences, so that each merge
+// checks an occurrence in constant time. It sees the occurrences as they stood
+// before the merge in progress: those a merge appends count from the next one.
+class RunOccurrences {
+public:
+    explicit RunOccurrences(CHRecentCall* first);
+    // Appends the later record's occurrences that the head does not have yet,
+    // and marks the head as standing for several calls.
+    void merge(CHRecentCall* later);
+
+private:
+    CHRecentCall* m_first;
+    RefPtr<NSMutableArray> m_occurrences;
+    std::unordered_set<std::string> m_ids;
+};
+
+// Empties (or makes) both lists and refills them from the history, then sets
+// the displayed count to the current list's.
+void loadLists(const NSArray* history);
+
+} // namespace velmora::recents

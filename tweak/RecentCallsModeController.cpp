@@ -1,0 +1,268 @@
+#include "RecentCallsModeController.h"
+
+#include <foundation/DispatchQueue.h>
+#include <foundation/NSBundle.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSLog.h>
+#include <foundation/NSNotificationCenter.h>
+#include <foundation/NSString.h>
+#include <uikit/NSStringDrawing.h>
+#include <uikit/UIApplication.h>
+#include <uikit/UIColor.h>
+#include <uikit/UIGeometry.h>
+#include <uikit/UIScreen.h>
+#include <uikit/UIView.h>
+#include <uikit/UIViewAnimation.h>
+
+#include <TLVelmoraSettings.h>
+#include <TLVelmoraTableViewCell.h>
+#include <TLVelmoraUtils.h>
+
+#include <cstring>
+
+#include "RecentCallsList.h"
+
+namespace velmora::recents {
+
+RefPtr<NSObject> (*previousInitWithObserverFeed)(id, SEL, NSUInteger);
+void (*previousModeLoadView)(id, SEL);
+void (*previousViewDidLoad)(id, SEL);
+void (*previousViewDidDisappear)(id, SEL, bool);
+bool (*previousHasContent)(id, SEL);
+
+namespace {
+
+RefPtr<NSObject> tableOf(const NSObject* bulletinViewController)
+{
+    return msgSend<RefPtr<NSObject>>(bulletinViewController, "tableView");
+}
+
+RefPtr<NSObject> sectionHeaderOf(const NSObject* bulletinViewController)
+{
+    return msgSend<RefPtr<NSObject>>(tableOf(bulletinViewController), "headerViewForSection:", NSInteger(0));
+}
+
+void prepareTable(const NSObject* table)
+{
+    msgSend(table, "setScrollEnabled:", true);
+    msgSend(table, "setAlwaysBounceVertical:", true);
+    msgSend(table, "setSeparatorStyle:", NSInteger(1));
+}
+
+bool isPortrait()
+{
+    NSInteger orientation = UIApplication::sharedApplication()->statusBarOrientation();
+    return orientation == UIInterfaceOrientationPortrait
+        || orientation == UIInterfaceOrientationPortraitUpsideDown;
+}
+
+RefPtr<NSObject> ancestor(RefPtr<NSObject> view, int generations)
+{
+    for (int i = 0; i < generations && view; ++i)
+        view = msgSend<RefPtr<NSObject>>(view, "superview");
+    return view;
+}
+
+} // namespace
+
+bool isVelmoraEnabled()
+{
+    return TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled();
+}
+
+bool screenGuardHolds(const NSObject* bulletinViewController)
+{
+    return msgSend<bool>(bulletinViewController, "isVelmoraScreen") && isVelmoraEnabled();
+}
+
+RefPtr<NSObject> initWithObserverFeed(id self, SEL cmd, NSUInteger feed)
+{
+    RefPtr<NSObject> controller = previousInitWithObserverFeed(self, cmd, feed);
+    if (!controller)
+        return nullptr;
+    auto manager
+        = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass("CHManager"), "alloc"), "init");
+    msgSend(manager, "registerForNotifications");
+    state().manager = manager;
+
+    Class utils = TLVelmoraUtils::classObject();
+    auto source = msgSend<RefPtr<NSString>>(utils, "localizedSource");
+    auto title = msgSend<RefPtr<NSString>>(utils, "localizedLabel:table:key:", source,
+        NSString::create("General"), NSString::create("CALL_HISTORY"));
+    msgSend(controller, "setTitle:", title);
+    if (!msgSend<RefPtr<NSObject>>(controller, "title")) {
+        auto fallback = NSBundle::mainBundle()->localizedStringForKey(
+            NSString::create("Velmora").get(), NSString::create("").get(), nullptr);
+        msgSend(controller, "setTitle:", fallback);
+    }
+    msgSend(controller, "loadRecentCallsData");
+    return controller;
+}
+
+void modeLoadView(id self, SEL cmd)
+{
+    previousModeLoadView(self, cmd);
+    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController");
+    auto center = NSNotificationCenter::defaultCenter();
+    center->addObserver(bulletins.get(), sel_registerName("reloadTableViewData:"),
+        NSString::create(newCallReceivedNotification).get(), nullptr);
+    center->addObserver(bulletins.get(), sel_registerName("reloadTableViewData:"),
+        NSString::create("kCallHistoryAddressBookChangedInternalNotification").get(), nullptr);
+    center->addObserver(bulletins.get(), sel_registerName("showClearAllActionSheet:"),
+        NSString::create(showActionSheetNotification).get(), nullptr);
+}
+
+void loadRecentCallsData(id self, SEL)
+{
+    NSLog("-[<SBNotificationsVelmoraViewController: %p> loadRecentCallsData]", static_cast<void*>(self));
+    auto history = msgSend<RefPtr<NSArray>>(state().manager, "recentCalls");
+    loadLists(history.get());
+}
+
+void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index)
+{
+    if (index == msgSend<NSInteger>(sheet, "cancelButtonIndex"))
+        return;
+    auto& s = state();
+    if (s.allCalls)
+        s.allCalls->removeAllObjects();
+    if (s.missedCalls)
+        s.missedCalls->removeAllObjects();
+    s.displayedCount = 0;
+    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController");
+    msgSend(tableOf(bulletins.get()), "reloadData");
+    msgSend(bulletins, "resetEditingMode");
+    msgSend(s.manager, "deleteAllCalls");
+    msgSend(s.manager, "flush");
+}
+
+bool isVelmoraScreen(id self, SEL)
+{
+    auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate");
+    return delegate && !std::strcmp(object_getClassName(delegate.get()), modeControllerClassName);
+}
+
+void viewDidLoad(id self, SEL cmd)
+{
+    previousViewDidLoad(self, cmd);
+    if (!msgSend<bool>(self, "isVelmoraScreen"))
+        return;
+    auto appearance = msgSend<RefPtr<NSObject>>(objc_getClass("UISegmentedControl"), "appearance");
+    auto attributes = [](RefPtr<UIColor> colour) {
+        return NSDictionary::create({{RefPtr<NSObject>(NSForegroundColorAttributeName), colour}});
+    };
+    msgSend(appearance,
+        "setTitleTextAttributes:forState:", attributes(UIColor::whiteColor(UIColor::classObject())),
+        NSUInteger(0));
+    msgSend(appearance,
+        "setTitleTextAttributes:forState:", attributes(UIColor::blackColor(UIColor::classObject())),
+        NSUInteger(4));
+    auto table = tableOf(self);
+    msgSend(table, "setTintColor:", UIColor::whiteColor(UIColor::classObject()));
+    msgSend(table, "registerClass:forCellReuseIdentifier:", TLVelmoraTableViewCell::classObject(),
+        NSString::create("CellIdentifier"));
+    msgSend(table,
+        "registerClass:forHeaderFooterViewReuseIdentifier:", objc_getClass("SBNotificationCenterHeaderView"),
+        NSString::create("Header"));
+    prepareTable(table.get());
+}
+
+void velmoraViewWillBeginAppearing(id self, SEL)
+{
+    if (!screenGuardHolds(self))
+        return;
+    auto view = msgSend<RefPtr<NSObject>>(self, "view");
+    prepareTable(view.get());
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    CGFloat extent = isPortrait() ? screen.size.height : screen.size.width;
+    CGRect frame = msgSend<CGRect>(view, "frame");
+    auto superview = msgSend<RefPtr<NSObject>>(view, "superview");
+    bool inContainer = superview && msgSend<NSInteger>(superview, "tag") == 9812;
+    auto reference = ancestor(view, inContainer ? 5 : 4);
+    CGFloat referenceY = reference ? msgSend<CGRect>(reference, "frame").origin.y : 0;
+    CGFloat height;
+    if (referenceY > 20)
+        height = frame.size.height - (referenceY - 20);
+    else if (!inContainer && msgSend<bool>(TLVelmoraUtils::classObject(), "isIPadOrIPod"))
+        height = extent - 137.5;
+    else
+        height = extent - 94.5;
+    frame.size.height = height;
+    msgSend(view, "setFrame:", frame);
+    msgSend(self, "refreshRecentCallsIfRequired");
+}
+
+void refreshRecentCallsIfRequired(id self, SEL)
+{
+    auto& s = state();
+    if (s.allCalls && s.displayedCount >= 1) {
+        auto shown = dynamic_cast<CHRecentCall*>(s.allCalls->firstObject().get());
+        auto history = msgSend<RefPtr<NSArray>>(s.manager, "recentCalls");
+        auto newest = history ? history->objectAs<CHRecentCall>(0) : nullptr;
+        auto shownId = shown ? shown->uniqueId() : nullptr;
+        auto newestId = newest ? newest->uniqueId() : nullptr;
+        if (shownId && newestId && shownId->utf8() == newestId->utf8())
+            return;
+    }
+    msgSend(self, "reloadTableViewData:", nullptr);
+}
+
+void reloadTableViewData(id self, SEL, id)
+{
+    RefPtr<NSObject> bulletins = self;
+    dispatch_async(dispatch_get_main_queue(), [bulletins] {
+        auto table = tableOf(bulletins.get());
+        prepareTable(table.get());
+        msgSend(msgSend<RefPtr<NSObject>>(bulletins, "delegate"), "loadRecentCallsData");
+        msgSend(table, "reloadData");
+    });
+}
+
+void viewDidDisappear(id self, SEL cmd, bool animated)
+{
+    previousViewDidDisappear(self, cmd, animated);
+    if (!msgSend<bool>(self, "isVelmoraScreen"))
+        return;
+    msgSend(self, "resetEditingMode");
+    RefPtr<NSObject> table = tableOf(self);
+    UIViewAnimate(
+        0.2, [table] { msgSend(table, "setContentInset:", UIEdgeInsets {}); }, [](bool) {});
+}
+
+bool hasContent(id self, SEL cmd)
+{
+    if (screenGuardHolds(self))
+        return true;
+    return previousHasContent(self, cmd);
+}
+
+void segmentAction(id self, SEL, id control)
+{
+    auto& s = state();
+    s.filterIndex = msgSend<NSInteger>(control, "selectedSegmentIndex");
+    msgSend(self, "resetEditingMode");
+    NSMutableArray* list = currentList();
+    s.displayedCount = list ? NSInteger(list->count()) : 0;
+    msgSend(tableOf(self), "reloadData");
+}
+
+void setTableEditingMode(id self, SEL, id cancelButton)
+{
+    bool editing = msgSend<bool>(self, "isEditing");
+    msgSend(cancelButton, "setHidden:", editing);
+    msgSend(self, "setEditing:animated:", !editing, true);
+    if (!msgSend<bool>(self, "isEditing"))
+        msgSend(sectionHeaderOf(self), "resetAnimated:", true);
+}
+
+void resetEditingMode(id self, SEL)
+{
+    if (!msgSend<bool>(self, "isEditing"))
+        return;
+    msgSend(self, "setEditing:animated:", false, false);
+    auto header = sectionHeaderOf(self);
+    msgSend(msgSend<RefPtr<NSObject>>(header, "viewWithTag:", NSInteger(4)), "setHidden:", true);
+    msgSend(header, "resetAnimated:", true);
+}
+
+} // namespace velmora::recents
