@@ -32,6 +32,7 @@ struct Options {
     std::optional<callhistory::NewCall> call;
     bool callDetails {false};
     std::string rowsPNG;
+    std::string listPNG;
     size_t rowLimit {0};
     std::optional<size_t> detailsRecord;
     std::string detailsPNG;
@@ -50,6 +51,7 @@ void printUsage(std::ostream& out)
            "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n"
            "  --render-rows FILE       draw one row per record of the call history into a PNG\n"
            "  --rows N                 draw at most the N newest rows\n"
+           "  --render-list FILE       draw the recent-calls screen (header and rows) into a PNG\n"
            "  --render-details N FILE  draw the call-details header of record N (0 = newest) into a PNG\n"
            "  --dump                   print the view tree of what was drawn\n";
 }
@@ -138,6 +140,11 @@ bool parse(int argc, char** argv, Options& options)
             if (!path || !*path)
                 return false;
             options.rowsPNG = path;
+        } else if (argument == "--render-list") {
+            const char* path = value();
+            if (!path || !*path)
+                return false;
+            options.listPNG = path;
         } else if (argument == "--rows") {
             const char* count = value();
             char* end = nullptr;
@@ -236,6 +243,8 @@ int main(int argc, char** argv)
     };
     if (!options.rowsPNG.empty())
         report("rows", options.rowsPNG, sim::renderHistoryRows(options.rowsPNG, options.rowLimit));
+    if (!options.listPNG.empty())
+        report("recent-calls list", options.listPNG, sim::renderRecentCallsList(options.listPNG));
     if (options.detailsRecord)
         report("call details", options.detailsPNG,
             sim::renderCallDetails(*options.detailsRecord, options.detailsPNG));

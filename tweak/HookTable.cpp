@@ -78,60 +78,67 @@ constexpr const char* bulletins = "SBBulletinViewController";
 
 using namespace recents;
 
-const HookRow s_rows[] = {
-    // The recent-calls mode controller.
-    {modeController, "initWithObserverFeed:", Install::HookOnCreatedClass, nullptr,
-        imp(&initWithObserverFeed), slot(&previousInitWithObserverFeed)},
-    {modeController, "loadView", Install::HookOnCreatedClass, nullptr, imp(&modeLoadView),
-        slot(&previousModeLoadView)},
-    {modeController, "loadRecentCallsData", Install::Added, "v@:", imp(&loadRecentCallsData), nullptr},
-    {modeController, "actionSheet:clickedButtonAtIndex:", Install::Added, "v@:@q",
-        imp(&actionSheetClickedButtonAtIndex), nullptr},
-    // The recent-calls screen and its table.
-    {bulletins, "reloadTableViewData:", Install::Added, "v@:@", imp(&reloadTableViewData), nullptr},
-    {bulletins, "refreshRecentCallsIfRequired", Install::Added, "v@:", imp(&refreshRecentCallsIfRequired),
-        nullptr},
-    {bulletins, "isVelmoraScreen", Install::Added, "B@:", imp(&isVelmoraScreen), nullptr},
-    {bulletins, "setTableEditingMode:", Install::Added, "v@:@", imp(&setTableEditingMode), nullptr},
-    {bulletins, "resetEditingMode", Install::Added, "v@:", imp(&resetEditingMode), nullptr},
-    {bulletins, "segmentAction:", Install::Added, "v@:@", imp(&segmentAction), nullptr},
-    {bulletins, "showClearAllActionSheet:", Install::Added, "v@:@", imp(&showClearAllActionSheet), nullptr},
-    {bulletins, "showClearAllActionSheetForiPad:", Install::Added, "v@:@",
-        imp(&showClearAllActionSheetForiPad), nullptr},
-    {bulletins, "showDetialsView:", Install::Added, "v@:@", imp(&showDetialsView), nullptr},
-    {bulletins, "deleteCall:", Install::Added, "v@:@", imp(&deleteCall), nullptr},
-    {bulletins, "tableHeaderViewHeight", Install::Added, "d@:", imp(&tableHeaderViewHeight), nullptr},
-    // The drag handling (scrollViewDidScroll:, scrollViewDidEndDragging:willDecelerate:) comes with the
-    // favourites row, here.
-    {bulletins, "viewDidLoad", Install::Hook, nullptr, imp(&viewDidLoad), slot(&previousViewDidLoad)},
-    {bulletins, "velmoraViewWillBeginAppearing", Install::Added, "v@:", imp(&velmoraViewWillBeginAppearing),
-        nullptr},
-    {bulletins, "viewDidDisappear:", Install::Hook, nullptr, imp(&viewDidDisappear),
-        slot(&previousViewDidDisappear)},
-    {bulletins, "hasContent", Install::Hook, nullptr, imp(&hasContent), slot(&previousHasContent)},
-    {bulletins, "tableView:accessoryButtonTappedForRowWithIndexPath:", Install::Added, "v@:@@",
-        imp(&accessoryButtonTapped), nullptr},
-    {bulletins, "numberOfSectionsInTableView:", Install::Hook, nullptr, imp(&numberOfSections),
-        slot(&previousNumberOfSections)},
-    {bulletins, "tableView:numberOfRowsInSection:", Install::Hook, nullptr, imp(&numberOfRows),
-        slot(&previousNumberOfRows)},
-    {bulletins, "tableView:cellForRowAtIndexPath:", Install::Hook, nullptr, imp(&cellForRow),
-        slot(&previousCellForRow)},
-    {bulletins, "tableView:heightForRowAtIndexPath:", Install::Hook, nullptr, imp(&heightForRow),
-        slot(&previousHeightForRow)},
-    {bulletins, "tableView:didSelectRowAtIndexPath:", Install::Hook, nullptr, imp(&didSelectRow),
-        slot(&previousDidSelectRow)},
-    {bulletins, "tableView:shouldHighlightRowAtIndexPath:", Install::Hook, nullptr, imp(&shouldHighlightRow),
-        slot(&previousShouldHighlightRow)},
-    {bulletins, "tableView:viewForHeaderInSection:", Install::Hook, nullptr, imp(&viewForHeader),
-        slot(&previousViewForHeader)},
-    {bulletins, "tableView:heightForHeaderInSection:", Install::Hook, nullptr, imp(&heightForHeader),
-        slot(&previousHeightForHeader)},
-    {bulletins, "tableView:canEditRowAtIndexPath:", Install::Hook, nullptr, imp(&canEditRow),
-        slot(&previousCanEditRow)},
-    {bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", Install::Hook, nullptr,
-        imp(&commitEditingStyle), slot(&previousCommitEditingStyle)},
-};
+// Made on first use: the table holds function addresses, which are not
+// constant, and the load-time initialiser may run before this file's statics.
+std::span<const HookRow> rows()
+{
+    static const HookRow s_rows[] = {
+        // The recent-calls mode controller.
+        {modeController, "initWithObserverFeed:", Install::HookOnCreatedClass, nullptr,
+            imp(&initWithObserverFeed), slot(&previousInitWithObserverFeed)},
+        {modeController, "loadView", Install::HookOnCreatedClass, nullptr, imp(&modeLoadView),
+            slot(&previousModeLoadView)},
+        {modeController, "loadRecentCallsData", Install::Added, "v@:", imp(&loadRecentCallsData), nullptr},
+        {modeController, "actionSheet:clickedButtonAtIndex:", Install::Added, "v@:@q",
+            imp(&actionSheetClickedButtonAtIndex), nullptr},
+        // The recent-calls screen and its table.
+        {bulletins, "reloadTableViewData:", Install::Added, "v@:@", imp(&reloadTableViewData), nullptr},
+        {bulletins, "refreshRecentCallsIfRequired", Install::Added, "v@:", imp(&refreshRecentCallsIfRequired),
+            nullptr},
+        {bulletins, "isVelmoraScreen", Install::Added, "B@:", imp(&isVelmoraScreen), nullptr},
+        {bulletins, "setTableEditingMode:", Install::Added, "v@:@", imp(&setTableEditingMode), nullptr},
+        {bulletins, "resetEditingMode", Install::Added, "v@:", imp(&resetEditingMode), nullptr},
+        {bulletins, "segmentAction:", Install::Added, "v@:@", imp(&segmentAction), nullptr},
+        {bulletins, "showClearAllActionSheet:", Install::Added, "v@:@", imp(&showClearAllActionSheet),
+            nullptr},
+        {bulletins, "showClearAllActionSheetForiPad:", Install::Added, "v@:@",
+            imp(&showClearAllActionSheetForiPad), nullptr},
+        {bulletins, "showDetialsView:", Install::Added, "v@:@", imp(&showDetialsView), nullptr},
+        {bulletins, "deleteCall:", Install::Added, "v@:@", imp(&deleteCall), nullptr},
+        {bulletins, "tableHeaderViewHeight", Install::Added, "d@:", imp(&tableHeaderViewHeight), nullptr},
+        // The drag handling (scrollViewDidScroll:, scrollViewDidEndDragging:willDecelerate:) comes with the
+        // favourites row, here.
+        {bulletins, "viewDidLoad", Install::Hook, nullptr, imp(&viewDidLoad), slot(&previousViewDidLoad)},
+        {bulletins, "velmoraViewWillBeginAppearing", Install::Added,
+            "v@:", imp(&velmoraViewWillBeginAppearing), nullptr},
+        {bulletins, "viewDidDisappear:", Install::Hook, nullptr, imp(&viewDidDisappear),
+            slot(&previousViewDidDisappear)},
+        {bulletins, "hasContent", Install::Hook, nullptr, imp(&hasContent), slot(&previousHasContent)},
+        {bulletins, "tableView:accessoryButtonTappedForRowWithIndexPath:", Install::Added, "v@:@@",
+            imp(&accessoryButtonTapped), nullptr},
+        {bulletins, "numberOfSectionsInTableView:", Install::Hook, nullptr, imp(&numberOfSections),
+            slot(&previousNumberOfSections)},
+        {bulletins, "tableView:numberOfRowsInSection:", Install::Hook, nullptr, imp(&numberOfRows),
+            slot(&previousNumberOfRows)},
+        {bulletins, "tableView:cellForRowAtIndexPath:", Install::Hook, nullptr, imp(&cellForRow),
+            slot(&previousCellForRow)},
+        {bulletins, "tableView:heightForRowAtIndexPath:", Install::Hook, nullptr, imp(&heightForRow),
+            slot(&previousHeightForRow)},
+        {bulletins, "tableView:didSelectRowAtIndexPath:", Install::Hook, nullptr, imp(&didSelectRow),
+            slot(&previousDidSelectRow)},
+        {bulletins, "tableView:shouldHighlightRowAtIndexPath:", Install::Hook, nullptr,
+            imp(&shouldHighlightRow), slot(&previousShouldHighlightRow)},
+        {bulletins, "tableView:viewForHeaderInSection:", Install::Hook, nullptr, imp(&viewForHeader),
+            slot(&previousViewForHeader)},
+        {bulletins, "tableView:heightForHeaderInSection:", Install::Hook, nullptr, imp(&heightForHeader),
+            slot(&previousHeightForHeader)},
+        {bulletins, "tableView:canEditRowAtIndexPath:", Install::Hook, nullptr, imp(&canEditRow),
+            slot(&previousCanEditRow)},
+        {bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", Install::Hook, nullptr,
+            imp(&commitEditingStyle), slot(&previousCommitEditingStyle)},
+    };
+    return s_rows;
+}
 constexpr CreatedClass s_createdClasses[] = {
     {"TLSBAppSwitcherPeopleViewController", "SBAppSwitcherPeopleViewController"},
     {"TLSBAppSwitcherPeopleRecentsPlusFavoritesDataSource",
@@ -142,7 +149,7 @@ constexpr CreatedClass s_createdClasses[] = {
 
 std::span<const HookRow> velmoraHookTable()
 {
-    return s_rows;
+    return rows();
 }
 std::span<const CreatedClass> velmoraCreatedClasses()
 {

@@ -2,8 +2,11 @@
 
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
+
+#include <algorithm>
 #include <uikit/UIColor.h>
 #include <uikit/UIScreen.h>
+#include <uikit/UITableView.h>
 #include <uikit/UIView.h>
 #include <uikit/UIViewRendering.h>
 
@@ -67,6 +70,33 @@ Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows)
         y += rowHeight;
     }
     return finish(list.get(), pngPath);
+}
+
+Rendering renderRecentCallsList(const std::string& pngPath)
+{
+    Class modeClass = objc_getClass("SBNotificationsVelmoraViewController");
+    if (!modeClass)
+        return {false, "the plug-in is not loaded: no recent-calls mode"};
+    auto mode = msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(modeClass, "alloc"), "initWithObserverFeed:", NSUInteger(2));
+    auto bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController");
+    msgSend<RefPtr<NSObject>>(mode, "view");
+    auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(bulletins, "tableView"));
+    if (!table)
+        return {false, "the recent-calls mode has no table"};
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    table->setFrame(CGRectMake(0, 0, screen.size.width, screen.size.height));
+    table->reloadData();
+    table->layoutIfNeeded();
+    NSInteger rows = table->numberOfSections() ? table->numberOfRowsInSection(0) : 0;
+    CGFloat height
+        = std::min(screen.size.height, table->rectForHeaderInSection(0).size.height + rowHeight * rows);
+    auto screenView = makeView(CGRectMake(0, 0, screen.size.width, std::max<CGFloat>(height, rowHeight)));
+    screenView->setBackgroundColor(UIColor::create(0.11, 0.11, 0.13, 1).get());
+    table->setFrame(screenView->bounds());
+    screenView->addSubview(table.get());
+    table->layoutIfNeeded();
+    return finish(screenView.get(), pngPath);
 }
 
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath)

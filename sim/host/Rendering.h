@@ -17,6 +17,10 @@ struct Rendering {
 
 // At most the given number of rows, from the newest (0: all of them).
 Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows = 0);
+// The recent-calls screen as the Notification Center shows it: the section
+// header with All/Missed, then the rows of the current list, at most a
+// screenful.
+Rendering renderRecentCallsList(const std::string& pngPath);
 // The record at the index of the history, newest first.
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath);
 

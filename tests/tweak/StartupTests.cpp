@@ -130,6 +130,32 @@ TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
         EXPECT_TRUE(flag(written, key, true)) << key;
 }
 
+// The initialiser runs as the library loads, before the library's other
+// statics may be made: the table it installs must be whole by then.
+TEST_F(StartupTest, TheLoadedPlugInInstallsItsRowsOnTheHomeScreen)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            auto host = boot(checks);
+            auto responds = [](const char* cls, const char* selector) {
+                return objc_getClass(cls)
+                    && class_respondsToSelector(objc_getClass(cls), sel_registerName(selector));
+            };
+            checks.check(responds("SBNotificationsVelmoraViewController", "loadRecentCallsData"),
+                "the mode controller is created with its added methods");
+            checks.check(
+                responds("SBBulletinViewController", "isVelmoraScreen"), "the screen's methods are added");
+            checks.check(class_getInstanceMethod(objc_getClass("SBNotificationsVelmoraViewController"),
+                             sel_registerName("initWithObserverFeed:"))
+                    != class_getInstanceMethod(objc_getClass("SBNotificationsModeViewController"),
+                        sel_registerName("initWithObserverFeed:")),
+                "the created class overrides what it inherits");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(StartupTest, MissingKeysAreAddedAndPresentValuesKept)
 {
     auto entry = [](const char* key, bool value) -> NSDictionary::Entry {

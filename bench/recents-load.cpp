@@ -1,0 +1,100 @@
+// Loading the recent-calls list (the manager's recentCalls, then the merge
+// into all and missed rows, as a new mode controller does) against a bare
+// SQLite scan of the same rows, and the memory that stays with each loaded
+// call, counted by the allocator.
+
+#include <benchmark/benchmark.h>
+
+#include <callhistory/CHManager.h>
+#include <foundation/DeviceRoot.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "CallHistoryDevice.h"
+#include "RecentCallsList.h"
+
+namespace {
+
+std::atomic<int64_t> s_liveBytes {0};
+
+} // namespace
+
+// Counts the bytes alive, with the size kept in front of each block.
+void* operator new(size_t size)
+{
+    auto* block = static_cast<size_t*>(std::malloc(size + sizeof(std::max_align_t)));
+    if (!block)
+        throw std::bad_alloc();
+    *block = size;
+    s_liveBytes.fetch_add(int64_t(size), std::memory_order_relaxed);
+    return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+void operator delete(void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    auto* block = reinterpret_cast<size_t*>(static_cast<char*>(pointer) - sizeof(std::max_align_t));
+    s_liveBytes.fetch_sub(int64_t(*block), std::memory_order_relaxed);
+    std::free(block);
+}
+void operator delete(void* pointer, size_t) noexcept
+{
+    operator delete(pointer);
+}
+
+namespace {
+
+RefPtr<CHManager> makeManager()
+{
+    return msgSend<RefPtr<CHManager>>(msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+}
+
+void loadRecentCalls(benchmark::State& state)
+{
+    deviceWithCalls(state.range(0));
+    for (auto _ : state) {
+        auto manager = makeManager();
+        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+        velmora::recents::loadLists(calls.get());
+        if (calls->count() != size_t(state.range(0)))
+            state.SkipWithError("wrong number of calls");
+        benchmark::DoNotOptimize(velmora::recents::state().allCalls);
+    }
+    velmora::recents::state() = {};
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void bareScan(benchmark::State& state)
+{
+    deviceWithCalls(state.range(0));
+    std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
+    for (auto _ : state) {
+        if (scanCallRecords(path) != state.range(0))
+            state.SkipWithError("wrong number of rows");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// What a loaded list keeps: the manager with its records, and both lists.
+void residentBytesPerCall(benchmark::State& state)
+{
+    deviceWithCalls(state.range(0));
+    int64_t resident = 0;
+    for (auto _ : state) {
+        velmora::recents::state() = {};
+        int64_t before = s_liveBytes.load();
+        auto manager = makeManager();
+        velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls").get());
+        resident = s_liveBytes.load() - before;
+        velmora::recents::state() = {};
+    }
+    state.counters["bytesPerCall"] = double(resident) / double(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(loadRecentCalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(residentBytesPerCall)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
