@@ -5,6 +5,8 @@
 
 #include "RecentCallsFixture.h"
 
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNotificationCenter.h>
 #include <foundation/NSURL.h>
 #include <runtime/MainThread.h>
 #include <springboard/SBNotificationCenterHeaderView.h>
@@ -94,6 +96,8 @@ TEST_F(RecentCallsTableTest, TheHeaderCarriesAllMissedAndAHiddenCancelButton)
     auto control = allMissed();
     ASSERT_TRUE(control);
     EXPECT_EQ(control->numberOfSegments(), 2u);
+    EXPECT_EQ(control->titleForSegmentAtIndex(0)->utf8(), "All");
+    EXPECT_EQ(control->titleForSegmentAtIndex(1)->utf8(), "Missed");
     EXPECT_EQ(control->selectedSegmentIndex(), 0);
     EXPECT_EQ(control->frame(), CGRectMake(84, 7.5, 152, 29));
     ASSERT_TRUE(cancelButton());
@@ -144,6 +148,9 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ((*sheet)->shownInView(), table) << "on a phone the sheet is shown in the list's view";
+    EXPECT_FALSE((*sheet)->anchorRect());
+    EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->destructiveButtonIndex())->utf8(), "Clear All Recents");
+    EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->cancelButtonIndex())->utf8(), "Cancel");
     (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
     RunLoop::main().advanceClock(1s); // the sheet slides away
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
@@ -160,6 +167,35 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     EXPECT_TRUE(missedRows().empty());
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
     EXPECT_FALSE(table->isEditing());
+}
+
+TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
+{
+    auto description = device::current();
+    description.model = "iPad4,1";
+    description.deviceClass = "iPad";
+    description.screenWidth = 768;
+    description.screenHeight = 1024;
+    environment().setDevice(description);
+    addHistory({{"100", CallDirection::Missed}});
+    showScreen();
+    startEditing();
+    clearButton()->touchUpInside();
+    auto sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ((*sheet)->shownInView(), table);
+    ASSERT_TRUE((*sheet)->anchorRect());
+    EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
+    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    RunLoop::main().advanceClock(1s);
+
+    // The same sheet when the Notification Center's header asks for it.
+    auto userInfo = NSDictionary::create({{NSString::create("view"), RefPtr<NSObject>(clearButton())}});
+    NSNotificationCenter::defaultCenter()->postNotificationName(
+        NSString::create("com.tovrel.VelmoraShowActionSheetNotification").get(), nullptr, userInfo.get());
+    sheet = shownSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
 }
 
 struct DeletionCase {
