@@ -9,10 +9,7 @@
 // waiting work and puts back everything as it was before, so that no test
 // leaks its device, clock or identity into the next.
 //
-//     ProcessEnvironment::Options options;
-//     options.deviceRoot = root;
-//     options.virtualClockStart = 500000000;
-//     ProcessEnvironment environment(options);
+//     ProcessEnvironment environment({.deviceRoot = root, .virtualClockStart = 500000000});
 //     ... the process runs ...
 //     // leaving the scope restores the process
 //
@@ -31,16 +28,16 @@ class ProcessEnvironment {
 public:
     struct Options {
         // The Linux folder that stands for the device's "/"; empty: none.
-        std::filesystem::path deviceRoot;
+        std::filesystem::path deviceRoot {};
         // Replaces the description read from the root's device.plist.
-        std::optional<device::DeviceDescription> device;
+        std::optional<device::DeviceDescription> device {};
         // Empty: the main bundle has no identifier.
-        std::string bundleIdentifier;
+        std::string bundleIdentifier {};
         // Empty: the program's own name.
-        std::string processName;
+        std::string processName {};
         bool telephonyAvailable {true};
         // A virtual clock that starts at this time; none: the real clock.
-        std::optional<double> virtualClockStart;
+        std::optional<double> virtualClockStart {};
     };
 
     explicit ProcessEnvironment(const Options&);
@@ -58,7 +55,7 @@ private:
         device::DeviceDescription device;
         foundation::DeviceSettingsProvider settings;
         std::string bundleIdentifier;
-        std::string processName;
+        std::string processName {};
         bool telephonyAvailable {true};
         std::thread::id mainThread;
         std::optional<double> virtualNow;
