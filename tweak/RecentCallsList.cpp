@@ -15,10 +15,11 @@ bool sameString(const NSString* a, const NSString* b)
 }
 
 // The platform answers 0 (or less) for a caller outside the address book:
-// that is no record, and no record equals nothing.
+// that is no record, and no record equals nothing. Record identifiers are
+// integers, whose texts are equal exactly when their values are.
 bool sameRecord(const NSNumber* a, const NSNumber* b)
 {
-    return a && b && a->intValue() > 0 && a->description()->utf8() == b->description()->utf8();
+    return a && b && a->longLongValue() > 0 && a->longLongValue() == b->longLongValue();
 }
 
 bool compatibleStatus(const CHRecentCall* a, const CHRecentCall* b)

@@ -1,0 +1,149 @@
+// A screenful of the recent-calls list drawn through the table (the mode's
+// screen with its header and the rows in view, each cell drawing afresh as
+// after a reload) against the bare Pango and Cairo cost of drawing the same
+// texts, images and fills, recorded once from the table's own drawing.
+
+#include <benchmark/benchmark.h>
+
+#include <foundation/NSString.h>
+#include <springboard/SBNotificationsModeViewController.h>
+#include <uikit/DrawingRecording.h>
+#include <uikit/UITableView.h>
+#include <uikit/UIViewRendering.h>
+
+#include <TLVelmoraSettings.h>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "BenchDevice.h"
+#include "DemoHistory.h"
+#include "HookTable.h"
+
+namespace {
+
+constexpr CGFloat scale = 2;
+
+struct Screen {
+    RefPtr<NSObject> mode;
+    RefPtr<UITableView> table;
+};
+
+Screen& screen()
+{
+    static Screen made = [] {
+        prepareBenchDevice();
+        sim::installDemoHistory();
+        // The home screen's classes, which the created mode controller derives from.
+        SBNotificationsModeViewController::classObject();
+        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
+        TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
+        Screen s;
+        s.mode = msgSend<RefPtr<NSObject>>(
+            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"),
+            "initWithObserverFeed:", NSUInteger(2));
+        msgSend<RefPtr<NSObject>>(s.mode, "view");
+        s.table = msgSend<RefPtr<UITableView>>(
+            msgSend<RefPtr<NSObject>>(s.mode, "bulletinViewController"), "tableView");
+        s.table->setFrame(CGRectMake(0, 0, 375, 667));
+        s.table->reloadData();
+        s.table->layoutIfNeeded();
+        return s;
+    }();
+    return made;
+}
+
+void redrawAll(UIView* view)
+{
+    msgSend(view, "setNeedsDisplay");
+    for (auto& subview : view->subviewList())
+        redrawAll(subview.get());
+}
+
+void tableScreen(benchmark::State& state)
+{
+    auto& s = screen();
+    for (auto _ : state) {
+        redrawAll(s.table.get());
+        benchmark::DoNotOptimize(UIViewRenderImage(s.table.get(), scale));
+    }
+    state.counters["rows"] = double(s.table->visibleCells()->count());
+}
+
+const std::vector<DrawingOperation>& recordedOperations()
+{
+    static std::vector<DrawingOperation> operations = [] {
+        auto& s = screen();
+        redrawAll(s.table.get());
+        DrawingRecording recording;
+        UIViewRenderImage(s.table.get(), scale);
+        return recording.operations();
+    }();
+    return operations;
+}
+
+void drawBare(cairo_t* cairo, const DrawingOperation& operation)
+{
+    cairo_save(cairo);
+    switch (operation.kind) {
+    case DrawingOperation::Kind::Fill:
+        cairo_set_source_rgba(
+            cairo, operation.color.red, operation.color.green, operation.color.blue, operation.color.alpha);
+        cairo_rectangle(cairo, operation.rect.origin.x, operation.rect.origin.y, operation.rect.size.width,
+            operation.rect.size.height);
+        cairo_fill(cairo);
+        break;
+    case DrawingOperation::Kind::Image: {
+        cairo_surface_t* surface = operation.image ? operation.image->CGImage()->surface() : nullptr;
+        if (!surface)
+            break;
+        double width = cairo_image_surface_get_width(surface);
+        double height = cairo_image_surface_get_height(surface);
+        cairo_translate(cairo, operation.rect.origin.x, operation.rect.origin.y);
+        cairo_scale(cairo, operation.rect.size.width / width, operation.rect.size.height / height);
+        cairo_set_source_surface(cairo, surface, 0, 0);
+        cairo_paint(cairo);
+        break;
+    }
+    case DrawingOperation::Kind::Text: {
+        PangoLayout* layout = pango_cairo_create_layout(cairo);
+        PangoFontDescription* font = pango_font_description_from_string(operation.fontName.c_str());
+        pango_font_description_set_absolute_size(font, operation.pointSize * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, operation.text.c_str(), int(operation.text.size()));
+        pango_layout_set_width(layout, int(operation.rect.size.width * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        cairo_set_source_rgba(
+            cairo, operation.color.red, operation.color.green, operation.color.blue, operation.color.alpha);
+        cairo_move_to(cairo, operation.rect.origin.x, operation.rect.origin.y);
+        pango_cairo_show_layout(cairo, layout);
+        pango_font_description_free(font);
+        g_object_unref(layout);
+        break;
+    }
+    }
+    cairo_restore(cairo);
+}
+
+void bareScreen(benchmark::State& state)
+{
+    const auto& operations = recordedOperations();
+    CGRect bounds = screen().table->bounds();
+    for (auto _ : state) {
+        cairo_surface_t* surface = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, int(bounds.size.width * scale), int(bounds.size.height * scale));
+        cairo_t* cairo = cairo_create(surface);
+        cairo_scale(cairo, scale, scale);
+        for (const auto& operation : operations)
+            drawBare(cairo, operation);
+        cairo_destroy(cairo);
+        benchmark::DoNotOptimize(surface);
+        cairo_surface_destroy(surface);
+    }
+    state.counters["operations"] = double(operations.size());
+}
+
+} // namespace
+
+BENCHMARK(tableScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareScreen)->Unit(benchmark::kMicrosecond);
