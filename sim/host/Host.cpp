@@ -68,11 +68,24 @@ void installDeliverables(
 
 // SpringBoard's own classes exist in the home-screen process only, as on a
 // device: the library that holds them is loaded there and nowhere else.
+// By full path, from the folder this library was loaded from: a bare name
+// depends on whose search path the loader uses, and a sanitizer's dlopen
+// interceptor loses the caller's.
 static bool loadSpringBoardClasses()
 {
-    static void* handle = dlopen("libplatform-springboard.so", RTLD_NOW | RTLD_GLOBAL);
-    if (!handle)
-        rt::logLine(std::string("velmora-sim: cannot load SpringBoard's classes: ") + dlerror());
+    static void* handle = [] {
+        Dl_info self {};
+        if (!dladdr(reinterpret_cast<void*>(&loadSpringBoardClasses), &self) || !self.dli_fname)
+            return static_cast<void*>(nullptr);
+        auto path = std::filesystem::path(self.dli_fname).parent_path() / "libplatform-springboard.so";
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!library) {
+            const char* reason = dlerror();
+            rt::logLine("velmora-sim: cannot load SpringBoard's classes: "
+                + std::string(reason ? reason : path.string()));
+        }
+        return library;
+    }();
     return handle;
 }
 
