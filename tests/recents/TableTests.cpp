@@ -198,6 +198,35 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
     EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
 }
 
+TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndItsInset)
+{
+    addHistory({{"100", CallDirection::Missed}});
+    showScreen();
+    allMissed()->tapSegmentAtIndex(1);
+    callhistory::NewCall call;
+    call.address = "200";
+    call.date = clockStart;
+    call.duration = 30;
+    callhistory::CallHistoryStore::open()->addCall(call);
+    msgSend(bulletins, "velmoraViewWillBeginAppearing");
+    // A phone's screen outside the favourites row's container: 568 points less the centre's chrome.
+    EXPECT_EQ(table->frame().size.height, 568 - 94.5);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"200:1", "100:1"}))
+        << "the newest call changed: reloaded";
+
+    startEditing();
+    table->setContentInset(UIEdgeInsetsMake(20, 0, 0, 0));
+    for (bool appearing : {true, false}) {
+        msgSend(bulletins, "beginAppearanceTransition:animated:", appearing, false);
+        msgSend(bulletins, "endAppearanceTransition");
+        table->layoutIfNeeded(); // the screen is drawn while it is shown
+    }
+    EXPECT_FALSE(table->isEditing());
+    EXPECT_TRUE(cancelButton()->isHidden());
+    EXPECT_EQ(table->contentInset(), UIEdgeInsets {});
+}
+
 struct DeletionCase {
     const char* name;
     std::vector<RecentCallsTest::Call> history;
