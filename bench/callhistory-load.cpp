@@ -17,8 +17,8 @@ void recentCalls(benchmark::State& state)
     deviceWithCalls(state.range(0));
     for (auto _ : state) {
         auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
-        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
+        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         if (calls->count() != size_t(state.range(0)))
             state.SkipWithError("wrong number of calls");
         benchmark::DoNotOptimize(calls);

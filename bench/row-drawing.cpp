@@ -39,10 +39,10 @@ RefPtr<UIView> makeRows(int count)
     auto list = makeView(CGRectMake(0, 0, rowWidth, rowHeight * count));
     for (int i = 0; i < count; ++i) {
         auto cell = msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(TLVelmoraTableViewCell::classObject(), "alloc"),
-            "initWithStyle:reuseIdentifier:", NSInteger(0), NSString::create("CellIdentifier").get());
-        msgSend(cell, "setFrame:", CGRectMake(0, rowHeight * i, rowWidth, rowHeight));
-        msgSend(cell, "setRecentCall:", makeCall(i).get());
+            msgSend<RefPtr<NSObject>>(TLVelmoraTableViewCell::classObject(), "alloc"_sel),
+            "initWithStyle:reuseIdentifier:"_sel, NSInteger(0), NSString::create("CellIdentifier").get());
+        msgSend(cell, "setFrame:"_sel, CGRectMake(0, rowHeight * i, rowWidth, rowHeight));
+        msgSend(cell, "setRecentCall:"_sel, makeCall(i).get());
         list->addSubview(cell.get());
     }
     return list;
@@ -55,7 +55,7 @@ void drawRows(benchmark::State& state)
     for (auto _ : state) {
         // Each pass draws every row afresh, as a reload does.
         for (auto& cell : rows->subviewList())
-            msgSend(cell, "setNeedsDisplay");
+            msgSend(cell, "setNeedsDisplay"_sel);
         benchmark::DoNotOptimize(UIViewRenderImage(rows.get(), 2));
     }
 }

@@ -16,17 +16,18 @@ void labelLookup(benchmark::State& state)
     auto key = NSString::create("UNKNOWN_LABEL");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "localizedLabel:", key.get()));
+            msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "localizedLabel:"_sel, key.get()));
 }
 BENCHMARK(labelLookup)->Unit(benchmark::kMicrosecond);
 
 void cachedImageLookup(benchmark::State& state)
 {
     prepareBenchDevice();
-    if (!msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "outgoingImage"))
+    if (!msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "outgoingImage"_sel))
         state.SkipWithError("no outgoing-call image on the device");
     for (auto _ : state)
-        benchmark::DoNotOptimize(msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "outgoingImage"));
+        benchmark::DoNotOptimize(
+            msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "outgoingImage"_sel));
 }
 BENCHMARK(cachedImageLookup)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,7 @@ namespace {
 using callhistory::callTypeFaceTimeAudio;
 using callhistory::callTypeFaceTimeVideo;
 
-template <typename R> R askUtils(const char* selector)
+template <typename R> R askUtils(SEL selector)
 {
     return msgSend<R>(TLVelmoraUtils::classObject(), selector);
 }
@@ -55,7 +55,7 @@ RefPtr<NSString> name(const CHRecentCall* call)
     if (auto callerName = call->callerName())
         return callerName;
     return msgSend<RefPtr<NSString>>(
-        TLVelmoraUtils::classObject(), "formattedPhoneNumber:", call->callerId().get());
+        TLVelmoraUtils::classObject(), "formattedPhoneNumber:"_sel, call->callerId().get());
 }
 
 RefPtr<NSString> phoneLabel(const CHRecentCall* call)
@@ -63,14 +63,14 @@ RefPtr<NSString> phoneLabel(const CHRecentCall* call)
     if (!call)
         return nullptr;
     if (call->callType() == callTypeFaceTimeAudio)
-        return askUtils<RefPtr<NSString>>("faceTimeAudioLabel");
+        return askUtils<RefPtr<NSString>>("faceTimeAudioLabel"_sel);
     if (call->callType() == callTypeFaceTimeVideo)
-        return askUtils<RefPtr<NSString>>("faceTimeVideoLabel");
+        return askUtils<RefPtr<NSString>>("faceTimeVideoLabel"_sel);
     if (auto label = call->callerIdLabel())
         return label;
     if (auto location = call->callerIdLocation())
         return location;
-    return askUtils<RefPtr<NSString>>("unknownLabel");
+    return askUtils<RefPtr<NSString>>("unknownLabel"_sel);
 }
 
 RefPtr<UIImage> callImage(const CHRecentCall* call)
@@ -79,8 +79,8 @@ RefPtr<UIImage> callImage(const CHRecentCall* call)
     if (!isDialed(call))
         return nullptr;
     if (call->callType() == callTypeFaceTimeVideo)
-        return askUtils<RefPtr<UIImage>>("faceTimeVideoOutgoingImage");
-    return askUtils<RefPtr<UIImage>>("outgoingImage");
+        return askUtils<RefPtr<UIImage>>("faceTimeVideoOutgoingImage"_sel);
+    return askUtils<RefPtr<UIImage>>("outgoingImage"_sel);
 }
 
 bool isEmailAddress(const CHRecentCall* call)

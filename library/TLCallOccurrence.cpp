@@ -10,9 +10,9 @@ int64_t TLOccurrenceInteger(const NSDictionary* occurrence, const char* key)
     if (!occurrence)
         return 0;
     auto value = occurrence->get(key);
-    if (!value || !respondsToSelector(value.get(), sel_registerName("longLongValue")))
+    if (!value || !respondsToSelector(value.get(), "longLongValue"_sel))
         return 0;
-    return msgSend<long long>(value, "longLongValue");
+    return msgSend<long long>(value, "longLongValue"_sel);
 }
 
 namespace {
@@ -71,6 +71,6 @@ RefPtr<NSString> TLOccurrenceDurationText(const NSDictionary* occurrence)
         unit = seconds < 120 ? "MINUTE_UNIT" : "MINUTE_UNIT_PLURAL";
     }
     auto word = msgSend<RefPtr<NSString>>(
-        TLVelmoraUtils::classObject(), "localizedLabel:", NSString::create(unit).get());
+        TLVelmoraUtils::classObject(), "localizedLabel:"_sel, NSString::create(unit).get());
     return NSString::stringWithFormat("%d %@", count, word.get());
 }

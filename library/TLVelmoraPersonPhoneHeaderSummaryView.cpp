@@ -36,14 +36,14 @@ void TLVelmoraPersonPhoneHeaderSummaryView::registerClass(
 void TLVelmoraPersonPhoneHeaderSummaryView::setEntry(NSObject* entry)
 {
     m_entry = dynamic_cast<NSDictionary*>(entry);
-    msgSend(this, "initializeViews");
+    msgSend(this, "initializeViews"_sel);
 }
 
 CGSize TLVelmoraPersonPhoneHeaderSummaryView::sizeWithStringWithFontConstrainedToSizeLineBreakMode(
     NSObject* text, NSObject* font, CGSize size, NSInteger)
 {
     auto attributes = NSDictionary::create({{NSFontAttributeName, font}});
-    return msgSend<CGRect>(text, "boundingRectWithSize:options:attributes:context:", size, NSInteger(3),
+    return msgSend<CGRect>(text, "boundingRectWithSize:options:attributes:context:"_sel, size, NSInteger(3),
         attributes.get(), nullptr)
         .size;
 }
@@ -70,10 +70,10 @@ namespace {
 RefPtr<UILabel> makeLabel(CGRect frame, const char* fontName)
 {
     auto label = makeView<UILabel>(frame);
-    msgSend(label, "setClipsToBounds:", true);
+    msgSend(label, "setClipsToBounds:"_sel, true);
     auto font = msgSend<RefPtr<UIFont>>(
-        UIFont::classObject(), "fontWithName:size:", NSString::create(fontName).get(), 12.0);
-    msgSend(label, "setFont:", font.get());
+        UIFont::classObject(), "fontWithName:size:"_sel, NSString::create(fontName).get(), 12.0);
+    msgSend(label, "setFont:"_sel, font.get());
     return label;
 }
 
@@ -110,33 +110,34 @@ void TLVelmoraPersonPhoneHeaderSummaryView::initializeViews()
     Class utils = TLVelmoraUtils::classObject();
 
     auto timeLabel = makeLabel(CGRectMake(0, 0, 90, 15), "HelveticaNeue");
-    msgSend(this, "addSubview:", timeLabel.get());
-    auto formatter = msgSend<RefPtr<NSObject>>(utils, "dateFormatter");
-    msgSend(formatter, "setDateStyle:", NSDateFormatterNoStyle);
-    msgSend(formatter, "setTimeStyle:", NSDateFormatterShortStyle);
-    msgSend(formatter, "setDoesRelativeDateFormatting:", NO);
+    msgSend(this, "addSubview:"_sel, timeLabel.get());
+    auto formatter = msgSend<RefPtr<NSObject>>(utils, "dateFormatter"_sel);
+    msgSend(formatter, "setDateStyle:"_sel, NSDateFormatterNoStyle);
+    msgSend(formatter, "setTimeStyle:"_sel, NSDateFormatterShortStyle);
+    msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, NO);
     auto date = occurrence->get<NSDate>(kCHCallOccurrenceDateKey);
-    msgSend(timeLabel, "setText:", msgSend<RefPtr<NSString>>(formatter, "stringFromDate:", date.get()).get());
+    msgSend(timeLabel, "setText:"_sel,
+        msgSend<RefPtr<NSString>>(formatter, "stringFromDate:"_sel, date.get()).get());
 
     auto kindLabel = makeLabel(CGRectZero, "HelveticaNeue-Bold");
     bool missed = TLOccurrenceIsMissed(occurrence);
     bool cancelled = TLOccurrenceIsCancelled(occurrence);
     int64_t status = TLOccurrenceInteger(occurrence, kCHCallOccurrenceCallStatusKey);
     if (const char* key = kindKey(occurrence))
-        msgSend(kindLabel, "setText:",
-            msgSend<RefPtr<NSString>>(utils, "localizedLabel:", NSString::create(key).get()).get());
+        msgSend(kindLabel, "setText:"_sel,
+            msgSend<RefPtr<NSString>>(utils, "localizedLabel:"_sel, NSString::create(key).get()).get());
 
     auto measure = [&](NSObject* text, UIFont* font) {
-        return msgSend<CGSize>(this, "sizeWithString:withFont:constrainedToSize:lineBreakMode:", text, font,
-            CGSizeMake(screenWidth, DBL_MAX), NSInteger(0));
+        return msgSend<CGSize>(this, "sizeWithString:withFont:constrainedToSize:lineBreakMode:"_sel, text,
+            font, CGSizeMake(screenWidth, DBL_MAX), NSInteger(0));
     };
-    auto kindText = msgSend<RefPtr<NSString>>(kindLabel, "text");
-    CGFloat kindWidth = measure(kindText.get(), msgSend<RefPtr<UIFont>>(kindLabel, "font").get()).width;
+    auto kindText = msgSend<RefPtr<NSString>>(kindLabel, "text"_sel);
+    CGFloat kindWidth = measure(kindText.get(), msgSend<RefPtr<UIFont>>(kindLabel, "font"_sel).get()).width;
     CGFloat width = kindWidth > 78 ? kindWidth : 78;
     CGRect kindFrame = CGRectMake((screenWidth - width) * 0.5 - 50, 0, width, 15);
-    msgSend(kindLabel, "setFrame:", kindFrame);
-    msgSend(this, "addSubview:", kindLabel.get());
-    msgSend(kindLabel, "setTextAlignment:", NSInteger(NSTextAlignmentLeft));
+    msgSend(kindLabel, "setFrame:"_sel, kindFrame);
+    msgSend(this, "addSubview:"_sel, kindLabel.get());
+    msgSend(kindLabel, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentLeft));
 
     if (missed || cancelled || status == callhistory::callStatusAnsweredElsewhere)
         return;
@@ -145,25 +146,25 @@ void TLVelmoraPersonPhoneHeaderSummaryView::initializeViews()
     CGRect detailFrame = faceTime ? CGRectMake(kindFrame.origin.x, 19, kindFrame.size.width, 15)
                                   : CGRectMake(screenWidth - 70, 0, 65, 15);
     auto detailLabel = makeLabel(detailFrame, "HelveticaNeue");
-    msgSend(this, "addSubview:", detailLabel.get());
+    msgSend(this, "addSubview:"_sel, detailLabel.get());
 
     auto duration = TLOccurrenceDurationText(occurrence);
     int64_t bytes = TLOccurrenceInteger(occurrence, kCHCallOccurrenceDataUsageKey);
     auto detail = bytes >= 1
         ? NSString::stringWithFormat("%@ (%@)", duration.get(), dataUsageText(bytes).get())
         : duration;
-    msgSend(detailLabel, "setText:", detail.get());
+    msgSend(detailLabel, "setText:"_sel, detail.get());
 
     if (faceTime) {
-        msgSend(detailLabel, "setTextAlignment:", NSInteger(NSTextAlignmentLeft));
+        msgSend(detailLabel, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentLeft));
         return;
     }
-    CGSize detailSize = measure(detail.get(), msgSend<RefPtr<UIFont>>(detailLabel, "font").get());
+    CGSize detailSize = measure(detail.get(), msgSend<RefPtr<UIFont>>(detailLabel, "font"_sel).get());
     NSLog("size: %@", NSStringFromCGSize(detailSize).get());
     // Wide enough for the detail itself, so that a long one is not cut.
     CGFloat detailWidth = std::max({kindWidth, CGFloat(65), detailSize.width});
     CGRect frame = CGRectMake(screenWidth - detailWidth - 35, 0, detailWidth, 15);
     NSLog("labelFrame: %@", NSStringFromCGRect(frame).get());
-    msgSend(detailLabel, "setFrame:", frame);
-    msgSend(detailLabel, "setTextAlignment:", NSInteger(NSTextAlignmentRight));
+    msgSend(detailLabel, "setFrame:"_sel, frame);
+    msgSend(detailLabel, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentRight));
 }

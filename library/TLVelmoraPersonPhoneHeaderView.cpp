@@ -27,7 +27,7 @@ void TLVelmoraPersonPhoneHeaderView::registerClass(rt::ClassBuilder<TLVelmoraPer
 
 RefPtr<NSArray> TLVelmoraPersonPhoneHeaderView::occurrences() const
 {
-    return msgSend<RefPtr<NSArray>>(m_call, "callOccurrences");
+    return msgSend<RefPtr<NSArray>>(m_call, "callOccurrences"_sel);
 }
 
 void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
@@ -35,8 +35,8 @@ void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
     m_call = dynamic_cast<CHRecentCall*>(call);
     auto subviews = subviewList();
     for (auto& subview : subviews)
-        msgSend(subview, "removeFromSuperview");
-    msgSend(this, "initializeViews");
+        msgSend(subview, "removeFromSuperview"_sel);
+    msgSend(this, "initializeViews"_sel);
 }
 
 NSInteger TLVelmoraPersonPhoneHeaderView::answeredFaceTimeCallCount() const
@@ -69,13 +69,13 @@ CGSize TLVelmoraPersonPhoneHeaderView::sizeThatFits(CGSize) const
 {
     auto list = occurrences();
     NSInteger count = list ? NSInteger(list->count()) : 0;
-    NSInteger faceTime = msgSend<NSInteger>(this, "answeredFaceTimeCallCount");
+    NSInteger faceTime = msgSend<NSInteger>(this, "answeredFaceTimeCallCount"_sel);
     return {UIScreenWidthForStatusBarOrientation() - 35, headerHeight(count, faceTime)};
 }
 
 CGSize TLVelmoraPersonPhoneHeaderView::intrinsicContentSize() const
 {
-    return msgSend<CGSize>(this, "sizeThatFits:", CGSizeZero);
+    return msgSend<CGSize>(this, "sizeThatFits:"_sel, CGSizeZero);
 }
 
 void TLVelmoraPersonPhoneHeaderView::initializeViews()
@@ -83,32 +83,33 @@ void TLVelmoraPersonPhoneHeaderView::initializeViews()
     auto list = occurrences();
     if (!list || list->count() < 1)
         return;
-    NSInteger faceTime = msgSend<NSInteger>(this, "answeredFaceTimeCallCount");
+    NSInteger faceTime = msgSend<NSInteger>(this, "answeredFaceTimeCallCount"_sel);
     CGFloat width = UIScreenWidthForStatusBarOrientation() - 35;
     CGFloat height = headerHeight(NSInteger(list->count()), faceTime);
-    auto gray = msgSend<RefPtr<UIColor>>(UIColor::classObject(), "lightGrayColor");
+    auto gray = msgSend<RefPtr<UIColor>>(UIColor::classObject(), "lightGrayColor"_sel);
 
     auto topLine = makeView(CGRectMake(0, 0, width, 0.5));
-    msgSend(topLine, "setBackgroundColor:", gray.get());
-    msgSend(this, "addSubview:", topLine.get());
+    msgSend(topLine, "setBackgroundColor:"_sel, gray.get());
+    msgSend(this, "addSubview:"_sel, topLine.get());
     auto bottomLine = makeView(CGRectMake(0, height - 0.5, width, 0.5));
-    msgSend(bottomLine, "setBackgroundColor:", gray.get());
-    msgSend(this, "addSubview:", bottomLine.get());
+    msgSend(bottomLine, "setBackgroundColor:"_sel, gray.get());
+    msgSend(this, "addSubview:"_sel, bottomLine.get());
 
     auto dateLabel = makeView<UILabel>(CGRectMake(0, 12.5, width - 40, 17));
-    msgSend(dateLabel, "setClipsToBounds:", true);
-    msgSend(dateLabel, "setFont:",
+    msgSend(dateLabel, "setClipsToBounds:"_sel, true);
+    msgSend(dateLabel, "setFont:"_sel,
         msgSend<RefPtr<UIFont>>(
-            UIFont::classObject(), "fontWithName:size:", NSString::create("HelveticaNeue").get(), 14.0)
+            UIFont::classObject(), "fontWithName:size:"_sel, NSString::create("HelveticaNeue").get(), 14.0)
             .get());
-    msgSend(this, "addSubview:", dateLabel.get());
-    auto formatter = msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "dateFormatter");
-    msgSend(formatter, "setDateStyle:", NSDateFormatterLongStyle);
-    msgSend(formatter, "setTimeStyle:", NSDateFormatterNoStyle);
-    msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+    msgSend(this, "addSubview:"_sel, dateLabel.get());
+    auto formatter = msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "dateFormatter"_sel);
+    msgSend(formatter, "setDateStyle:"_sel, NSDateFormatterLongStyle);
+    msgSend(formatter, "setTimeStyle:"_sel, NSDateFormatterNoStyle);
+    msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
     auto first = list->objectAs<NSDictionary>(0);
     auto date = first ? first->get<NSDate>(kCHCallOccurrenceDateKey) : nullptr;
-    msgSend(dateLabel, "setText:", msgSend<RefPtr<NSString>>(formatter, "stringFromDate:", date.get()).get());
+    msgSend(dateLabel, "setText:"_sel,
+        msgSend<RefPtr<NSString>>(formatter, "stringFromDate:"_sel, date.get()).get());
 
     CGFloat y = 37.5;
     for (auto& object : *list) {
@@ -117,8 +118,8 @@ void TLVelmoraPersonPhoneHeaderView::initializeViews()
         if (TLOccurrenceIsFaceTime(occurrence))
             rowHeight = TLOccurrenceInteger(occurrence, kCHCallOccurrenceDurationKey) > 0 ? 38 : 15;
         auto row = makeView<TLVelmoraPersonPhoneHeaderSummaryView>(CGRectMake(0, y, width, rowHeight));
-        msgSend(row, "setEntry:", occurrence);
-        msgSend(this, "addSubview:", row.get());
+        msgSend(row, "setEntry:"_sel, occurrence);
+        msgSend(this, "addSubview:"_sel, row.get());
         y = y + rowHeight + 8;
     }
 }

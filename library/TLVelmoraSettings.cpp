@@ -41,7 +41,7 @@ RefPtr<TLVelmoraSettings> TLVelmoraSettings::sharedSettings(Class cls)
     static TLVelmoraSettings* shared;
     static dispatch_once_t once;
     dispatch_once(&once, [cls] {
-        auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), "init");
+        auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), "init"_sel);
         shared = static_cast<TLVelmoraSettings*>(object.leakRef());
     });
     return shared;
@@ -55,24 +55,25 @@ RefPtr<NSDictionary> TLVelmoraSettings::settingsDictionary(Class, NSString* path
 
 RefPtr<NSObject> TLVelmoraSettings::init()
 {
-    auto object = msgSendSuper<RefPtr<NSObject>>(this, NSObject::classObject(), sel_registerName("init"));
+    auto object = msgSendSuper<RefPtr<NSObject>>(this, NSObject::classObject(), "init"_sel);
     if (object)
-        msgSend(object, "loadSettings");
+        msgSend(object, "loadSettings"_sel);
     return object;
 }
 
 void TLVelmoraSettings::loadSettings()
 {
-    auto dictionary = msgSend<RefPtr<NSDictionary>>(isa(), "settingsDictionary:", TLVelmoraPreferencesPath());
+    auto dictionary
+        = msgSend<RefPtr<NSDictionary>>(isa(), "settingsDictionary:"_sel, TLVelmoraPreferencesPath());
     // The platform's boolean reading of numbers and strings; anything else is NO.
     auto flag = [&](const char* key) -> BOOL {
         auto value = dictionary ? dictionary->objectForKey(NSString::create(key).get()) : nullptr;
         if (!dynamic_cast<NSNumber*>(value.get()) && !dynamic_cast<NSString*>(value.get()))
             return NO;
-        return msgSend<BOOL>(value, "boolValue");
+        return msgSend<BOOL>(value, "boolValue"_sel);
     };
-    msgSend(this, "setIsVelmoraEnabled:", flag(TLVelmoraEnabledKey));
-    msgSend(this, "setIsVelmoraOnLockScreen:", flag(TLVelmoraLockScreenEnabledKey));
-    msgSend(this, "setIsVelmoraTapOnCall:", flag(TLVelmoraCallOnTapEnabledKey));
-    msgSend(this, "setIsVelmoraFavoritesEnabled:", flag(TLVelmoraFavoritesEnabledKey));
+    msgSend(this, "setIsVelmoraEnabled:"_sel, flag(TLVelmoraEnabledKey));
+    msgSend(this, "setIsVelmoraOnLockScreen:"_sel, flag(TLVelmoraLockScreenEnabledKey));
+    msgSend(this, "setIsVelmoraTapOnCall:"_sel, flag(TLVelmoraCallOnTapEnabledKey));
+    msgSend(this, "setIsVelmoraFavoritesEnabled:"_sel, flag(TLVelmoraFavoritesEnabledKey));
 }

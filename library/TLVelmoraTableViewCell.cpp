@@ -25,34 +25,34 @@ RefPtr<NSObject> TLVelmoraTableViewCell::initWithStyleReuseIdentifier(
     NSInteger style, NSObject* reuseIdentifier)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(this, _SBFVibrantTableViewCell::classObject(),
-        sel_registerName("initWithStyle:reuseIdentifier:"), style, reuseIdentifier);
+        "initWithStyle:reuseIdentifier:"_sel, style, reuseIdentifier);
     if (self)
-        msgSend(self, "initialize");
+        msgSend(self, "initialize"_sel);
     return self;
 }
 
 void TLVelmoraTableViewCell::awakeFromNib()
 {
-    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), sel_registerName("awakeFromNib"));
-    msgSend(this, "initialize");
+    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), "awakeFromNib"_sel);
+    msgSend(this, "initialize"_sel);
 }
 
 void TLVelmoraTableViewCell::initialize()
 {
-    auto content = msgSend<RefPtr<UIView>>(this, "contentView");
-    CGRect bounds = msgSend<CGRect>(content, "bounds");
+    auto content = msgSend<RefPtr<UIView>>(this, "contentView"_sel);
+    CGRect bounds = msgSend<CGRect>(content, "bounds"_sel);
     CGRect frame = CGRectMake(0, 0, bounds.size.width, bounds.size.height);
     auto view = makeView<TLVelmoraTableViewCellContentView>(frame);
-    msgSend(this, "setCallTableView:", view.get());
-    msgSend(content, "addSubview:", view.get());
-    msgSend(this, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
-    msgSend(view, "setAutoresizingMask:",
+    msgSend(this, "setCallTableView:"_sel, view.get());
+    msgSend(content, "addSubview:"_sel, view.get());
+    msgSend(this, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
+    msgSend(view, "setAutoresizingMask:"_sel,
         NSUInteger(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin
             | UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin
             | UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight));
     auto selected = makeView(frame);
-    msgSend(selected, "setBackgroundColor:", UIColor::create(1, 1, 1, 0.29).get());
-    msgSend(this, "setSelectedBackgroundView:", selected.get());
+    msgSend(selected, "setBackgroundColor:"_sel, UIColor::create(1, 1, 1, 0.29).get());
+    msgSend(this, "setSelectedBackgroundView:"_sel, selected.get());
 }
 
 void TLVelmoraTableViewCell::setCallTableView(NSObject* view)
@@ -62,31 +62,31 @@ void TLVelmoraTableViewCell::setCallTableView(NSObject* view)
 
 RefPtr<CHRecentCall> TLVelmoraTableViewCell::recentCall() const
 {
-    return msgSend<RefPtr<CHRecentCall>>(m_callTableView, "entry");
+    return msgSend<RefPtr<CHRecentCall>>(m_callTableView, "entry"_sel);
 }
 
 void TLVelmoraTableViewCell::setRecentCall(NSObject* call)
 {
-    msgSend(m_callTableView, "setEntry:", call);
-    msgSend(this, "setNeedsLayout");
+    msgSend(m_callTableView, "setEntry:"_sel, call);
+    msgSend(this, "setNeedsLayout"_sel);
 }
 
 void TLVelmoraTableViewCell::setNeedsDisplay()
 {
-    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), sel_registerName("setNeedsDisplay"));
-    msgSend(m_callTableView, "setNeedsDisplay");
+    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), "setNeedsDisplay"_sel);
+    msgSend(m_callTableView, "setNeedsDisplay"_sel);
 }
 
 void TLVelmoraTableViewCell::setEditingAnimated(bool editing, bool animated)
 {
-    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), sel_registerName("setEditing:animated:"),
-        editing, animated);
-    msgSend(m_callTableView, "setNeedsDisplay");
+    msgSendSuper(
+        this, _SBFVibrantTableViewCell::classObject(), "setEditing:animated:"_sel, editing, animated);
+    msgSend(m_callTableView, "setNeedsDisplay"_sel);
 }
 
 void TLVelmoraTableViewCell::layoutSubviews()
 {
-    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), sel_registerName("layoutSubviews"));
-    bool editing = msgSend<bool>(this, "isEditing");
-    msgSend(this, "setSeparatorInset:", UIEdgeInsetsMake(0, editing ? 68 : 34, 0, 0));
+    msgSendSuper(this, _SBFVibrantTableViewCell::classObject(), "layoutSubviews"_sel);
+    bool editing = msgSend<bool>(this, "isEditing"_sel);
+    msgSend(this, "setSeparatorInset:"_sel, UIEdgeInsetsMake(0, editing ? 68 : 34, 0, 0));
 }

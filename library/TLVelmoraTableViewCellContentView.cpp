@@ -43,12 +43,11 @@ void TLVelmoraTableViewCellContentView::registerClass(rt::ClassBuilder<TLVelmora
 
 RefPtr<NSObject> TLVelmoraTableViewCellContentView::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
-    msgSend(self, "setOpaque:", true);
-    msgSend(self, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    msgSend(self, "setOpaque:"_sel, true);
+    msgSend(self, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
     return self;
 }
 
@@ -57,32 +56,32 @@ void TLVelmoraTableViewCellContentView::setHighlighted(bool highlighted)
     if (highlighted == m_highlighted)
         return;
     m_highlighted = highlighted;
-    msgSend(this, "setNeedsDisplay");
+    msgSend(this, "setNeedsDisplay"_sel);
 }
 
 void TLVelmoraTableViewCellContentView::setEntry(NSObject* entry)
 {
     m_entry = dynamic_cast<CHRecentCall*>(entry);
-    msgSend(this, "setNeedsDisplay");
+    msgSend(this, "setNeedsDisplay"_sel);
 }
 
 void TLVelmoraTableViewCellContentView::drawRect(CGRect rect)
 {
     if (!m_entry.get())
         return;
-    msgSend(this, "drawEntryOnCell:", rect);
+    msgSend(this, "drawEntryOnCell:"_sel, rect);
 }
 
 void TLVelmoraTableViewCellContentView::drawInRectFontLineBreakModeAlignmentColorFrame(NSObject* text,
     NSObject* font, NSInteger lineBreakMode, NSInteger alignment, NSObject* color, CGRect frame)
 {
-    auto style
-        = msgSend<RefPtr<NSMutableParagraphStyle>>(NSParagraphStyle::defaultParagraphStyle(), "mutableCopy");
-    msgSend(style, "setLineBreakMode:", lineBreakMode);
-    msgSend(style, "setAlignment:", alignment);
+    auto style = msgSend<RefPtr<NSMutableParagraphStyle>>(
+        NSParagraphStyle::defaultParagraphStyle(), "mutableCopy"_sel);
+    msgSend(style, "setLineBreakMode:"_sel, lineBreakMode);
+    msgSend(style, "setAlignment:"_sel, alignment);
     auto attributes = NSDictionary::create({{NSFontAttributeName, font},
         {NSParagraphStyleAttributeName, style}, {NSForegroundColorAttributeName, color}});
-    msgSend(text, "drawInRect:withAttributes:", frame, attributes.get());
+    msgSend(text, "drawInRect:withAttributes:"_sel, frame, attributes.get());
 }
 
 CGSize TLVelmoraTableViewCellContentView::sizeWithStringWithFontConstrainedToSizeLineBreakMode(
@@ -90,8 +89,8 @@ CGSize TLVelmoraTableViewCellContentView::sizeWithStringWithFontConstrainedToSiz
 {
     auto attributes = NSDictionary::create({{NSFontAttributeName, font}});
     NSInteger options = NSStringDrawingUsesLineFragmentOrigin | NSStringDrawingUsesFontLeading;
-    return msgSend<CGRect>(
-        text, "boundingRectWithSize:options:attributes:context:", size, options, attributes.get(), nullptr)
+    return msgSend<CGRect>(text, "boundingRectWithSize:options:attributes:context:"_sel, size, options,
+        attributes.get(), nullptr)
         .size;
 }
 
@@ -108,25 +107,25 @@ namespace {
 
 RefPtr<NSString> timeText(CHRecentCall* call)
 {
-    auto formatter = msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "dateFormatter");
-    auto date = msgSend<RefPtr<NSDate>>(call, "date");
-    bool today = msgSend<BOOL>(date, "isToday");
-    msgSend(formatter, "setTimeStyle:", today ? NSDateFormatterShortStyle : NSDateFormatterNoStyle);
-    msgSend(formatter, "setDateFormat:", nullptr);
+    auto formatter = msgSend<RefPtr<NSObject>>(TLVelmoraUtils::classObject(), "dateFormatter"_sel);
+    auto date = msgSend<RefPtr<NSDate>>(call, "date"_sel);
+    bool today = msgSend<BOOL>(date, "isToday"_sel);
+    msgSend(formatter, "setTimeStyle:"_sel, today ? NSDateFormatterShortStyle : NSDateFormatterNoStyle);
+    msgSend(formatter, "setDateFormat:"_sel, nullptr);
     if (today) {
-        msgSend(formatter, "setDateStyle:", NSDateFormatterNoStyle);
-        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
-    } else if (msgSend<BOOL>(date, "isYesterday")) {
-        msgSend(formatter, "setDateStyle:", NSDateFormatterShortStyle);
-        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
-    } else if (msgSend<BOOL>(date, "dayOccuredDuringLast7Days")) {
-        msgSend(formatter, "setDateFormat:", NSString::create("EEEE").get());
-        msgSend(formatter, "setDoesRelativeDateFormatting:", NO);
+        msgSend(formatter, "setDateStyle:"_sel, NSDateFormatterNoStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
+    } else if (msgSend<BOOL>(date, "isYesterday"_sel)) {
+        msgSend(formatter, "setDateStyle:"_sel, NSDateFormatterShortStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
+    } else if (msgSend<BOOL>(date, "dayOccuredDuringLast7Days"_sel)) {
+        msgSend(formatter, "setDateFormat:"_sel, NSString::create("EEEE").get());
+        msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, NO);
     } else {
-        msgSend(formatter, "setDateStyle:", NSDateFormatterShortStyle);
-        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+        msgSend(formatter, "setDateStyle:"_sel, NSDateFormatterShortStyle);
+        msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
     }
-    return msgSend<RefPtr<NSString>>(formatter, "stringFromDate:", date.get());
+    return msgSend<RefPtr<NSString>>(formatter, "stringFromDate:"_sel, date.get());
 }
 
 } // namespace
@@ -136,23 +135,23 @@ void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
     RefPtr<CHRecentCall> call = m_entry.get();
     if (!call)
         return;
-    CGFloat height = msgSend<CGRect>(this, "frame").size.height;
+    CGFloat height = msgSend<CGRect>(this, "frame"_sel).size.height;
     auto white = UIColor::create(1, 1, 1, 0.98);
-    auto mainColor = msgSend<BOOL>(call, "isMissed") ? UIColor::create(0.8, 0.2, 0.2, 1) : white;
-    auto font17 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 17.0);
-    auto font14 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 14.0);
-    auto font12 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:", 12.0);
+    auto mainColor = msgSend<BOOL>(call, "isMissed"_sel) ? UIColor::create(0.8, 0.2, 0.2, 1) : white;
+    auto font17 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:"_sel, 17.0);
+    auto font14 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:"_sel, 14.0);
+    auto font12 = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "systemFontOfSize:"_sel, 12.0);
     auto measure = [&](NSObject* text, UIFont* font, CGSize size, NSInteger mode) {
         return msgSend<CGSize>(
-            this, "sizeWithString:withFont:constrainedToSize:lineBreakMode:", text, font, size, mode);
+            this, "sizeWithString:withFont:constrainedToSize:lineBreakMode:"_sel, text, font, size, mode);
     };
     auto draw = [&](NSObject* text, UIFont* font, NSInteger mode, NSInteger alignment, UIColor* color,
                     CGRect frame) {
-        msgSend(this, "drawInRect:font:lineBreakMode:alignment:color:frame:", text, font, mode, alignment,
+        msgSend(this, "drawInRect:font:lineBreakMode:alignment:color:frame:"_sel, text, font, mode, alignment,
             color, frame);
     };
 
-    auto occurrences = msgSend<RefPtr<NSArray>>(call, "callOccurrences");
+    auto occurrences = msgSend<RefPtr<NSArray>>(call, "callOccurrences"_sel);
     NSInteger count = occurrences ? NSInteger(occurrences->count()) : 0;
     RefPtr<NSString> countText;
     CGFloat countBoxWidth = 0;
@@ -169,32 +168,32 @@ void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
     auto time = timeText(call.get());
     CGFloat timeWidth = measure(time.get(), font14.get(), {width, DBL_MAX}, NSLineBreakByWordWrapping).width;
 
-    msgSend(mainColor, "set");
-    if (auto image = msgSend<RefPtr<UIImage>>(call, "callImage")) {
-        CGFloat imageHeight = msgSend<BOOL>(call, "isFaceTimeVideoCall") ? 9 : 12;
-        msgSend(image, "drawInRect:", CGRectMake(11, (height - imageHeight) / 2, 12, imageHeight));
+    msgSend(mainColor, "set"_sel);
+    if (auto image = msgSend<RefPtr<UIImage>>(call, "callImage"_sel)) {
+        CGFloat imageHeight = msgSend<BOOL>(call, "isFaceTimeVideoCall"_sel) ? 9 : 12;
+        msgSend(image, "drawInRect:"_sel, CGRectMake(11, (height - imageHeight) / 2, 12, imageHeight));
     }
 
     CGFloat room = width - countBoxWidth - timeWidth;
-    auto name = msgSend<RefPtr<NSString>>(call, "name");
+    auto name = msgSend<RefPtr<NSString>>(call, "name"_sel);
     CGSize nameSize = measure(name.get(), font17.get(), {room, 20000}, NSLineBreakByWordWrapping);
     CGFloat nameWidth = nameSize.width < room - 49 ? nameSize.width : room - 49;
     CGFloat nameHeight = nameSize.height < 20.5 ? nameSize.height : 20.5;
     draw(name.get(), font17.get(), NSLineBreakByTruncatingTail, NSTextAlignmentLeft, mainColor.get(),
         CGRectMake(34, 8, nameWidth, nameHeight));
 
-    msgSend(white, "set");
+    msgSend(white, "set"_sel);
     if (countText) {
         draw(countText.get(), font17.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentLeft, white.get(),
             CGRectMake(34 + nameWidth + 5, 8, countBoxWidth, countHeight < 20.5 ? countHeight : 20.5));
     }
 
-    bool iPad = msgSend<bool>(TLVelmoraUtils::classObject(), "isIPad");
+    bool iPad = msgSend<bool>(TLVelmoraUtils::classObject(), "isIPad"_sel);
     CGFloat timeX = width - timeWidth - (iPad ? 12 : 8);
     draw(time.get(), font14.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentRight, white.get(),
         CGRectMake(timeX, (height - 17) / 2, timeWidth, 17));
 
-    auto label = msgSend<RefPtr<NSString>>(call, "phoneLabel");
+    auto label = msgSend<RefPtr<NSString>>(call, "phoneLabel"_sel);
     CGSize labelSize = measure(label.get(), font12.get(), {room, 20000}, NSLineBreakByWordWrapping);
     draw(label.get(), font12.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentLeft, white.get(),
         CGRectMake(34, height - 23.5, labelSize.width < width - 10 ? labelSize.width : width - 10, 14.5));

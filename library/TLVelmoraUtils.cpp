@@ -111,7 +111,7 @@ void TLVelmoraUtils::initialize(Class cls)
 {
     // Subclasses inherit this initialiser; the cache is made once, for this class.
     if (cls == TLVelmoraUtils::classObject())
-        msgSend(cls, "initImageCache");
+        msgSend(cls, "initImageCache"_sel);
 }
 
 RefPtr<NSString> TLVelmoraUtils::platform(Class)
@@ -131,7 +131,7 @@ RefPtr<NSString> TLVelmoraUtils::platform(Class)
 
 RefPtr<NSString> TLVelmoraUtils::platformString(Class cls)
 {
-    auto platform = msgSend<RefPtr<NSString>>(cls, "platform");
+    auto platform = msgSend<RefPtr<NSString>>(cls, "platform"_sel);
     if (!platform)
         return nullptr;
     if (platform->utf8().starts_with("iPod"))
@@ -143,16 +143,16 @@ RefPtr<NSString> TLVelmoraUtils::platformString(Class cls)
 
 bool TLVelmoraUtils::isIPadOrIPod(Class cls)
 {
-    auto platform = msgSend<RefPtr<NSString>>(cls, "platformString");
+    auto platform = msgSend<RefPtr<NSString>>(cls, "platformString"_sel);
     return platform && (platform->utf8() == "iPad" || platform->utf8() == "iPod");
 }
 
 bool TLVelmoraUtils::isIPad(Class)
 {
-    auto device = msgSend<RefPtr<UIDevice>>(UIDevice::classObject(), "currentDevice");
-    if (!respondsToSelector(device.get(), sel_registerName("userInterfaceIdiom")))
+    auto device = msgSend<RefPtr<UIDevice>>(UIDevice::classObject(), "currentDevice"_sel);
+    if (!respondsToSelector(device.get(), "userInterfaceIdiom"_sel))
         return false;
-    return msgSend<NSInteger>(device, "userInterfaceIdiom") == UIUserInterfaceIdiomPad;
+    return msgSend<NSInteger>(device, "userInterfaceIdiom"_sel) == UIUserInterfaceIdiomPad;
 }
 
 bool TLVelmoraUtils::isIOS_7(Class)
@@ -177,8 +177,8 @@ bool TLVelmoraUtils::isFaceTimeEnabled(Class)
     Class managerClass = objc_getClass("ABCapabilitiesManager");
     if (!managerClass)
         return false;
-    auto manager = msgSend<RefPtr<NSObject>>(managerClass, "defaultCapabilitiesManager");
-    return msgSend<BOOL>(manager, "hasCameraCapability");
+    auto manager = msgSend<RefPtr<NSObject>>(managerClass, "defaultCapabilitiesManager"_sel);
+    return msgSend<BOOL>(manager, "hasCameraCapability"_sel);
 }
 
 RefPtr<NSObject> TLVelmoraUtils::dateFormatter(Class)
@@ -191,7 +191,7 @@ RefPtr<NSObject> TLVelmoraUtils::dateFormatter(Class)
         if (!formatterClass)
             return;
         auto formatter
-            = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(formatterClass, "alloc"), "init");
+            = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(formatterClass, "alloc"_sel), "init"_sel);
         shared = formatter.leakRef();
     });
     return shared;
@@ -209,7 +209,7 @@ RefPtr<NSString> TLVelmoraUtils::formattedPhoneNumber(Class, NSObject* number)
         if (!formatter)
             return nullptr;
         return msgSend<RefPtr<NSString>>(
-            formatter, "abCopyPhoneNumberFromString:", NSString::create(part).get());
+            formatter, "abCopyPhoneNumberFromString:"_sel, NSString::create(part).get());
     };
     if (!text->utf8().starts_with('#'))
         return format(text->utf8());
@@ -255,13 +255,13 @@ RefPtr<NSString> TLVelmoraUtils::applicationInstalledDirectory(Class cls, NSObje
     auto* identifier = asString(bundleIdentifier);
     if (!identifier)
         return nullptr;
-    if (msgSend<bool>(cls, "isIOS_8")) {
+    if (msgSend<bool>(cls, "isIOS_8"_sel)) {
         Class proxyClass = objc_getClass("LSApplicationProxy");
         if (!proxyClass)
             return nullptr;
-        auto proxy = msgSend<RefPtr<NSObject>>(proxyClass, "applicationProxyForIdentifier:", identifier);
-        auto url = msgSend<RefPtr<NSObject>>(proxy, "bundleURL");
-        return msgSend<RefPtr<NSString>>(url, "path");
+        auto proxy = msgSend<RefPtr<NSObject>>(proxyClass, "applicationProxyForIdentifier:"_sel, identifier);
+        auto url = msgSend<RefPtr<NSObject>>(proxy, "bundleURL"_sel);
+        return msgSend<RefPtr<NSString>>(url, "path"_sel);
     }
     auto listPath = NSHomeDirectory()
                         ->appendingPathComponent("Library/Caches")
@@ -279,58 +279,58 @@ RefPtr<NSBundle> TLVelmoraUtils::bundleForIdentifier(Class cls, NSObject* bundle
     if (!asString(bundleIdentifier))
         return nullptr;
     auto bundle
-        = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithIdentifier:", bundleIdentifier);
+        = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithIdentifier:"_sel, bundleIdentifier);
     if (bundle)
         return bundle;
-    auto directory = msgSend<RefPtr<NSString>>(cls, "applicationInstalledDirectory:", bundleIdentifier);
+    auto directory = msgSend<RefPtr<NSString>>(cls, "applicationInstalledDirectory:"_sel, bundleIdentifier);
     if (!directory)
         return nullptr;
-    bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithPath:", directory.get());
-    if (bundle && !msgSend<bool>(bundle, "isLoaded"))
-        msgSend<bool>(bundle, "load");
+    bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithPath:"_sel, directory.get());
+    if (bundle && !msgSend<bool>(bundle, "isLoaded"_sel))
+        msgSend<bool>(bundle, "load"_sel);
     return bundle;
 }
 
 RefPtr<NSString> TLVelmoraUtils::localizedSource(Class cls)
 {
-    return string(msgSend<bool>(cls, "isIPadOrIPod") ? faceTimeBundleIdentifier : phoneBundleIdentifier);
+    return string(msgSend<bool>(cls, "isIPadOrIPod"_sel) ? faceTimeBundleIdentifier : phoneBundleIdentifier);
 }
 
 RefPtr<NSString> TLVelmoraUtils::localizedLabelTableKey(
     Class cls, NSObject* bundleIdentifier, NSObject* table, NSObject* key)
 {
-    auto bundle = msgSend<RefPtr<NSBundle>>(cls, "bundleForIdentifier:", bundleIdentifier);
+    auto bundle = msgSend<RefPtr<NSBundle>>(cls, "bundleForIdentifier:"_sel, bundleIdentifier);
     if (!bundle)
         return nullptr;
-    return msgSend<RefPtr<NSString>>(bundle, "localizedStringForKey:value:table:", key, key, table);
+    return msgSend<RefPtr<NSString>>(bundle, "localizedStringForKey:value:table:"_sel, key, key, table);
 }
 
 RefPtr<NSString> TLVelmoraUtils::localizedLabel(Class cls, NSObject* key)
 {
-    auto source = msgSend<RefPtr<NSString>>(cls, "localizedSource");
+    auto source = msgSend<RefPtr<NSString>>(cls, "localizedSource"_sel);
     return msgSend<RefPtr<NSString>>(
-        cls, "localizedLabel:table:key:", source.get(), string(recentsTable).get(), key);
+        cls, "localizedLabel:table:key:"_sel, source.get(), string(recentsTable).get(), key);
 }
 
 RefPtr<NSString> TLVelmoraUtils::localizedLabelFromUIKit(Class cls, NSObject* key)
 {
     return msgSend<RefPtr<NSString>>(
-        cls, "localizedLabel:table:key:", string(uiKitBundleIdentifier).get(), nullptr, key);
+        cls, "localizedLabel:table:key:"_sel, string(uiKitBundleIdentifier).get(), nullptr, key);
 }
 
 RefPtr<NSString> TLVelmoraUtils::faceTimeAudioLabel(Class cls)
 {
-    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:", string("FACETIME_AUDIO_LABEL").get());
+    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:"_sel, string("FACETIME_AUDIO_LABEL").get());
 }
 
 RefPtr<NSString> TLVelmoraUtils::faceTimeVideoLabel(Class cls)
 {
-    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:", string("FACETIME_LABEL").get());
+    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:"_sel, string("FACETIME_LABEL").get());
 }
 
 RefPtr<NSString> TLVelmoraUtils::unknownLabel(Class cls)
 {
-    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:", string("UNKNOWN_LABEL").get());
+    return msgSend<RefPtr<NSString>>(cls, "localizedLabel:"_sel, string("UNKNOWN_LABEL").get());
 }
 
 void TLVelmoraUtils::initImageCache(Class)
@@ -344,7 +344,7 @@ void TLVelmoraUtils::storeImageWithKey(Class cls, NSObject* image, NSObject* key
     if (!image || !key)
         return;
     if (!s_imageCache)
-        msgSend(cls, "initImageCache");
+        msgSend(cls, "initImageCache"_sel);
     s_imageCache->setObjectForKey(image, key);
 }
 
@@ -356,36 +356,38 @@ RefPtr<UIImage> TLVelmoraUtils::imageFromMobilePhoneAppWithColor(Class cls, NSOb
             return cached;
     }
     const char* source
-        = msgSend<bool>(cls, "isIPadOrIPod") ? faceTimeBundleIdentifier : phoneBundleIdentifier;
-    auto bundle = msgSend<RefPtr<NSBundle>>(cls, "bundleForIdentifier:", string(source).get());
+        = msgSend<bool>(cls, "isIPadOrIPod"_sel) ? faceTimeBundleIdentifier : phoneBundleIdentifier;
+    auto bundle = msgSend<RefPtr<NSBundle>>(cls, "bundleForIdentifier:"_sel, string(source).get());
     Class assetManagerClass = objc_getClass("_UIAssetManager");
     if (!assetManagerClass)
         return nullptr;
-    auto assetManager = msgSend<RefPtr<NSObject>>(assetManagerClass, "assetManagerForBundle:", bundle.get());
+    auto assetManager
+        = msgSend<RefPtr<NSObject>>(assetManagerClass, "assetManagerForBundle:"_sel, bundle.get());
     if (!assetManager)
         return nullptr;
-    auto image = msgSend<RefPtr<UIImage>>(assetManager, "imageNamed:", name);
+    auto image = msgSend<RefPtr<UIImage>>(assetManager, "imageNamed:"_sel, name);
     RefPtr<UIImage> result;
     if (image)
-        result = msgSend<RefPtr<UIImage>>(cls, "filledImageFrom:withColor:", image.get(), color);
-    msgSend(cls, "storeImage:withKey:", result.get(), name);
+        result = msgSend<RefPtr<UIImage>>(cls, "filledImageFrom:withColor:"_sel, image.get(), color);
+    msgSend(cls, "storeImage:withKey:"_sel, result.get(), name);
     return result;
 }
 
 RefPtr<UIImage> TLVelmoraUtils::imageFromMobilePhoneApp(Class cls, NSObject* name)
 {
     auto white = UIColor::whiteColor(UIColor::classObject());
-    return msgSend<RefPtr<UIImage>>(cls, "imageFromMobilePhoneApp:withColor:", name, white.get());
+    return msgSend<RefPtr<UIImage>>(cls, "imageFromMobilePhoneApp:withColor:"_sel, name, white.get());
 }
 
 RefPtr<UIImage> TLVelmoraUtils::outgoingImage(Class cls)
 {
-    return msgSend<RefPtr<UIImage>>(cls, "imageFromMobilePhoneApp:", string("RecentOutgoingCall").get());
+    return msgSend<RefPtr<UIImage>>(cls, "imageFromMobilePhoneApp:"_sel, string("RecentOutgoingCall").get());
 }
 
 RefPtr<UIImage> TLVelmoraUtils::faceTimeVideoOutgoingImage(Class cls)
 {
-    return msgSend<RefPtr<UIImage>>(cls, "imageFromMobilePhoneApp:", string("recentFaceTimeOutgoing").get());
+    return msgSend<RefPtr<UIImage>>(
+        cls, "imageFromMobilePhoneApp:"_sel, string("recentFaceTimeOutgoing").get());
 }
 
 int32_t TLVelmoraUtils::idetifierIndexIdentifier(Class, NSObject* entriesObject, NSObject* labelObject)
@@ -394,7 +396,7 @@ int32_t TLVelmoraUtils::idetifierIndexIdentifier(Class, NSObject* entriesObject,
     auto* label = asString(labelObject);
     if (!entries || !label)
         return -1;
-    SEL properties = sel_registerName("properties");
+    SEL properties = "properties"_sel;
     for (int32_t i = int32_t(entries->count()) - 1; i >= 0; --i) {
         auto entry = entries->objectAtIndex(NSUInteger(i));
         if (!respondsToSelector(entry.get(), properties))

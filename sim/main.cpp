@@ -72,10 +72,11 @@ void printStartUp()
                            ->appendingPathComponent(TLVelmoraPreferencesFileName);
     std::cout << "preferences: " << preferences->utf8() << "\n";
     if (Class settingsClass = objc_getClass("TLVelmoraSettings")) {
-        auto settings = msgSend<RefPtr<NSObject>>(settingsClass, "sharedSettings");
-        for (const char* getter :
-            {"isVelmoraEnabled", "isVelmoraOnLockScreen", "isVelmoraTapOnCall", "isVelmoraFavoritesEnabled"})
-            std::cout << "  " << getter << ": " << (msgSend<BOOL>(settings, getter) ? "YES" : "NO") << "\n";
+        auto settings = msgSend<RefPtr<NSObject>>(settingsClass, "sharedSettings"_sel);
+        for (SEL getter : {"isVelmoraEnabled"_sel, "isVelmoraOnLockScreen"_sel, "isVelmoraTapOnCall"_sel,
+                 "isVelmoraFavoritesEnabled"_sel})
+            std::cout << "  " << sel_getName(getter) << ": "
+                      << (msgSend<BOOL>(settings, getter) ? "YES" : "NO") << "\n";
     }
     const char* log = velmora::velmoraLogPath;
     std::vector<std::string> lines = sim::readLogLines(log);

@@ -26,8 +26,8 @@ void settingsChanged(CFNotificationCenterRef, void*, CFStringRef, const void*, C
 {
     if (!isHomeScreenProcess())
         return;
-    auto settings = msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "sharedSettings");
-    msgSend(settings, "loadSettings");
+    auto settings = msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "sharedSettings"_sel);
+    msgSend(settings, "loadSettings"_sel);
 }
 
 void addDarwinObserver(CFNotificationCallback callback, const char* name)

@@ -15,15 +15,15 @@ std::string localizedLabel(const std::string& label)
 
     // By message, so the lookup works with whichever bundle class the platform has.
     Class bundleClass = objc_getClass("NSBundle");
-    if (!respondsToSelector(bundleClass, sel_registerName("bundleWithIdentifier:")))
+    if (!respondsToSelector(bundleClass, "bundleWithIdentifier:"_sel))
         return bare;
     auto bundle = msgSend<RefPtr<NSObject>>(
-        bundleClass, "bundleWithIdentifier:", NSString::create("com.apple.AddressBook").get());
-    if (!respondsToSelector(bundle.get(), sel_registerName("localizedStringForKey:value:table:")))
+        bundleClass, "bundleWithIdentifier:"_sel, NSString::create("com.apple.AddressBook").get());
+    if (!respondsToSelector(bundle.get(), "localizedStringForKey:value:table:"_sel))
         return bare;
-    auto word = dynamicDowncast<NSString>(
-        msgSend<RefPtr<NSObject>>(bundle, "localizedStringForKey:value:table:", NSString::create(label).get(),
-            NSString::create(bare).get(), NSString::create("Localizable").get()));
+    auto word = dynamicDowncast<NSString>(msgSend<RefPtr<NSObject>>(bundle,
+        "localizedStringForKey:value:table:"_sel, NSString::create(label).get(), NSString::create(bare).get(),
+        NSString::create("Localizable").get()));
     return word && !word->utf8().empty() ? word->utf8() : bare;
 }
 

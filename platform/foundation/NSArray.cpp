@@ -139,8 +139,7 @@ void NSMutableArray::addObject(NSObject* object)
 void NSMutableArray::insertObjectAtIndex(NSObject* object, NSUInteger index)
 {
     if (!object) {
-        rt::logLine(
-            rt::describeMessage(this, sel_registerName("insertObject:atIndex:")) + ": object cannot be nil");
+        rt::logLine(rt::describeMessage(this, "insertObject:atIndex:"_sel) + ": object cannot be nil");
         return;
     }
     if (index > m_objects.size()) {

@@ -60,8 +60,7 @@ std::string describe(const NSObject* object)
 {
     if (!object)
         return "(null)";
-    static SEL description = sel_registerName("description");
-    auto text = msgSend<RefPtr<NSObject>>(object, description);
+    auto text = msgSend<RefPtr<NSObject>>(object, "description"_sel);
     if (auto* string = dynamic_cast<const NSString*>(text.get()))
         return string->utf8();
     return defaultDescription(object);

@@ -1,12 +1,13 @@
 #pragma once
 
-// Typed message sends. msgSend<R>(receiver, selector, arguments...) finds the
+// Typed message sends. msgSend<R>(receiver, "selector:"_sel, arguments...) finds the
 // implementation through the receiver's class and its superclasses and calls
 // it. As on the platform, a message to nil does nothing and answers zero, nil
 // or NO. Objects are passed as borrowed pointers and returned as RefPtr.
 // Debug builds reject a send whose types differ from the method's encoding.
 
 #include "Runtime.h"
+#include "Selector.h"
 
 namespace rt {
 
@@ -131,18 +132,12 @@ R msgSendSuper(const NSObject* self, Class startClass, SEL sel, const Args&... a
     return rt::send<R, Args...>(self, startClass, sel, args...);
 }
 
-// Convenience for sends by selector name.
+// A selector is a SEL, written "name:"_sel at call sites: there is no send by
+// name string, so nothing looks a selector up per call.
 template <typename R = void, typename... Args>
-R msgSend(const NSObject* self, const char* selector, const Args&... args)
-{
-    return msgSend<R, Args...>(self, sel_registerName(selector), args...);
-}
-
+R msgSend(const NSObject*, const char*, const Args&...) = delete;
 template <typename R = void, typename T, typename... Args>
-R msgSend(const RefPtr<T>& self, const char* selector, const Args&... args)
-{
-    return msgSend<R, Args...>(self.get(), sel_registerName(selector), args...);
-}
+R msgSend(const RefPtr<T>&, const char*, const Args&...) = delete;
 
 inline BOOL respondsToSelector(const NSObject* object, SEL sel)
 {

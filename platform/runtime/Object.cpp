@@ -114,9 +114,8 @@ void objc_setAssociatedObject(id object, const void* key, id value, objc_Associa
         return;
     RefPtr<NSObject> stored = value;
     if (value && (policy == OBJC_ASSOCIATION_COPY || policy == OBJC_ASSOCIATION_COPY_NONATOMIC)) {
-        static SEL copy = sel_registerName("copy");
-        if (respondsToSelector(value, copy))
-            stored = msgSend<RefPtr<NSObject>>(value, copy);
+        if (respondsToSelector(value, "copy"_sel))
+            stored = msgSend<RefPtr<NSObject>>(value, "copy"_sel);
     }
     std::vector<rt::Association> old;
     {
@@ -179,8 +178,7 @@ RefPtr<NSObject> alloc(Class cls)
 }
 RefPtr<NSObject> newObject(Class cls)
 {
-    static SEL init = sel_registerName("init");
-    return msgSend<RefPtr<NSObject>>(alloc(cls), init);
+    return msgSend<RefPtr<NSObject>>(alloc(cls), "init"_sel);
 }
 void initialize(Class)
 {

@@ -178,8 +178,7 @@ void initializeClass(Class cls)
     if (cls->initialized.load(std::memory_order_acquire) || s.initializing.count(cls))
         return;
     s.initializing.insert(cls);
-    static SEL initialize = sel_registerName("initialize");
-    msgSend(cls, initialize);
+    msgSend(cls, "initialize"_sel);
     s.initializing.erase(cls);
     cls->isa()->initialized.store(true, std::memory_order_release);
     cls->initialized.store(true, std::memory_order_release);

@@ -12,9 +12,9 @@ void _SBFVibrantTableViewCell::registerClass(rt::ClassBuilder<_SBFVibrantTableVi
 RefPtr<NSObject> _SBFVibrantTableViewCell::initWithStyleReuseIdentifier(
     NSInteger style, NSObject* reuseIdentifier)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(this, UITableViewCell::classObject(),
-        sel_registerName("initWithStyle:reuseIdentifier:"), style, reuseIdentifier);
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UITableViewCell::classObject(), "initWithStyle:reuseIdentifier:"_sel, style, reuseIdentifier);
     if (self)
-        msgSend(self, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+        msgSend(self, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
     return self;
 }

@@ -83,8 +83,8 @@ void UIApplication::clearOpenedURLs()
 
 double UIScreenWidthForStatusBarOrientation()
 {
-    auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation");
-    CGRect bounds = msgSend<CGRect>(UIScreen::mainScreen(), "bounds");
+    auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
+    CGRect bounds = msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel);
     bool portrait = orientation == UIInterfaceOrientationPortrait
         || orientation == UIInterfaceOrientationPortraitUpsideDown;
     return portrait ? bounds.size.width : bounds.size.height;

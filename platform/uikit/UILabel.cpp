@@ -41,7 +41,7 @@ RefPtr<NSObject> UILabel::initWithFrame(CGRect frame)
 {
     rt::assertIsMainThread();
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     m_font = UIFont::systemFont(17);
@@ -144,7 +144,7 @@ CGSize UILabel::textSize(CGSize limit) const
 
 void UILabel::drawRect(CGRect rect)
 {
-    msgSend(this, "drawTextInRect:", rect);
+    msgSend(this, "drawTextInRect:"_sel, rect);
 }
 
 void UILabel::drawTextInRect(CGRect rect)

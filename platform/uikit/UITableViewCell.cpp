@@ -51,9 +51,9 @@ RefPtr<NSObject> UITableViewCell::initWithFrame(CGRect frame)
 {
     rt::assertIsMainThread();
     auto self = msgSend<RefPtr<NSObject>>(
-        this, "initWithStyle:reuseIdentifier:", NSInteger(UITableViewCellStyleDefault), nullptr);
+        this, "initWithStyle:reuseIdentifier:"_sel, NSInteger(UITableViewCellStyleDefault), nullptr);
     if (self)
-        msgSend(self, "setFrame:", frame);
+        msgSend(self, "setFrame:"_sel, frame);
     return self;
 }
 
@@ -61,7 +61,7 @@ RefPtr<NSObject> UITableViewCell::initWithStyleReuseIdentifier(NSInteger style, 
 {
     rt::assertIsMainThread();
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRect {{0, 0}, defaultCellSize});
+        this, UIView::classObject(), "initWithFrame:"_sel, CGRect {{0, 0}, defaultCellSize});
     if (!self)
         return nullptr;
     m_style = style;
@@ -109,7 +109,7 @@ void UITableViewCell::setSelectedBackgroundView(NSObject* view)
 void UITableViewCell::setEditing(bool editing)
 {
     rt::assertIsMainThread();
-    msgSend(this, "setEditing:animated:", editing, false);
+    msgSend(this, "setEditing:animated:"_sel, editing, false);
 }
 
 void UITableViewCell::setEditingAnimated(bool editing, bool)
@@ -121,7 +121,7 @@ void UITableViewCell::setEditingAnimated(bool editing, bool)
 void UITableViewCell::setSelected(bool selected)
 {
     rt::assertIsMainThread();
-    msgSend(this, "setSelected:animated:", selected, false);
+    msgSend(this, "setSelected:animated:"_sel, selected, false);
 }
 
 void UITableViewCell::setSelectedAnimated(bool selected, bool)
@@ -133,7 +133,7 @@ void UITableViewCell::setSelectedAnimated(bool selected, bool)
 void UITableViewCell::setHighlighted(bool highlighted)
 {
     rt::assertIsMainThread();
-    msgSend(this, "setHighlighted:animated:", highlighted, false);
+    msgSend(this, "setHighlighted:animated:"_sel, highlighted, false);
 }
 
 void UITableViewCell::setHighlightedAnimated(bool highlighted, bool)
@@ -167,12 +167,12 @@ CGFloat UITableViewCell::accessoryWidth(NSInteger type)
 void UITableViewCell::layoutSubviews()
 {
     rt::assertIsMainThread();
-    msgSendSuper(this, UIView::classObject(), sel_registerName("layoutSubviews"));
+    msgSendSuper(this, UIView::classObject(), "layoutSubviews"_sel);
     CGRect bounds = this->bounds();
     CGFloat left = m_editing ? editingControlWidth : 0;
     CGFloat right = accessoryWidth(m_editing ? m_editingAccessoryType : m_accessoryType);
     CGRect content {{left, 0}, {std::max(0.0, bounds.size.width - left - right), bounds.size.height}};
-    msgSend(m_contentView, "setFrame:", content);
+    msgSend(m_contentView, "setFrame:"_sel, content);
 
     if (m_editing && m_tableEditingStyle) {
         if (!m_editingControl)
@@ -180,7 +180,7 @@ void UITableViewCell::layoutSubviews()
         static_cast<UITableViewCellEditingControl*>(m_editingControl.get())
             ->setInserting(m_tableEditingStyle == 2);
         addSubview(m_editingControl.get());
-        msgSend(m_editingControl, "setFrame:", CGRectMake(0, 0, editingControlWidth, bounds.size.height));
+        msgSend(m_editingControl, "setFrame:"_sel, CGRectMake(0, 0, editingControlWidth, bounds.size.height));
     } else if (m_editingControl)
         m_editingControl->removeFromSuperview();
 
@@ -188,7 +188,7 @@ void UITableViewCell::layoutSubviews()
         = (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;
     if (m_selectedBackgroundView && showsSelection) {
         insertSubviewAtIndex(m_selectedBackgroundView.get(), 0);
-        msgSend(m_selectedBackgroundView, "setFrame:", bounds);
+        msgSend(m_selectedBackgroundView, "setFrame:"_sel, bounds);
     } else if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
 }

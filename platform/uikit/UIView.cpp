@@ -67,7 +67,7 @@ UIView::~UIView()
 RefPtr<NSObject> UIView::init()
 {
     rt::assertIsMainThread();
-    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:", CGRectZero);
+    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:"_sel, CGRectZero);
 }
 
 RefPtr<NSObject> UIView::initWithFrame(CGRect frame)
@@ -147,14 +147,14 @@ void UIView::resizeSubviews(CGSize oldSize)
         NSUInteger mask = subview->m_autoresizingMask;
         if (!mask)
             continue;
-        CGRect frame = msgSend<CGRect>(subview, "frame");
+        CGRect frame = msgSend<CGRect>(subview, "frame"_sel);
         resizeAxis(frame.origin.x, frame.size.width, oldSize.width, m_frame.size.width,
             mask & UIViewAutoresizingFlexibleLeftMargin, mask & UIViewAutoresizingFlexibleWidth,
             mask & UIViewAutoresizingFlexibleRightMargin);
         resizeAxis(frame.origin.y, frame.size.height, oldSize.height, m_frame.size.height,
             mask & UIViewAutoresizingFlexibleTopMargin, mask & UIViewAutoresizingFlexibleHeight,
             mask & UIViewAutoresizingFlexibleBottomMargin);
-        msgSend(subview, "setFrame:", frame);
+        msgSend(subview, "setFrame:"_sel, frame);
     }
 }
 
@@ -250,11 +250,11 @@ void UIView::layoutIfNeeded()
     rt::assertIsMainThread();
     if (m_needsLayout) {
         m_needsLayout = false;
-        msgSend(this, "layoutSubviews");
+        msgSend(this, "layoutSubviews"_sel);
     }
     auto subviews = m_subviews;
     for (auto& subview : subviews)
-        msgSend(subview, "layoutIfNeeded");
+        msgSend(subview, "layoutIfNeeded"_sel);
 }
 
 void UIView::layoutSubviews()
@@ -273,8 +273,8 @@ CGSize UIView::sizeThatFits(CGSize) const
 void UIView::sizeToFit()
 {
     rt::assertIsMainThread();
-    CGSize size = msgSend<CGSize>(this, "sizeThatFits:", m_frame.size);
-    msgSend(this, "setFrame:", CGRect {m_frame.origin, size});
+    CGSize size = msgSend<CGSize>(this, "sizeThatFits:"_sel, m_frame.size);
+    msgSend(this, "setFrame:"_sel, CGRect {m_frame.origin, size});
 }
 
 CGSize UIView::intrinsicContentSize() const
@@ -327,7 +327,7 @@ namespace {
 
 void describeTree(const UIView* view, const std::string& indent, std::string& out)
 {
-    auto line = msgSend<RefPtr<NSString>>(view, "description");
+    auto line = msgSend<RefPtr<NSString>>(view, "description"_sel);
     out += indent + (line ? line->utf8() : std::string()) + "\n";
     for (auto& subview : view->subviewList())
         describeTree(subview.get(), indent + "   | ", out);

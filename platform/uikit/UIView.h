@@ -138,6 +138,6 @@ std::string UIViewFormatNumber(CGFloat);
 // initWithFrame:, both sent as messages.
 template <typename T = UIView> RefPtr<T> makeView(CGRect frame = {})
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(T::classObject(), "alloc");
-    return dynamicDowncast<T>(msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:", frame));
+    auto allocated = msgSend<RefPtr<NSObject>>(T::classObject(), "alloc"_sel);
+    return dynamicDowncast<T>(msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:"_sel, frame));
 }

@@ -67,7 +67,7 @@ void renderView(UIView* view, CGContextRef context, bool atOrigin)
         context->fillColor = {0, 0, 0, 1};
         context->blendMode = kCGBlendModeNormal;
         cairo_save(cr);
-        msgSend(view, "drawRect:", bounds);
+        msgSend(view, "drawRect:"_sel, bounds);
         cairo_restore(cr);
         context->fillColor = fillColor;
         context->blendMode = blendMode;
@@ -89,7 +89,7 @@ void UIViewRenderInContext(UIView* view, CGContextRef context)
 {
     if (!view || !context)
         return;
-    msgSend(view, "layoutIfNeeded");
+    msgSend(view, "layoutIfNeeded"_sel);
     renderView(view, context, true);
 }
 
@@ -97,7 +97,7 @@ RefPtr<UIImage> UIViewRenderImage(UIView* view, CGFloat scale)
 {
     if (!view)
         return nullptr;
-    msgSend(view, "layoutIfNeeded");
+    msgSend(view, "layoutIfNeeded"_sel);
     UIGraphicsBeginImageContextWithOptions(view->bounds().size, false, scale);
     CGContextRef context = UIGraphicsGetCurrentContext();
     if (!context)

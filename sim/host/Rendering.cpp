@@ -16,18 +16,18 @@ namespace {
 // The Notification Center's rows are white on its dark backdrop.
 constexpr CGFloat rowHeight = 56;
 
-RefPtr<NSObject> instanceOf(const char* className, const char* initializer, auto... arguments)
+RefPtr<NSObject> instanceOf(const char* className, SEL initializer, auto... arguments)
 {
     Class cls = objc_getClass(className);
     if (!cls)
         return nullptr;
-    return msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), initializer, arguments...);
+    return msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), initializer, arguments...);
 }
 
 RefPtr<NSArray> recentCalls()
 {
-    auto manager = instanceOf("CHManager", "init");
-    return dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(manager, "recentCalls"));
+    auto manager = instanceOf("CHManager", "init"_sel);
+    return dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(manager, "recentCalls"_sel));
 }
 
 CGFloat screenWidth()
@@ -61,11 +61,11 @@ Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows)
     CGFloat y = 0;
     for (size_t i = 0; i < count; ++i) {
         auto call = calls->objectAtIndex(i);
-        auto cell = instanceOf("TLVelmoraTableViewCell", "initWithStyle:reuseIdentifier:", NSInteger(0),
+        auto cell = instanceOf("TLVelmoraTableViewCell", "initWithStyle:reuseIdentifier:"_sel, NSInteger(0),
             NSString::create("CellIdentifier").get());
-        msgSend(cell, "setFrame:", CGRectMake(0, y, width, rowHeight));
-        msgSend(cell, "setAccessoryType:", NSInteger(4));
-        msgSend(cell, "setRecentCall:", call.get());
+        msgSend(cell, "setFrame:"_sel, CGRectMake(0, y, width, rowHeight));
+        msgSend(cell, "setAccessoryType:"_sel, NSInteger(4));
+        msgSend(cell, "setRecentCall:"_sel, call.get());
         list->addSubview(cell.get());
         y += rowHeight;
     }
@@ -106,10 +106,10 @@ Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath)
     auto calls = recentCalls();
     if (!calls || recordIndex >= calls->count())
         return {false, "the call history has no record " + std::to_string(recordIndex)};
-    auto header
-        = dynamicDowncast<UIView>(instanceOf("TLVelmoraPersonPhoneHeaderView", "initWithFrame:", CGRectZero));
-    msgSend(header, "setCall:", calls->objectAtIndex(recordIndex).get());
-    CGSize size = msgSend<CGSize>(header, "sizeThatFits:", CGSizeMake(screenWidth(), 0));
+    auto header = dynamicDowncast<UIView>(
+        instanceOf("TLVelmoraPersonPhoneHeaderView", "initWithFrame:"_sel, CGRectZero));
+    msgSend(header, "setCall:"_sel, calls->objectAtIndex(recordIndex).get());
+    CGSize size = msgSend<CGSize>(header, "sizeThatFits:"_sel, CGSizeMake(screenWidth(), 0));
     header->setFrame(CGRectMake(0, 0, size.width, size.height));
     // A contact card is white.
     header->setBackgroundColor(UIColor::create(1, 1, 1, 1).get());

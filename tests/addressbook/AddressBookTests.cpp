@@ -28,8 +28,8 @@ protected:
 
     static std::string format(const char* text)
     {
-        auto formatted = msgSend<RefPtr<NSString>>(
-            ABPhoneFormatting::classObject(), "abCopyPhoneNumberFromString:", NSString::create(text).get());
+        auto formatted = msgSend<RefPtr<NSString>>(ABPhoneFormatting::classObject(),
+            "abCopyPhoneNumberFromString:"_sel, NSString::create(text).get());
         return formatted ? formatted->utf8() : "<nil>";
     }
 };
@@ -68,14 +68,14 @@ TEST_F(AddressBookTest, CameraCapabilityFollowsTheModel)
         bool camera;
     };
     auto manager
-        = msgSend<RefPtr<NSObject>>(ABCapabilitiesManager::classObject(), "defaultCapabilitiesManager");
+        = msgSend<RefPtr<NSObject>>(ABCapabilitiesManager::classObject(), "defaultCapabilitiesManager"_sel);
     ASSERT_TRUE(manager);
     for (auto [model, camera] : {Case {"iPhone1,2", false}, Case {"iPhone2,1", false},
              Case {"iPhone3,1", true}, Case {"iPhone7,2", true}, Case {"iPad1,1", false},
              Case {"iPad2,1", true}, Case {"iPad4,4", true}, Case {"iPod3,1", false}, Case {"iPod4,1", true},
              Case {"iPod7,1", true}, Case {"AppleTV2,1", false}, Case {"iPhone", false}, Case {"", false}}) {
         setDevice(model, "en_US");
-        EXPECT_EQ(msgSend<BOOL>(manager, "hasCameraCapability"), camera) << model;
+        EXPECT_EQ(msgSend<BOOL>(manager, "hasCameraCapability"_sel), camera) << model;
     }
 }
 

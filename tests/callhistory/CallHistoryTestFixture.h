@@ -23,15 +23,15 @@ protected:
     static RefPtr<CHManager> makeManager(bool registered = true)
     {
         auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
         if (registered)
-            msgSend(manager, "registerForNotifications");
+            msgSend(manager, "registerForNotifications"_sel);
         return manager;
     }
 
     static RefPtr<NSArray> recentCalls(CHManager* manager)
     {
-        return msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+        return msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
     }
 
     static std::string addCall(const std::string& address, double date,

@@ -47,9 +47,9 @@ TEST_F(CallHistoryTest, StoredColumnsGiveStatusTypeAndDuration)
     ASSERT_EQ(calls->count(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         auto call = calls->objectAtIndex(i);
-        EXPECT_EQ(msgSend<uint32_t>(call, "callStatus"), cases[i].status) << cases[i].row;
-        EXPECT_EQ(msgSend<uint32_t>(call, "callType"), cases[i].type) << cases[i].row;
-        EXPECT_EQ(msgSend<double>(call, "duration"), cases[i].duration) << cases[i].row;
+        EXPECT_EQ(msgSend<uint32_t>(call, "callStatus"_sel), cases[i].status) << cases[i].row;
+        EXPECT_EQ(msgSend<uint32_t>(call, "callType"_sel), cases[i].type) << cases[i].row;
+        EXPECT_EQ(msgSend<double>(call, "duration"_sel), cases[i].duration) << cases[i].row;
     }
 }
 
@@ -122,8 +122,8 @@ TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
             {"Anna Smith", "Work", int(anna), mail}, {nullptr, nullptr, 0, -1}};
     for (size_t i = 0; i < calls->count(); ++i) {
         auto call = calls->objectAtIndex(i);
-        auto name = msgSend<RefPtr<NSString>>(call, "callerName");
-        auto label = msgSend<RefPtr<NSString>>(call, "callerIdLabel");
+        auto name = msgSend<RefPtr<NSString>>(call, "callerName"_sel);
+        auto label = msgSend<RefPtr<NSString>>(call, "callerIdLabel"_sel);
         if (expected[i].name) {
             EXPECT_EQ(name->utf8(), expected[i].name) << i;
             ASSERT_TRUE(label) << i;
@@ -132,13 +132,14 @@ TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
             EXPECT_EQ(name, nullptr) << i;
             EXPECT_EQ(label, nullptr) << i;
         }
-        EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "addressBookRecordId")->intValue(), expected[i].recordId)
+        EXPECT_EQ(
+            msgSend<RefPtr<NSNumber>>(call, "addressBookRecordId"_sel)->intValue(), expected[i].recordId)
             << i;
-        EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "addressBookCallerIDMultiValueId")->integerValue(),
+        EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "addressBookCallerIDMultiValueId"_sel)->integerValue(),
             expected[i].multiValueId)
             << i;
-        auto person = dynamicDowncast<ABPerson>(
-            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(call, "phoneBookManager"), "getABRecordRef"));
+        auto person = dynamicDowncast<ABPerson>(msgSend<RefPtr<NSObject>>(
+            msgSend<RefPtr<NSObject>>(call, "phoneBookManager"_sel), "getABRecordRef"_sel));
         EXPECT_EQ(person ? person->recordID() : 0, expected[i].recordId) << i;
     }
 }

@@ -21,7 +21,7 @@ std::vector<std::string> uniqueIds(NSArray* calls)
 {
     std::vector<std::string> ids;
     for (auto& call : *calls)
-        ids.push_back(msgSend<RefPtr<NSString>>(call, "uniqueId")->utf8());
+        ids.push_back(msgSend<RefPtr<NSString>>(call, "uniqueId"_sel)->utf8());
     return ids;
 }
 
@@ -58,7 +58,7 @@ TEST_F(CallHistoryTest, WhatOneManagerStoresAndDeletesAnotherSees)
     EXPECT_EQ(uniqueIds(recentCalls(second.get()).get()), (std::vector {newest, newer, older}));
 
     auto middle = recentCalls(first.get())->objectAs<CHRecentCall>(1);
-    msgSend(first, "deleteCall:", middle.get());
+    msgSend(first, "deleteCall:"_sel, middle.get());
     EXPECT_EQ(uniqueIds(recentCalls(first.get()).get()), (std::vector {newest, older}));
     EXPECT_EQ(uniqueIds(recentCalls(second.get()).get()), (std::vector {newest, older}));
 
@@ -80,7 +80,7 @@ TEST_F(CallHistoryTest, AManagerSeesACallAddedByAnotherProcess)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     auto calls = recentCalls(manager.get());
     ASSERT_EQ(calls->count(), 2u);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(calls->objectAtIndex(0), "callerId")->utf8(), "4155550002");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(calls->objectAtIndex(0), "callerId"_sel)->utf8(), "4155550002");
 }
 
 TEST_F(CallHistoryTest, DeletionsOnTheGlobalQueueWhileTheMainThreadLoads)
@@ -93,7 +93,7 @@ TEST_F(CallHistoryTest, DeletionsOnTheGlobalQueueWhileTheMainThreadLoads)
     for (size_t i = 0; i < calls->count(); i += 2) {
         RefPtr<NSObject> call = calls->objectAtIndex(i);
         dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0),
-            [manager, call] { msgSend(manager, "deleteCall:", call.get()); });
+            [manager, call] { msgSend(manager, "deleteCall:"_sel, call.get()); });
     }
     size_t seen = 60;
     while (foundation::globalQueueBusy()) {
@@ -114,8 +114,8 @@ TEST_F(CallHistoryTest, DeleteAllThenFlushIsWhatAFreshManagerFinds)
         addCall("4155550001", 1000 + i);
     auto manager = makeManager();
     ASSERT_EQ(recentCalls(manager.get())->count(), 5u);
-    msgSend(manager, "deleteAllCalls");
-    msgSend(manager, "flush");
+    msgSend(manager, "deleteAllCalls"_sel);
+    msgSend(manager, "flush"_sel);
     EXPECT_EQ(recentCalls(manager.get())->count(), 0u);
     EXPECT_EQ(recentCalls(makeManager(false).get())->count(), 0u);
 }
@@ -135,8 +135,8 @@ TEST_F(CallHistoryTest, ChangesAreAnnouncedOnTheTelephonyCenter)
     addCall("4155550001", 1000);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(names, std::vector<std::string> {callhistory::databaseChangedNotification});
-    msgSend(manager, "deleteCall:", recentCalls(manager.get())->objectAtIndex(0).get());
-    msgSend(manager, "deleteAllCalls");
+    msgSend(manager, "deleteCall:"_sel, recentCalls(manager.get())->objectAtIndex(0).get());
+    msgSend(manager, "deleteAllCalls"_sel);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(names.size(), 3u);
     CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &observer);
@@ -163,8 +163,8 @@ TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
         testing::internal::CaptureStderr();
         auto manager = makeManager();
         auto calls = recentCalls(manager.get());
-        msgSend(manager, "deleteAllCalls");
-        msgSend(manager, "flush");
+        msgSend(manager, "deleteAllCalls"_sel);
+        msgSend(manager, "flush"_sel);
         std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(calls) << what;
         EXPECT_EQ(calls->count(), 0u) << what;
@@ -186,7 +186,7 @@ TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
     std::string id = callhistory::CallHistoryStore::open()->addCall(facetime);
     auto call = recentCalls(makeManager().get())->objectAs<CHRecentCall>(0);
     ASSERT_TRUE(call);
-    auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences");
+    auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences"_sel);
     ASSERT_TRUE(occurrences);
     ASSERT_EQ(occurrences->count(), 1u);
     auto occurrence = occurrences->objectAs<NSDictionary>(0);
@@ -196,11 +196,11 @@ TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
     EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceCallTypeKey)->integerValue(), 8);
     EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceDurationKey)->doubleValue(), 42);
     EXPECT_EQ(occurrence->get<NSNumber>(kCHCallOccurrenceDataUsageKey)->integerValue(), 123456);
-    EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "dataUsage")->integerValue(), 123456);
+    EXPECT_EQ(msgSend<RefPtr<NSNumber>>(call, "dataUsage"_sel)->integerValue(), 123456);
 
-    EXPECT_FALSE(msgSend<BOOL>(call, "multiCall"));
-    msgSend(call, "setMultiCall:", YES);
-    EXPECT_TRUE(msgSend<BOOL>(call, "multiCall"));
+    EXPECT_FALSE(msgSend<BOOL>(call, "multiCall"_sel));
+    msgSend(call, "setMultiCall:"_sel, YES);
+    EXPECT_TRUE(msgSend<BOOL>(call, "multiCall"_sel));
 }
 
 TEST_F(CallHistoryTest, AStoreLeftWithAHotJournalShowsItsHistoryAndStaysWritable)

@@ -54,15 +54,16 @@ TEST_F(CalendarTest, ComponentsFollowTheLocalesWeekRulesAndTheZone)
 TEST_F(CalendarTest, MessagesReachTheCalendar)
 {
     useDevice("de_DE", "Europe/Berlin");
-    auto calendar = msgSend<RefPtr<NSCalendar>>(NSCalendar::classObject(), "currentCalendar");
+    auto calendar = msgSend<RefPtr<NSCalendar>>(NSCalendar::classObject(), "currentCalendar"_sel);
     auto date = NSDate::create(wallClock(2026, 3, 8, 23, 0, 0, berlinWinter));
     auto parts = msgSend<RefPtr<NSDateComponents>>(
-        calendar, "components:fromDate:", NSUInteger(NSWeekCalendarUnit | NSCalendarUnitDay), date.get());
-    EXPECT_EQ(msgSend<NSInteger>(parts, "week"), 10);
-    EXPECT_EQ(msgSend<NSInteger>(parts, "day"), 8);
-    EXPECT_EQ(msgSend<NSInteger>(parts, "hour"), NSUndefinedDateComponent);
-    EXPECT_EQ(msgSend<NSUInteger>(calendar, "firstWeekday"), 2u);
-    EXPECT_FALSE(msgSend<RefPtr<NSDateComponents>>(calendar, "components:fromDate:", NSUInteger(4), nullptr));
+        calendar, "components:fromDate:"_sel, NSUInteger(NSWeekCalendarUnit | NSCalendarUnitDay), date.get());
+    EXPECT_EQ(msgSend<NSInteger>(parts, "week"_sel), 10);
+    EXPECT_EQ(msgSend<NSInteger>(parts, "day"_sel), 8);
+    EXPECT_EQ(msgSend<NSInteger>(parts, "hour"_sel), NSUndefinedDateComponent);
+    EXPECT_EQ(msgSend<NSUInteger>(calendar, "firstWeekday"_sel), 2u);
+    EXPECT_FALSE(
+        msgSend<RefPtr<NSDateComponents>>(calendar, "components:fromDate:"_sel, NSUInteger(4), nullptr));
 }
 
 TEST_F(CalendarTest, DateFromComponentsReadsTheWallClockOfTheZone)

@@ -38,8 +38,8 @@ TEST_F(DateFormatter, RelativeDaysUseTheLocalesWordsAroundThePlatformsToday)
         // Far from the system clock's today, so only the platform's clock can make these words.
         setNow(wallClock(2026, 3, 10, 0, 30, 0, c.offset));
         auto formatter = NSDateFormatter::create();
-        msgSend(formatter, "setDateStyle:", NSUInteger(c.style));
-        msgSend(formatter, "setDoesRelativeDateFormatting:", YES);
+        msgSend(formatter, "setDateStyle:"_sel, NSUInteger(c.style));
+        msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
         EXPECT_EQ(format(*formatter, wallClock(2026, 3, 10 - c.daysBefore, 0, 10, 0, c.offset)), c.expected);
         EXPECT_NE(format(*formatter, wallClock(2026, 3, 9 - c.daysBefore, 23, 50, 0, c.offset)), c.expected)
             << "ten minutes earlier is another day";
@@ -98,7 +98,7 @@ TEST_F(DateFormatter, TheLastOfPatternAndStyleDecides)
     formatter->setDoesRelativeDateFormatting(YES);
     formatter->setDateStyle(NSDateFormatterShortStyle);
     formatter->setDateFormat(NSString::create("EEEE").get());
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(formatter, "dateFormat")->utf8(), "EEEE");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(formatter, "dateFormat"_sel)->utf8(), "EEEE");
     EXPECT_EQ(format(*formatter, sunday), "Sonntag") << "a pattern is never relative";
     formatter->setDateStyle(NSDateFormatterShortStyle);
     EXPECT_NE(formatter->dateFormat()->utf8(), "EEEE");

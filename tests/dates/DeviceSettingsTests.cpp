@@ -71,7 +71,8 @@ TEST_F(DeviceSettings, OffsetFromGMTFollowsDaylightSaving)
         auto zone = NSTimeZone::timeZoneWithName(nullptr, NSString::create(c.zone).get());
         ASSERT_TRUE(zone);
         EXPECT_EQ(zone->name()->utf8(), c.zone);
-        EXPECT_EQ(msgSend<NSInteger>(zone, "secondsFromGMTForDate:", NSDate::create(c.date).get()), c.offset);
+        EXPECT_EQ(
+            msgSend<NSInteger>(zone, "secondsFromGMTForDate:"_sel, NSDate::create(c.date).get()), c.offset);
     }
     EXPECT_FALSE(NSTimeZone::timeZoneWithName(nullptr, NSString::create("Atlantis/Poseidonis").get()));
     EXPECT_FALSE(NSTimeZone::timeZoneWithName(nullptr, nullptr));

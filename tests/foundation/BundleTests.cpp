@@ -45,19 +45,19 @@ protected:
     RefPtr<NSBundle> open(const std::string& path)
     {
         return msgSend<RefPtr<NSBundle>>(
-            NSBundle::classObject(), "bundleWithPath:", NSString::create(path).get());
+            NSBundle::classObject(), "bundleWithPath:"_sel, NSString::create(path).get());
     }
     RefPtr<NSBundle> byIdentifier(const std::string& identifier)
     {
         return msgSend<RefPtr<NSBundle>>(
-            NSBundle::classObject(), "bundleWithIdentifier:", NSString::create(identifier).get());
+            NSBundle::classObject(), "bundleWithIdentifier:"_sel, NSString::create(identifier).get());
     }
     std::string localized(
         const RefPtr<NSBundle>& bundle, const char* key, const char* value, const char* table)
     {
         auto string = [](const char* s) { return s ? NSString::create(s) : nullptr; };
-        return text(msgSend<RefPtr<NSString>>(bundle, "localizedStringForKey:value:table:", string(key).get(),
-            string(value).get(), string(table).get()));
+        return text(msgSend<RefPtr<NSString>>(bundle, "localizedStringForKey:value:table:"_sel,
+            string(key).get(), string(value).get(), string(table).get()));
     }
 };
 
@@ -117,17 +117,18 @@ TEST_F(BundleTest, OpensByPathOnlyWithInfoPlist)
     auto bundle = open("/Applications/Phone.app/");
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle, open("/Applications/Phone.app"));
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier")), "com.example.phone");
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(bundle, "bundlePath")), "/Applications/Phone.app");
-    EXPECT_TRUE(msgSend<RefPtr<NSDictionary>>(bundle, "infoDictionary")->get<NSString>("CFBundleIdentifier"));
-    EXPECT_FALSE(msgSend<bool>(bundle, "isLoaded"));
-    EXPECT_TRUE(msgSend<bool>(bundle, "load"));
-    EXPECT_TRUE(msgSend<bool>(bundle, "isLoaded"));
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier"_sel)), "com.example.phone");
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(bundle, "bundlePath"_sel)), "/Applications/Phone.app");
+    EXPECT_TRUE(
+        msgSend<RefPtr<NSDictionary>>(bundle, "infoDictionary"_sel)->get<NSString>("CFBundleIdentifier"));
+    EXPECT_FALSE(msgSend<bool>(bundle, "isLoaded"_sel));
+    EXPECT_TRUE(msgSend<bool>(bundle, "load"_sel));
+    EXPECT_TRUE(msgSend<bool>(bundle, "isLoaded"_sel));
 
     EXPECT_FALSE(open("/Applications/Empty.app"));
     EXPECT_FALSE(open("/Applications/Missing.app"));
     EXPECT_FALSE(open("relative/Phone.app"));
-    EXPECT_FALSE(msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithPath:", nullptr));
+    EXPECT_FALSE(msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "bundleWithPath:"_sel, nullptr));
 }
 
 TEST_F(BundleTest, KnowsFrameworksAndOpenedAppsByIdentifier)
@@ -137,8 +138,8 @@ TEST_F(BundleTest, KnowsFrameworksAndOpenedAppsByIdentifier)
 
     auto framework = byIdentifier("com.example.ui");
     ASSERT_TRUE(framework);
-    EXPECT_TRUE(msgSend<bool>(framework, "isLoaded"));
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(framework, "bundlePath")),
+    EXPECT_TRUE(msgSend<bool>(framework, "isLoaded"_sel));
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(framework, "bundlePath"_sel)),
         "/System/Library/Frameworks/UIKit.framework");
 
     EXPECT_FALSE(byIdentifier("com.example.phone"));

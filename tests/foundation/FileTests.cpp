@@ -42,7 +42,8 @@ TEST_F(DevicePathTest, PathsResolveInsideTheRootAndNeverAbove)
         if (c.inside && !*c.inside)
             expected = m_root.string();
         EXPECT_EQ(foundation::resolveDevicePath(c.devicePath), expected) << c.devicePath;
-        EXPECT_STREQ(msgSend<const char*>(str(c.devicePath), "fileSystemRepresentation"), expected.c_str())
+        EXPECT_STREQ(
+            msgSend<const char*>(str(c.devicePath), "fileSystemRepresentation"_sel), expected.c_str())
             << c.devicePath;
     }
 }
@@ -51,10 +52,10 @@ TEST_F(DevicePathTest, AFileBesideTheRootCannotBeReachedByClimbing)
 {
     auto beside = m_root.parent_path() / (m_root.filename().string() + ".beside");
     std::ofstream(beside) << "secret";
-    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager");
+    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager"_sel);
     std::string climbing = "/../" + beside.filename().string();
-    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:", str(climbing.c_str())));
-    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str(climbing.c_str()), noError));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:"_sel, str(climbing.c_str())));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:"_sel, str(climbing.c_str()), noError));
     EXPECT_TRUE(std::filesystem::exists(beside));
     std::filesystem::remove(beside);
 }
@@ -68,8 +69,8 @@ TEST_F(DevicePathTest, HomeAndTemporaryFoldersAreDevicePaths)
 
 TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
 {
-    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager");
-    const char* createDirectory = "createDirectoryAtPath:withIntermediateDirectories:attributes:error:";
+    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager"_sel);
+    SEL createDirectory = "createDirectoryAtPath:withIntermediateDirectories:attributes:error:"_sel;
     RefPtr<NSError> error;
     EXPECT_FALSE(
         msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), false, nullptr, &error));
@@ -89,20 +90,21 @@ TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
     writeRaw("/var/mobile/Library/b.txt", "b");
     writeRaw("/var/mobile/Library/a.txt", "a");
     auto names = msgSend<RefPtr<NSArray>>(
-        manager, "contentsOfDirectoryAtPath:error:", str("/var/mobile/Library"), noError);
+        manager, "contentsOfDirectoryAtPath:error:"_sel, str("/var/mobile/Library"), noError);
     ASSERT_TRUE(names);
     EXPECT_TRUE(names->isEqual(NSArray::create({str("Caches"), str("a.txt"), str("b.txt")}).get()));
     EXPECT_FALSE(
-        msgSend<RefPtr<NSArray>>(manager, "contentsOfDirectoryAtPath:error:", str("/nowhere"), &error));
+        msgSend<RefPtr<NSArray>>(manager, "contentsOfDirectoryAtPath:error:"_sel, str("/nowhere"), &error));
 
-    EXPECT_TRUE(msgSend<BOOL>(manager, "fileExistsAtPath:", str("/var/mobile/Library/a.txt")));
-    EXPECT_TRUE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/var/mobile/Library"), noError));
-    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:", str("/var/mobile/Library/a.txt")));
+    EXPECT_TRUE(msgSend<BOOL>(manager, "fileExistsAtPath:"_sel, str("/var/mobile/Library/a.txt")));
+    EXPECT_TRUE(msgSend<BOOL>(manager, "removeItemAtPath:error:"_sel, str("/var/mobile/Library"), noError));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "fileExistsAtPath:"_sel, str("/var/mobile/Library/a.txt")));
     error = nullptr;
-    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/var/mobile/Library"), &error));
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:"_sel, str("/var/mobile/Library"), &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), ENOENT);
-    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:", str("/"), noError)) << "the device stays";
+    EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:"_sel, str("/"), noError))
+        << "the device stays";
     EXPECT_TRUE(std::filesystem::exists(m_root));
 }
 
@@ -110,16 +112,16 @@ using ProcessFacts = EnvironmentTest;
 
 TEST_F(ProcessFacts, BundleIdentifierAndProcessNameAreWhatTheHostSet)
 {
-    auto bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "mainBundle");
+    auto bundle = msgSend<RefPtr<NSBundle>>(NSBundle::classObject(), "mainBundle"_sel);
     foundation::setMainBundleIdentifier("");
-    EXPECT_FALSE(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier"));
+    EXPECT_FALSE(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier"_sel));
     foundation::setMainBundleIdentifier("com.velmora.tests");
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier")->utf8(), "com.velmora.tests");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(bundle, "bundleIdentifier"_sel)->utf8(), "com.velmora.tests");
     foundation::setMainBundleIdentifier("");
 
     rt::setProcessName("Preferences");
-    auto info = msgSend<RefPtr<NSProcessInfo>>(NSProcessInfo::classObject(), "processInfo");
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(info, "processName")->utf8(), "Preferences");
+    auto info = msgSend<RefPtr<NSProcessInfo>>(NSProcessInfo::classObject(), "processInfo"_sel);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(info, "processName"_sel)->utf8(), "Preferences");
 }
 
 } // namespace

@@ -69,16 +69,16 @@ protected:
     void observe(NSObject* observer, const char* name, NSObject* sender = nullptr,
         const char* selector = "noteArrived:")
     {
-        msgSend(m_center, "addObserver:selector:name:object:", observer, sel_registerName(selector),
+        msgSend(m_center, "addObserver:selector:name:object:"_sel, observer, sel_registerName(selector),
             name ? str(name) : nullptr, sender);
     }
     void post(const char* name, NSObject* sender = nullptr)
     {
-        msgSend(m_center, "postNotificationName:object:", str(name), sender);
+        msgSend(m_center, "postNotificationName:object:"_sel, str(name), sender);
     }
 
     RefPtr<NSNotificationCenter> m_center
-        = msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "new");
+        = msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "new"_sel);
 };
 
 using Deliveries = std::vector<std::string>;
@@ -122,11 +122,11 @@ TEST_F(NotificationCenterTest, NotificationCarriesItsSenderAndUserInfo)
     RefPtr<NSNotification> received;
     observer->setReaction([&](NoteTaker*, NSNotification* notification) { received = notification; });
     observe(observer.get(), "Changed");
-    msgSend(m_center, "postNotificationName:object:userInfo:", str("Changed"), sender, info);
+    msgSend(m_center, "postNotificationName:object:userInfo:"_sel, str("Changed"), sender, info);
     ASSERT_TRUE(received);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(received, "object"), sender);
-    EXPECT_EQ(msgSend<RefPtr<NSDictionary>>(received, "userInfo"), info);
-    EXPECT_TRUE(str("Changed")->isEqual(msgSend<RefPtr<NSString>>(received, "name").get()));
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(received, "object"_sel), sender);
+    EXPECT_EQ(msgSend<RefPtr<NSDictionary>>(received, "userInfo"_sel), info);
+    EXPECT_TRUE(str("Changed")->isEqual(msgSend<RefPtr<NSString>>(received, "name"_sel).get()));
 }
 
 TEST_F(NotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
@@ -134,7 +134,7 @@ TEST_F(NotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
     auto leaving = make<NoteTaker>("leaving");
     auto staying = make<NoteTaker>("staying");
     leaving->setReaction(
-        [this](NoteTaker* self, NSNotification*) { msgSend(m_center, "removeObserver:", self); });
+        [this](NoteTaker* self, NSNotification*) { msgSend(m_center, "removeObserver:"_sel, self); });
     observe(leaving.get(), "Tick");
     observe(staying.get(), "Tick");
     post("Tick");
@@ -148,7 +148,7 @@ TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPostTakeEffectAtOnc
     auto second = make<NoteTaker>("second");
     auto late = make<NoteTaker>("late");
     first->setReaction([&](NoteTaker*, NSNotification*) {
-        msgSend(m_center, "removeObserver:", second);
+        msgSend(m_center, "removeObserver:"_sel, second);
         observe(late.get(), "Tick");
     });
     observe(first.get(), "Tick");
@@ -166,10 +166,10 @@ TEST_F(NotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
     observe(observer.get(), "A");
     observe(observer.get(), "B", sender.get());
     observe(observer.get(), "B");
-    msgSend(m_center, "removeObserver:name:object:", observer, str("B"), sender);
+    msgSend(m_center, "removeObserver:name:object:"_sel, observer, str("B"), sender);
     post("A");
     post("B", sender.get());
-    msgSend(m_center, "removeObserver:name:object:", observer, str("A"), nullptr);
+    msgSend(m_center, "removeObserver:name:object:"_sel, observer, str("A"), nullptr);
     post("A");
     post("B");
     EXPECT_EQ(s_deliveries, (Deliveries {"o:A", "o:B", "o:B"}));
@@ -227,8 +227,8 @@ TEST_F(NotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthers
 TEST_F(NotificationCenterTest, DefaultCenterIsShared)
 {
     auto center = NSNotificationCenter::defaultCenter();
-    EXPECT_EQ(
-        msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "defaultCenter"), center);
+    EXPECT_EQ(msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "defaultCenter"_sel),
+        center);
     auto observer = make<NoteTaker>("o");
     center->addObserver(observer.get(), sel_registerName("noteArrived:"), str("Shared").get(), nullptr);
     center->post("Shared");

@@ -92,7 +92,7 @@ TEST_F(PropertyListTest, DictionaryOfEveryKindReadsBackEqualInBothFormats)
 
         auto path = str("/var/mobile/Library/Preferences/sample.plist");
         auto read = msgSend<RefPtr<NSDictionary>>(
-            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", path);
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, path);
         ASSERT_TRUE(read);
         EXPECT_TRUE(read->isEqual(original.get())) << foundation::describe(read.get());
         expectSameKinds(original.get(), read.get(), "root");
@@ -103,12 +103,12 @@ TEST_F(PropertyListTest, DictionaryOfEveryKindReadsBackEqualInBothFormats)
 TEST_F(PropertyListTest, WriteToFileWritesXMLThatReadsBackMutableWhenAskedFor)
 {
     auto original = sampleDictionary();
-    ASSERT_TRUE(msgSend<BOOL>(original, "writeToFile:atomically:", str("/tmp/sample.plist"), true));
+    ASSERT_TRUE(msgSend<BOOL>(original, "writeToFile:atomically:"_sel, str("/tmp/sample.plist"), true));
     EXPECT_TRUE(readRaw("/tmp/sample.plist").starts_with("<?xml"));
     auto read = msgSend<RefPtr<NSDictionary>>(
-        NSMutableDictionary::classObject(), "dictionaryWithContentsOfFile:", str("/tmp/sample.plist"));
+        NSMutableDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str("/tmp/sample.plist"));
     ASSERT_TRUE(read);
-    EXPECT_TRUE(respondsToSelector(read.get(), sel_registerName("setObject:forKey:")));
+    EXPECT_TRUE(respondsToSelector(read.get(), "setObject:forKey:"_sel));
     EXPECT_TRUE(read->isEqual(original.get()));
 }
 
@@ -148,13 +148,13 @@ TEST_F(PropertyListTest, MalformedOrWrongFilesReadAsNil)
     for (auto& c : cases) {
         writeRaw("/tmp/bad.plist", c.contents);
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
-            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str("/tmp/bad.plist")))
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str("/tmp/bad.plist")))
             << c.name;
     }
     std::filesystem::create_directories(real("/tmp/folder.plist"));
     for (const char* path : {"/tmp/missing.plist", "/tmp/folder.plist", "/../bad.plist"})
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
-            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str(path)))
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str(path)))
             << path;
 }
 

@@ -38,7 +38,7 @@ TEST(NSString, BoolValueReadsTheLeadingCharacterAfterSpaceSignAndZeros)
         {"+-1", false},
     };
     for (auto& c : cases)
-        EXPECT_EQ(msgSend<BOOL>(str(c.text), "boolValue"), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(msgSend<BOOL>(str(c.text), "boolValue"_sel), c.expected) << '"' << c.text << '"';
 }
 
 TEST(NSString, NumericValuesReadTheLeadingNumberAndSaturate)
@@ -61,9 +61,9 @@ TEST(NSString, NumericValuesReadTheLeadingNumberAndSaturate)
     };
     for (auto& c : cases) {
         auto s = str(c.text);
-        EXPECT_EQ(msgSend<int>(s, "intValue"), c.intValue) << c.text;
-        EXPECT_EQ(msgSend<long>(s, "integerValue"), c.integerValue) << c.text;
-        EXPECT_DOUBLE_EQ(msgSend<double>(s, "doubleValue"), c.doubleValue) << c.text;
+        EXPECT_EQ(msgSend<int>(s, "intValue"_sel), c.intValue) << c.text;
+        EXPECT_EQ(msgSend<long>(s, "integerValue"_sel), c.integerValue) << c.text;
+        EXPECT_DOUBLE_EQ(msgSend<double>(s, "doubleValue"_sel), c.doubleValue) << c.text;
     }
 }
 
@@ -83,7 +83,7 @@ TEST(NSString, AppendingAPathComponentLeavesOneSlashBetweenAndNoneAtTheEnd)
     };
     for (auto& c : cases) {
         auto joined
-            = msgSend<RefPtr<NSString>>(str(c.base), "stringByAppendingPathComponent:", str(c.component));
+            = msgSend<RefPtr<NSString>>(str(c.base), "stringByAppendingPathComponent:"_sel, str(c.component));
         ASSERT_TRUE(joined);
         EXPECT_EQ(joined->utf8(), c.expected) << c.base << " + " << c.component;
     }
@@ -94,15 +94,15 @@ TEST(NSString, ComparesByContentAndCountsUTF16Units)
     auto a = str("caf\xC3\xA9");
     auto b = NSString::create(std::string("caf") + "\xC3\xA9");
     EXPECT_NE(a.get(), b.get());
-    EXPECT_TRUE(msgSend<BOOL>(a, "isEqualToString:", b));
-    EXPECT_TRUE(msgSend<BOOL>(a, "isEqual:", b));
+    EXPECT_TRUE(msgSend<BOOL>(a, "isEqualToString:"_sel, b));
+    EXPECT_TRUE(msgSend<BOOL>(a, "isEqual:"_sel, b));
     EXPECT_EQ(a->hash(), b->hash());
-    EXPECT_FALSE(msgSend<BOOL>(a, "isEqualToString:", NSNumber::create(1)));
-    EXPECT_EQ(msgSend<unsigned long>(a, "length"), 4u);
-    EXPECT_EQ(msgSend<unsigned long>(str("a\xF0\x9F\x98\x80"), "length"), 3u)
+    EXPECT_FALSE(msgSend<BOOL>(a, "isEqualToString:"_sel, NSNumber::create(1)));
+    EXPECT_EQ(msgSend<unsigned long>(a, "length"_sel), 4u);
+    EXPECT_EQ(msgSend<unsigned long>(str("a\xF0\x9F\x98\x80"), "length"_sel), 3u)
         << "an emoji is two UTF-16 units";
-    auto joined = msgSend<RefPtr<NSString>>(a, "stringByAppendingString:", str("!"));
-    EXPECT_STREQ(msgSend<const char*>(joined, "UTF8String"), "caf\xC3\xA9!");
+    auto joined = msgSend<RefPtr<NSString>>(a, "stringByAppendingString:"_sel, str("!"));
+    EXPECT_STREQ(msgSend<const char*>(joined, "UTF8String"_sel), "caf\xC3\xA9!");
     EXPECT_EQ(NSSelectorFromString(NSStringFromSelector(sel_registerName("count")).get()),
         sel_registerName("count"));
 }
@@ -119,13 +119,13 @@ TEST(NSNumber, BoolValueIsNonZeroAndKindIsKept)
         {NSNumber::create(-0.25), true, NSNumber::Kind::Real},
         {NSNumber::create(0), false, NSNumber::Kind::Integer},
         {NSNumber::create(-3), true, NSNumber::Kind::Integer},
-        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:", true), true,
+        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:"_sel, true), true,
             NSNumber::Kind::Bool},
-        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:", false), false,
+        {msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithBool:"_sel, false), false,
             NSNumber::Kind::Bool},
     };
     for (auto& c : cases) {
-        EXPECT_EQ(msgSend<BOOL>(c.number, "boolValue"), c.expected) << c.number->doubleValue();
+        EXPECT_EQ(msgSend<BOOL>(c.number, "boolValue"_sel), c.expected) << c.number->doubleValue();
         EXPECT_EQ(c.number->kind(), c.kind);
     }
 }
@@ -133,10 +133,10 @@ TEST(NSNumber, BoolValueIsNonZeroAndKindIsKept)
 TEST(NSNumber, EqualityAndHashAreByValueAcrossKinds)
 {
     Class cls = NSNumber::classObject();
-    auto yes = msgSend<RefPtr<NSNumber>>(cls, "numberWithBool:", true);
-    auto one = msgSend<RefPtr<NSNumber>>(cls, "numberWithInteger:", 1L);
-    auto oneReal = msgSend<RefPtr<NSNumber>>(cls, "numberWithDouble:", 1.0);
-    auto big = msgSend<RefPtr<NSNumber>>(cls, "numberWithLongLong:", (1LL << 53) + 1);
+    auto yes = msgSend<RefPtr<NSNumber>>(cls, "numberWithBool:"_sel, true);
+    auto one = msgSend<RefPtr<NSNumber>>(cls, "numberWithInteger:"_sel, 1L);
+    auto oneReal = msgSend<RefPtr<NSNumber>>(cls, "numberWithDouble:"_sel, 1.0);
+    auto big = msgSend<RefPtr<NSNumber>>(cls, "numberWithLongLong:"_sel, (1LL << 53) + 1);
     EXPECT_TRUE(yes->isEqual(one.get()));
     EXPECT_TRUE(one->isEqual(oneReal.get()));
     EXPECT_EQ(yes->hash(), one->hash());
@@ -150,14 +150,14 @@ TEST(NSNumber, EqualityAndHashAreByValueAcrossKinds)
 TEST(NSNumber, ConversionsTruncateAndClampInsteadOfOverflowing)
 {
     auto real = NSNumber::create(-3.9);
-    EXPECT_EQ(msgSend<int>(real, "intValue"), -3);
-    EXPECT_EQ(msgSend<long>(real, "integerValue"), -3);
-    EXPECT_FLOAT_EQ(msgSend<float>(real, "floatValue"), -3.9f);
-    EXPECT_EQ(msgSend<int>(NSNumber::create(-1e300), "intValue"), INT_MIN);
-    EXPECT_EQ(msgSend<long long>(NSNumber::create(1e300), "longLongValue"), LLONG_MAX);
-    EXPECT_EQ(msgSend<unsigned long>(NSNumber::create(7), "unsignedIntegerValue"), 7u);
-    EXPECT_DOUBLE_EQ(msgSend<double>(msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithInt:", 9),
-                         "doubleValue"),
+    EXPECT_EQ(msgSend<int>(real, "intValue"_sel), -3);
+    EXPECT_EQ(msgSend<long>(real, "integerValue"_sel), -3);
+    EXPECT_FLOAT_EQ(msgSend<float>(real, "floatValue"_sel), -3.9f);
+    EXPECT_EQ(msgSend<int>(NSNumber::create(-1e300), "intValue"_sel), INT_MIN);
+    EXPECT_EQ(msgSend<long long>(NSNumber::create(1e300), "longLongValue"_sel), LLONG_MAX);
+    EXPECT_EQ(msgSend<unsigned long>(NSNumber::create(7), "unsignedIntegerValue"_sel), 7u);
+    EXPECT_DOUBLE_EQ(msgSend<double>(msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithInt:"_sel, 9),
+                         "doubleValue"_sel),
         9.0);
 }
 
@@ -166,74 +166,74 @@ using DateClockTest = EnvironmentTest;
 TEST_F(DateClockTest, DateIsReadFromTheProcessClock)
 {
     foundation::useVirtualClock(1234.5);
-    auto now = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date");
+    auto now = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date"_sel);
     ASSERT_TRUE(now);
-    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSinceReferenceDate"), 1234.5);
-    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSince1970"), 1234.5 + NSTimeIntervalSince1970);
+    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSinceReferenceDate"_sel), 1234.5);
+    EXPECT_DOUBLE_EQ(msgSend<double>(now, "timeIntervalSince1970"_sel), 1234.5 + NSTimeIntervalSince1970);
 }
 
 TEST(NSDate, ComparesAndMovesInTime)
 {
     Class cls = NSDate::classObject();
-    auto epoch = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSince1970:", 0.0);
-    auto reference = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSinceReferenceDate:", 0.0);
+    auto epoch = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSince1970:"_sel, 0.0);
+    auto reference = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSinceReferenceDate:"_sel, 0.0);
     EXPECT_DOUBLE_EQ(epoch->timeIntervalSinceReferenceDate(), -NSTimeIntervalSince1970);
-    EXPECT_DOUBLE_EQ(msgSend<double>(reference, "timeIntervalSinceDate:", epoch), NSTimeIntervalSince1970);
-    EXPECT_EQ(msgSend<long>(epoch, "compare:", reference), NSOrderedAscending);
-    EXPECT_EQ(msgSend<long>(reference, "compare:", epoch), NSOrderedDescending);
-    EXPECT_EQ(msgSend<long>(reference, "compare:", NSDate::create(0)), NSOrderedSame);
-    EXPECT_EQ(msgSend<RefPtr<NSDate>>(reference, "earlierDate:", epoch), epoch);
-    EXPECT_EQ(msgSend<RefPtr<NSDate>>(epoch, "laterDate:", reference), reference);
-    auto later = msgSend<RefPtr<NSDate>>(reference, "dateByAddingTimeInterval:", 90061.0);
+    EXPECT_DOUBLE_EQ(msgSend<double>(reference, "timeIntervalSinceDate:"_sel, epoch), NSTimeIntervalSince1970);
+    EXPECT_EQ(msgSend<long>(epoch, "compare:"_sel, reference), NSOrderedAscending);
+    EXPECT_EQ(msgSend<long>(reference, "compare:"_sel, epoch), NSOrderedDescending);
+    EXPECT_EQ(msgSend<long>(reference, "compare:"_sel, NSDate::create(0)), NSOrderedSame);
+    EXPECT_EQ(msgSend<RefPtr<NSDate>>(reference, "earlierDate:"_sel, epoch), epoch);
+    EXPECT_EQ(msgSend<RefPtr<NSDate>>(epoch, "laterDate:"_sel, reference), reference);
+    auto later = msgSend<RefPtr<NSDate>>(reference, "dateByAddingTimeInterval:"_sel, 90061.0);
     EXPECT_EQ(foundation::describe(later.get()), "2001-01-02 01:01:01 +0000");
 }
 
 TEST(NSArray, OutOfRangeIndexesAnswerNilOrDoNothing)
 {
     auto array = NSMutableArray::create();
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:", 0UL));
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "firstObject"));
-    msgSend(array, "removeObjectAtIndex:", 3UL);
-    msgSend(array, "insertObject:atIndex:", str("x"), 2UL);
-    msgSend(array, "addObject:", static_cast<NSObject*>(nullptr));
-    EXPECT_EQ(msgSend<unsigned long>(array, "count"), 0u);
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:"_sel, 0UL));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "firstObject"_sel));
+    msgSend(array, "removeObjectAtIndex:"_sel, 3UL);
+    msgSend(array, "insertObject:atIndex:"_sel, str("x"), 2UL);
+    msgSend(array, "addObject:"_sel, static_cast<NSObject*>(nullptr));
+    EXPECT_EQ(msgSend<unsigned long>(array, "count"_sel), 0u);
 
-    msgSend(array, "addObject:", str("b"));
-    msgSend(array, "insertObject:atIndex:", str("a"), 0UL);
-    msgSend(array, "insertObject:atIndex:", str("c"), 2UL);
-    EXPECT_EQ(msgSend<unsigned long>(array, "count"), 3u);
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:", 3UL));
-    EXPECT_TRUE(str("c")->isEqual(msgSend<RefPtr<NSObject>>(array, "lastObject").get()));
+    msgSend(array, "addObject:"_sel, str("b"));
+    msgSend(array, "insertObject:atIndex:"_sel, str("a"), 0UL);
+    msgSend(array, "insertObject:atIndex:"_sel, str("c"), 2UL);
+    EXPECT_EQ(msgSend<unsigned long>(array, "count"_sel), 3u);
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:"_sel, 3UL));
+    EXPECT_TRUE(str("c")->isEqual(msgSend<RefPtr<NSObject>>(array, "lastObject"_sel).get()));
 }
 
 TEST(NSArray, FindsAndRemovesObjectsByEquality)
 {
     auto array = NSMutableArray::create({str("a"), NSNumber::create(1), str("a"), NSNull::null()});
-    EXPECT_TRUE(msgSend<BOOL>(array, "containsObject:", str("a")));
-    EXPECT_EQ(msgSend<unsigned long>(array, "indexOfObject:", NSNumber::create(true)), 1u);
+    EXPECT_TRUE(msgSend<BOOL>(array, "containsObject:"_sel, str("a")));
+    EXPECT_EQ(msgSend<unsigned long>(array, "indexOfObject:"_sel, NSNumber::create(true)), 1u);
     EXPECT_EQ(
-        msgSend<unsigned long>(array, "indexOfObject:", str("z")), static_cast<unsigned long>(NSNotFound));
-    msgSend(array, "removeObject:", str("a"));
+        msgSend<unsigned long>(array, "indexOfObject:"_sel, str("z")), static_cast<unsigned long>(NSNotFound));
+    msgSend(array, "removeObject:"_sel, str("a"));
     EXPECT_EQ(array->count(), 2u);
     EXPECT_EQ(array->objectAtIndex(1), NSNull::null());
-    msgSend(array, "removeObjectAtIndex:", 0UL);
+    msgSend(array, "removeObjectAtIndex:"_sel, 0UL);
     EXPECT_EQ(array->count(), 1u);
-    msgSend(array, "removeAllObjects");
+    msgSend(array, "removeAllObjects"_sel);
     EXPECT_EQ(array->count(), 0u);
 }
 
 TEST(NSArray, CopiesAreIndependentAndOfTheRightMutability)
 {
     auto original = NSMutableArray::create({str("a")});
-    auto frozen = msgSend<RefPtr<NSArray>>(original, "copy");
-    auto thawed = msgSend<RefPtr<NSMutableArray>>(frozen, "mutableCopy");
-    msgSend(thawed, "addObject:", str("b"));
+    auto frozen = msgSend<RefPtr<NSArray>>(original, "copy"_sel);
+    auto thawed = msgSend<RefPtr<NSMutableArray>>(frozen, "mutableCopy"_sel);
+    msgSend(thawed, "addObject:"_sel, str("b"));
     EXPECT_EQ(frozen->count(), 1u);
     EXPECT_EQ(thawed->count(), 2u);
     SEL add = sel_registerName("addObject:");
     EXPECT_FALSE(respondsToSelector(frozen.get(), add));
     EXPECT_TRUE(respondsToSelector(thawed.get(), add));
-    auto rebuilt = msgSend<RefPtr<NSArray>>(NSMutableArray::classObject(), "arrayWithArray:", thawed);
+    auto rebuilt = msgSend<RefPtr<NSArray>>(NSMutableArray::classObject(), "arrayWithArray:"_sel, thawed);
     EXPECT_TRUE(respondsToSelector(rebuilt.get(), add));
     EXPECT_TRUE(rebuilt->isEqual(thawed.get()));
     size_t seen = 0;
@@ -244,42 +244,42 @@ TEST(NSArray, CopiesAreIndependentAndOfTheRightMutability)
 
 TEST(NSDictionary, KeysAreFoundByEqualityAndKeepTheirFirstPosition)
 {
-    auto dictionary = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(), "dictionary");
+    auto dictionary = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(), "dictionary"_sel);
     ASSERT_TRUE(dictionary);
-    msgSend(dictionary, "setObject:forKey:", str("one"), str("b"));
-    msgSend(dictionary, "setObject:forKey:", str("two"), str("a"));
-    msgSend(dictionary, "setObject:forKey:", str("three"), NSNumber::create(1));
-    msgSend(dictionary, "setObject:forKey:", str("uno"), str("b"));
-    msgSend(dictionary, "setObject:forKey:", static_cast<NSObject*>(nullptr), str("c"));
-    msgSend(dictionary, "setObject:forKey:", str("x"), static_cast<NSObject*>(nullptr));
+    msgSend(dictionary, "setObject:forKey:"_sel, str("one"), str("b"));
+    msgSend(dictionary, "setObject:forKey:"_sel, str("two"), str("a"));
+    msgSend(dictionary, "setObject:forKey:"_sel, str("three"), NSNumber::create(1));
+    msgSend(dictionary, "setObject:forKey:"_sel, str("uno"), str("b"));
+    msgSend(dictionary, "setObject:forKey:"_sel, static_cast<NSObject*>(nullptr), str("c"));
+    msgSend(dictionary, "setObject:forKey:"_sel, str("x"), static_cast<NSObject*>(nullptr));
 
-    EXPECT_EQ(msgSend<unsigned long>(dictionary, "count"), 3u);
-    auto keys = msgSend<RefPtr<NSArray>>(dictionary, "allKeys");
+    EXPECT_EQ(msgSend<unsigned long>(dictionary, "count"_sel), 3u);
+    auto keys = msgSend<RefPtr<NSArray>>(dictionary, "allKeys"_sel);
     EXPECT_TRUE(keys->isEqual(NSArray::create({str("b"), str("a"), NSNumber::create(1)}).get()));
-    auto values = msgSend<RefPtr<NSArray>>(dictionary, "allValues");
+    auto values = msgSend<RefPtr<NSArray>>(dictionary, "allValues"_sel);
     EXPECT_TRUE(values->isEqual(NSArray::create({str("uno"), str("two"), str("three")}).get()));
     EXPECT_TRUE(str("three")->isEqual(
-        msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", NSNumber::create(true)).get()))
+        msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:"_sel, NSNumber::create(true)).get()))
         << "YES and 1 are the same key";
     EXPECT_EQ(dictionary->get<NSString>("a")->utf8(), "two");
     EXPECT_FALSE(dictionary->get<NSNumber>("a")) << "a value of another class";
 
-    msgSend(dictionary, "removeObjectForKey:", str("b"));
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", str("b")));
+    msgSend(dictionary, "removeObjectForKey:"_sel, str("b"));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:"_sel, str("b")));
     EXPECT_EQ(dictionary->get<NSString>("a")->utf8(), "two") << "lookups still work after a removal";
-    EXPECT_TRUE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:", NSNumber::create(1)));
+    EXPECT_TRUE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:"_sel, NSNumber::create(1)));
 }
 
 TEST(NSDictionary, CopiesAreEqualButIndependent)
 {
     auto original = NSMutableDictionary::create({{str("k"), str("v")}});
-    auto frozen = msgSend<RefPtr<NSDictionary>>(original, "copy");
-    auto thawed = msgSend<RefPtr<NSMutableDictionary>>(frozen, "mutableCopy");
+    auto frozen = msgSend<RefPtr<NSDictionary>>(original, "copy"_sel);
+    auto thawed = msgSend<RefPtr<NSMutableDictionary>>(frozen, "mutableCopy"_sel);
     EXPECT_TRUE(frozen->isEqual(original.get()));
     thawed->set("k", str("changed").get());
     EXPECT_FALSE(thawed->isEqual(frozen.get()));
     EXPECT_EQ(frozen->get<NSString>("k")->utf8(), "v");
-    EXPECT_FALSE(respondsToSelector(frozen.get(), sel_registerName("setObject:forKey:")));
+    EXPECT_FALSE(respondsToSelector(frozen.get(), "setObject:forKey:"_sel));
 }
 
 } // namespace

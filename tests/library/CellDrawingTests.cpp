@@ -19,11 +19,11 @@ constexpr CGFloat W = 280;
 
 RefPtr<TLVelmoraTableViewCell> makeCell()
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(TLVelmoraTableViewCell::classObject(), "alloc");
-    auto cell = dynamicDowncast<TLVelmoraTableViewCell>(msgSend<RefPtr<NSObject>>(
-        allocated, "initWithStyle:reuseIdentifier:", NSInteger(0), NSString::create("CellIdentifier").get()));
-    msgSend(cell, "setFrame:", CGRectMake(0, 0, 320, rowHeight));
-    msgSend(cell, "setAccessoryType:", NSInteger(4));
+    auto allocated = msgSend<RefPtr<NSObject>>(TLVelmoraTableViewCell::classObject(), "alloc"_sel);
+    auto cell = dynamicDowncast<TLVelmoraTableViewCell>(msgSend<RefPtr<NSObject>>(allocated,
+        "initWithStyle:reuseIdentifier:"_sel, NSInteger(0), NSString::create("CellIdentifier").get()));
+    msgSend(cell, "setFrame:"_sel, CGRectMake(0, 0, 320, rowHeight));
+    msgSend(cell, "setAccessoryType:"_sel, NSInteger(4));
     return cell;
 }
 
@@ -77,8 +77,8 @@ TEST_F(CellDrawing, SingleCallDrawsNameLabelAndTimeWithoutCount)
     NSTimeInterval now = wallClock(2015, 3, 11, 10, 0, 0, 0);
     auto call = makeCall({.status = 1, .duration = 30, .date = now - 3600});
     auto cell = makeCell();
-    msgSend(cell, "setRecentCall:", call.get());
-    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"), call);
+    msgSend(cell, "setRecentCall:"_sel, call.get());
+    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel), call);
     Row row = draw(cell.get());
     ASSERT_EQ(row.texts.size(), 3u);
     EXPECT_TRUE(row.images.empty()) << "received calls carry no image";
@@ -120,11 +120,11 @@ TEST_F(CellDrawing, MergedCallsDrawTheirCountAfterTheNameInTheSecondaryColour)
     const Case cases[] = {{1, 30, false}, {1, 0, true}};
     for (auto& c : cases) {
         auto call = makeCall({.status = c.status, .duration = c.duration, .date = now - 60});
-        auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences");
+        auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences"_sel);
         occurrences->addObject(makeOccurrence({}).get());
         occurrences->addObject(makeOccurrence({}).get());
         auto cell = makeCell();
-        msgSend(cell, "setRecentCall:", call.get());
+        msgSend(cell, "setRecentCall:"_sel, call.get());
         Row row = draw(cell.get());
         ASSERT_EQ(row.texts.size(), 4u);
         auto& name = row.texts[0];
@@ -162,7 +162,7 @@ TEST_F(CellDrawing, DialedCallsDrawTheOutgoingImageCentred)
         auto cell = makeCell();
         auto call = makeCall(
             {.status = 2, .type = c.type, .duration = 60, .date = wallClock(2015, 3, 11, 9, 0, 0, 0)});
-        msgSend(cell, "setRecentCall:", call.get());
+        msgSend(cell, "setRecentCall:"_sel, call.get());
         Row row = draw(cell.get());
         ASSERT_EQ(row.images.size(), 1u) << c.type;
         EXPECT_EQ(row.images[0].image, *c.image);
@@ -191,7 +191,7 @@ TEST_F(CellDrawing, TimeTextFollowsTheDay)
         setNow(c.now);
         auto cell = makeCell();
         auto call = makeCall({.date = c.date});
-        msgSend(cell, "setRecentCall:", call.get());
+        msgSend(cell, "setRecentCall:"_sel, call.get());
         Row row = draw(cell.get());
         ASSERT_EQ(row.texts.size(), 3u);
         EXPECT_EQ(row.texts[1].text, c.expected);
@@ -203,7 +203,7 @@ TEST_F(CellDrawing, TimeEndsTwelvePointsBeforeTheReferenceWidthOnAnIPad)
     s_iPad = true;
     auto cell = makeCell();
     auto call = makeCall({.date = wallClock(2015, 3, 11, 9, 0, 0, 0)});
-    msgSend(cell, "setRecentCall:", call.get());
+    msgSend(cell, "setRecentCall:"_sel, call.get());
     Row row = draw(cell.get());
     ASSERT_EQ(row.texts.size(), 3u);
     EXPECT_EQ(CGRectGetMaxX(row.texts[1].rect), W - 12);
@@ -219,38 +219,38 @@ TEST_F(CellDrawing, EditingMovesTheSeparatorAndRedraws)
 {
     auto cell = makeCell();
     auto call = makeCall({.date = wallClock(2015, 3, 11, 9, 0, 0, 0)});
-    msgSend(cell, "setRecentCall:", call.get());
+    msgSend(cell, "setRecentCall:"_sel, call.get());
     draw(cell.get());
-    auto content = msgSend<RefPtr<TLVelmoraTableViewCellContentView>>(cell, "callTableView");
+    auto content = msgSend<RefPtr<TLVelmoraTableViewCellContentView>>(cell, "callTableView"_sel);
     EXPECT_EQ(cell->separatorInset(), UIEdgeInsetsMake(0, 34, 0, 0));
     EXPECT_FALSE(content->needsDisplay());
 
-    msgSend(cell, "setEditing:animated:", true, true);
+    msgSend(cell, "setEditing:animated:"_sel, true, true);
     EXPECT_TRUE(content->needsDisplay());
     draw(cell.get());
     EXPECT_EQ(cell->separatorInset(), UIEdgeInsetsMake(0, 68, 0, 0));
 
-    msgSend(cell, "setEditing:animated:", false, false);
+    msgSend(cell, "setEditing:animated:"_sel, false, false);
     draw(cell.get());
     EXPECT_EQ(cell->separatorInset(), UIEdgeInsetsMake(0, 34, 0, 0));
 
     // The same record again still redraws; so does the cell's own request.
-    msgSend(cell, "setRecentCall:", call.get());
+    msgSend(cell, "setRecentCall:"_sel, call.get());
     EXPECT_TRUE(content->needsDisplay());
     draw(cell.get());
-    msgSend(cell, "setNeedsDisplay");
+    msgSend(cell, "setNeedsDisplay"_sel);
     EXPECT_TRUE(content->needsDisplay());
     draw(cell.get());
-    msgSend(content, "setHighlighted:", false);
+    msgSend(content, "setHighlighted:"_sel, false);
     EXPECT_FALSE(content->needsDisplay()) << "no change, no redraw";
-    msgSend(content, "setHighlighted:", true);
+    msgSend(content, "setHighlighted:"_sel, true);
     EXPECT_TRUE(content->needsDisplay());
 }
 
 TEST_F(CellDrawing, CellIsSetUpAsTheListExpects)
 {
     auto cell = makeCell();
-    auto content = msgSend<RefPtr<TLVelmoraTableViewCellContentView>>(cell, "callTableView");
+    auto content = msgSend<RefPtr<TLVelmoraTableViewCellContentView>>(cell, "callTableView"_sel);
     ASSERT_TRUE(content);
     EXPECT_EQ(content->superview(), cell->contentView());
     EXPECT_EQ(content->autoresizingMask(), 63u);
@@ -258,16 +258,16 @@ TEST_F(CellDrawing, CellIsSetUpAsTheListExpects)
     EXPECT_EQ(content->backgroundColor()->components().alpha, 0);
     EXPECT_EQ(cell->backgroundColor()->components().alpha, 0);
     EXPECT_EQ(cell->selectedBackgroundView()->backgroundColor()->components().alpha, 0.29);
-    msgSend(cell, "layoutIfNeeded");
+    msgSend(cell, "layoutIfNeeded"_sel);
     EXPECT_EQ(content->frame(), CGRectMake(0, 0, 320 - 48, rowHeight)) << "follows the cell's content view";
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(content, "tableViewCell"), cell);
+    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(content, "tableViewCell"_sel), cell);
 
     // A record that has gone draws nothing.
     {
         auto call = makeCall({});
-        msgSend(cell, "setRecentCall:", call.get());
+        msgSend(cell, "setRecentCall:"_sel, call.get());
     }
-    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel), nullptr);
     EXPECT_TRUE(draw(cell.get()).texts.empty());
 }
 

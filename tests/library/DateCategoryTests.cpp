@@ -9,7 +9,7 @@ namespace {
 
 using DateCategory = DeviceSettingsTest;
 
-bool ask(NSTimeInterval date, const char* question)
+bool ask(NSTimeInterval date, SEL question)
 {
     return msgSend<bool>(NSDate::create(date), question);
 }
@@ -31,9 +31,9 @@ void checkDays(const char* locale, const char* zone, const DayCase* begin, const
 {
     for (auto* c = begin; c != end; ++c) {
         SCOPED_TRACE(std::string(locale) + " " + zone + ": " + c->what);
-        EXPECT_EQ(ask(c->date, "isToday"), c->today);
-        EXPECT_EQ(ask(c->date, "isYesterday"), c->yesterday);
-        EXPECT_EQ(ask(c->date, "dayOccuredDuringLast7Days"), c->last7Days);
+        EXPECT_EQ(ask(c->date, "isToday"_sel), c->today);
+        EXPECT_EQ(ask(c->date, "isYesterday"_sel), c->yesterday);
+        EXPECT_EQ(ask(c->date, "dayOccuredDuringLast7Days"_sel), c->last7Days);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(DateCategory, TheWindowOfDaysBeforeTodayIsOpenAtBothEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.days) + " days, " + std::to_string(c.date));
-        EXPECT_EQ(msgSend<bool>(NSDate::create(c.date), "_occuredDaysBeforeToday:", c.days), c.inside);
+        EXPECT_EQ(msgSend<bool>(NSDate::create(c.date), "_occuredDaysBeforeToday:"_sel, c.days), c.inside);
     }
 }
 
@@ -131,8 +131,8 @@ TEST_F(DateCategory, SameWeekNeedsTheWeekOfTheYearAndLessThanSevenDays)
         useDevice(c.locale, c.zone);
         auto a = NSDate::create(c.a);
         auto b = NSDate::create(c.b);
-        EXPECT_EQ(msgSend<bool>(a, "isSameWeekAsDate:", b.get()), c.sameWeek);
-        EXPECT_EQ(msgSend<bool>(b, "isSameWeekAsDate:", a.get()), c.sameWeek);
+        EXPECT_EQ(msgSend<bool>(a, "isSameWeekAsDate:"_sel, b.get()), c.sameWeek);
+        EXPECT_EQ(msgSend<bool>(b, "isSameWeekAsDate:"_sel, a.get()), c.sameWeek);
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(DateCategory, LastWeekIsTheWeekOfSevenDaysAgo)
         useDevice(c.locale, c.zone);
         int nowOffset = c.offset == berlinWinter ? berlinWinter : newYorkSummer;
         setNow(wallClock(2026, 3, 11, 12, 0, 0, nowOffset));
-        EXPECT_EQ(ask(wallClock(2026, 3, c.day, 12, 0, 0, c.offset), "isLastWeek"), c.lastWeek);
+        EXPECT_EQ(ask(wallClock(2026, 3, c.day, 12, 0, 0, c.offset), "isLastWeek"_sel), c.lastWeek);
     }
 }
 
@@ -183,16 +183,17 @@ TEST_F(DateCategory, DayArithmeticKeepsTheWallClock)
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date));
         useDevice("en_US", c.zone);
         auto date = NSDate::create(c.date);
-        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateByAddingDays:", c.days)), c.expected);
-        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateBySubtractingDays:", -c.days)), c.expected);
+        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateByAddingDays:"_sel, c.days)), c.expected);
+        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateBySubtractingDays:"_sel, -c.days)), c.expected);
     }
     useDevice("en_US", "America/New_York");
     setNow(wallClock(2026, 3, 10, 9, 0, 0, newYorkSummer));
-    EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateWithDaysBeforeNow:", NSInteger(7))),
+    EXPECT_EQ(
+        answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateWithDaysBeforeNow:"_sel, NSInteger(7))),
         wallClock(2026, 3, 3, 9, 0, 0, newYorkWinter));
     useDevice("de_DE", "Europe/Berlin");
     setNow(wallClock(2026, 3, 29, 10, 0, 0, berlinSummer));
-    EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateYesterday")),
+    EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateYesterday"_sel)),
         wallClock(2026, 3, 28, 10, 0, 0, berlinWinter));
 }
 
@@ -219,24 +220,24 @@ TEST_F(DateCategory, DayBoundsAreLocalMidnightAndOneSecondBeforeTheNext)
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date));
         useDevice("en_US", c.zone);
         auto date = NSDate::create(c.date);
-        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "beginningOfDay")), c.beginning);
-        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "endOfDay")), c.end);
+        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "beginningOfDay"_sel)), c.beginning);
+        EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "endOfDay"_sel)), c.end);
     }
 }
 
 TEST_F(DateCategory, TheSharedCalendarIsKeptAndFollowsTheDevice)
 {
     useDevice("en_US", "America/New_York");
-    auto calendar = msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar");
+    auto calendar = msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar"_sel);
     ASSERT_TRUE(calendar);
-    EXPECT_EQ(msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar"), calendar);
+    EXPECT_EQ(msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar"_sel), calendar);
     // 23:30 on the 9th in New York is 04:30 on the 10th in Berlin.
     setNow(wallClock(2026, 3, 10, 3, 30, 0, 0));
     NSTimeInterval afternoon = wallClock(2026, 3, 9, 20, 0, 0, 0);
-    EXPECT_TRUE(ask(afternoon, "isToday"));
+    EXPECT_TRUE(ask(afternoon, "isToday"_sel));
     device::setTimeZone("Europe/Berlin");
-    EXPECT_FALSE(ask(afternoon, "isToday"));
-    EXPECT_TRUE(ask(afternoon, "isYesterday"));
+    EXPECT_FALSE(ask(afternoon, "isToday"_sel));
+    EXPECT_TRUE(ask(afternoon, "isYesterday"_sel));
 }
 
 TEST_F(DateCategory, NoDateAnswersNo)

@@ -12,7 +12,7 @@ using HeaderView = LibraryViewsTest;
 RefPtr<TLVelmoraPersonPhoneHeaderView> makeHeader(CHRecentCall* call)
 {
     auto header = makeView<TLVelmoraPersonPhoneHeaderView>();
-    msgSend(header, "setCall:", call);
+    msgSend(header, "setCall:"_sel, call);
     return header;
 }
 
@@ -55,8 +55,8 @@ TEST_F(HeaderView, LayoutFollowsTheOccurrences)
         for (auto& o : c.occurrences)
             occurrences.push_back(makeOccurrence(o));
         auto header = makeHeader(callWith(occurrences).get());
-        EXPECT_EQ(msgSend<CGSize>(header, "sizeThatFits:", CGSizeMake(1, 1)), CGSizeMake(W, c.height));
-        EXPECT_EQ(msgSend<CGSize>(header, "intrinsicContentSize"), CGSizeMake(W, c.height));
+        EXPECT_EQ(msgSend<CGSize>(header, "sizeThatFits:"_sel, CGSizeMake(1, 1)), CGSizeMake(W, c.height));
+        EXPECT_EQ(msgSend<CGSize>(header, "intrinsicContentSize"_sel), CGSizeMake(W, c.height));
         auto& subviews = header->subviewList();
         ASSERT_EQ(subviews.size(), 3 + c.rows.size());
         EXPECT_EQ(subviews[0]->frame(), CGRectMake(0, 0, W, 0.5));
@@ -83,7 +83,7 @@ TEST_F(HeaderView, DateLabelUsesTheRelativeLongDate)
 
     auto empty = makeHeader(callWith({}).get());
     EXPECT_TRUE(empty->subviewList().empty());
-    EXPECT_EQ(msgSend<CGSize>(empty, "intrinsicContentSize").height, 41);
+    EXPECT_EQ(msgSend<CGSize>(empty, "intrinsicContentSize"_sel).height, 41);
 }
 
 TEST_F(HeaderView, LandscapeWidthAndASecondCallReplaceTheRows)
@@ -91,10 +91,10 @@ TEST_F(HeaderView, LandscapeWidthAndASecondCallReplaceTheRows)
     auto header = makeHeader(callWith({makeOccurrence({}), makeOccurrence({})}).get());
     EXPECT_EQ(rows(*header).size(), 2u);
     UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationLandscapeLeft);
-    EXPECT_EQ(msgSend<CGSize>(header, "intrinsicContentSize").width, 568 - 35);
+    EXPECT_EQ(msgSend<CGSize>(header, "intrinsicContentSize"_sel).width, 568 - 35);
     EXPECT_EQ(rows(*header)[0]->frame().size.width, 320 - 35) << "built for the orientation of its setCall:";
 
-    msgSend(header, "setCall:", callWith({makeOccurrence({.type = 16, .duration = 5})}).get());
+    msgSend(header, "setCall:"_sel, callWith({makeOccurrence({.type = 16, .duration = 5})}).get());
     auto made = rows(*header);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(header->subviewList().size(), 4u);
@@ -110,7 +110,7 @@ struct Labels {
 Labels summary(const LibraryViewsTest::Occurrence& occurrence)
 {
     auto row = makeView<TLVelmoraPersonPhoneHeaderSummaryView>(CGRectMake(0, 0, 285, 15));
-    msgSend(row, "setEntry:", LibraryViewsTest::makeOccurrence(occurrence).get());
+    msgSend(row, "setEntry:"_sel, LibraryViewsTest::makeOccurrence(occurrence).get());
     Labels labels;
     auto& subviews = row->subviewList();
     labels.time = subviews.size() > 0 ? dynamicDowncast<UILabel>(subviews[0]) : nullptr;

@@ -144,10 +144,10 @@ TEST_F(RecentCallCategory, StatusAndDurationDecideMissedDialedAndReceived)
     for (const auto& c : cases) {
         SCOPED_TRACE("status " + std::to_string(c.status) + ", duration " + std::to_string(c.duration));
         auto call = makeCall({.status = c.status, .duration = c.duration});
-        EXPECT_EQ(msgSend<bool>(call, "isMissed"), c.missed);
-        EXPECT_EQ(msgSend<bool>(call, "isDialed"), c.dialed);
-        EXPECT_EQ(msgSend<bool>(call, "isOutGoing"), c.dialed);
-        EXPECT_EQ(msgSend<bool>(call, "isReceived"), !c.missed) << "a dialed call counts as received";
+        EXPECT_EQ(msgSend<bool>(call, "isMissed"_sel), c.missed);
+        EXPECT_EQ(msgSend<bool>(call, "isDialed"_sel), c.dialed);
+        EXPECT_EQ(msgSend<bool>(call, "isOutGoing"_sel), c.dialed);
+        EXPECT_EQ(msgSend<bool>(call, "isReceived"_sel), !c.missed) << "a dialed call counts as received";
     }
 }
 
@@ -174,10 +174,10 @@ TEST_F(RecentCallCategory, TypeDecidesFaceTimeLabelAndImage)
     for (const auto& c : cases) {
         SCOPED_TRACE("status " + std::to_string(c.record.status) + ", type " + std::to_string(c.record.type));
         auto call = makeCall(c.record);
-        EXPECT_EQ(msgSend<bool>(call, "isFaceTimeVideoCall"), c.faceTimeVideo);
-        EXPECT_EQ(msgSend<bool>(call, "isFaceTimeCall"), c.faceTime);
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(call, "phoneLabel")), c.label);
-        auto image = msgSend<RefPtr<UIImage>>(call, "callImage");
+        EXPECT_EQ(msgSend<bool>(call, "isFaceTimeVideoCall"_sel), c.faceTimeVideo);
+        EXPECT_EQ(msgSend<bool>(call, "isFaceTimeCall"_sel), c.faceTime);
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(call, "phoneLabel"_sel)), c.label);
+        auto image = msgSend<RefPtr<UIImage>>(call, "callImage"_sel);
         if (c.image)
             EXPECT_EQ(image, *c.image);
         else
@@ -205,8 +205,8 @@ TEST_F(RecentCallCategory, CallerGivesNameAndEmailAddress)
         SCOPED_TRACE(std::string(c.record.callerName ? c.record.callerName : "(no name)") + " / "
             + (c.record.callerId ? c.record.callerId : "(no id)"));
         auto call = makeCall(c.record);
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(call, "name")), c.name);
-        EXPECT_EQ(msgSend<bool>(call, "isEmailAddress"), c.email);
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(call, "name"_sel)), c.name);
+        EXPECT_EQ(msgSend<bool>(call, "isEmailAddress"_sel), c.email);
     }
 }
 

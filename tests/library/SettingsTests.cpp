@@ -24,8 +24,10 @@ std::ostream& operator<<(std::ostream& out, const Switches& s)
 
 Switches switchesOf(const NSObject* settings)
 {
-    return {msgSend<BOOL>(settings, "isVelmoraEnabled"), msgSend<BOOL>(settings, "isVelmoraOnLockScreen"),
-        msgSend<BOOL>(settings, "isVelmoraTapOnCall"), msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled")};
+    return {msgSend<BOOL>(settings, "isVelmoraEnabled"_sel),
+        msgSend<BOOL>(settings, "isVelmoraOnLockScreen"_sel),
+        msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel),
+        msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"_sel)};
 }
 
 class SettingsTest : public DeviceRootTest {
@@ -34,7 +36,7 @@ protected:
     RefPtr<NSObject> makeSettings()
     {
         return msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "alloc"), "init");
+            msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "alloc"_sel), "init"_sel);
     }
 
     void writePreferences(NSDictionary::Entries entries, PropertyList::Format format)
@@ -54,7 +56,7 @@ TEST_F(SettingsTest, NoFileReadsEveryDefaultAsFalse)
 {
     EXPECT_EQ(switchesOf(makeSettings().get()), (Switches {false, false, false, false}));
     EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
-        TLVelmoraSettings::classObject(), "settingsDictionary:", NSString::create(preferencesPath)));
+        TLVelmoraSettings::classObject(), "settingsDictionary:"_sel, NSString::create(preferencesPath)));
 }
 
 TEST_F(SettingsTest, EachKeyFillsItsOwnSwitchAndMissingKeysAreFalse)
@@ -113,7 +115,7 @@ TEST_F(SettingsTest, FileThatIsNotADictionaryReadsAsFalse)
         writeRaw(preferencesPath, contents);
         EXPECT_EQ(switchesOf(makeSettings().get()), (Switches {false, false, false, false})) << contents;
         EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
-            TLVelmoraSettings::classObject(), "settingsDictionary:", NSString::create(preferencesPath)));
+            TLVelmoraSettings::classObject(), "settingsDictionary:"_sel, NSString::create(preferencesPath)));
     }
 }
 
@@ -122,21 +124,22 @@ TEST_F(SettingsTest, SwitchesChangeOnlyWhenLoadSettingsIsSent)
     writePreferences({entry("VelmoraCallOnTapEnabled", NSNumber::create(true))}, PropertyList::Format::XML);
     auto settings = makeSettings();
     writePreferences({entry("VelmoraCallOnTapEnabled", NSNumber::create(false))}, PropertyList::Format::XML);
-    EXPECT_TRUE(msgSend<BOOL>(settings, "isVelmoraTapOnCall")) << "the file changed, the switches did not";
+    EXPECT_TRUE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel))
+        << "the file changed, the switches did not";
 
-    msgSend(settings, "setIsVelmoraTapOnCall:", YES);
+    msgSend(settings, "setIsVelmoraTapOnCall:"_sel, YES);
     std::string before = readRaw(preferencesPath);
-    EXPECT_TRUE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"));
+    EXPECT_TRUE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel));
     EXPECT_EQ(readRaw(preferencesPath), before) << "a setter never writes the file";
 
-    msgSend(settings, "loadSettings");
-    EXPECT_FALSE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"));
+    msgSend(settings, "loadSettings"_sel);
+    EXPECT_FALSE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel));
 }
 
 TEST_F(SettingsTest, SharedSettingsIsOneObject)
 {
-    auto first = msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "sharedSettings");
-    auto second = msgSend<RefPtr<NSObject>>(objc_getClass("TLVelmoraSettings"), "sharedSettings");
+    auto first = msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "sharedSettings"_sel);
+    auto second = msgSend<RefPtr<NSObject>>(objc_getClass("TLVelmoraSettings"), "sharedSettings"_sel);
     ASSERT_TRUE(first);
     EXPECT_EQ(first, second);
     EXPECT_STREQ(object_getClassName(first.get()), "TLVelmoraSettings");
@@ -146,10 +149,10 @@ TEST_F(SettingsTest, SettingsDictionaryIsAnImmutableCopy)
 {
     writePreferences({entry("VelmoraEnabled", NSNumber::create(true))}, PropertyList::Format::Binary);
     auto dictionary = msgSend<RefPtr<NSObject>>(
-        TLVelmoraSettings::classObject(), "settingsDictionary:", NSString::create(preferencesPath));
+        TLVelmoraSettings::classObject(), "settingsDictionary:"_sel, NSString::create(preferencesPath));
     ASSERT_TRUE(dictionary);
-    EXPECT_TRUE(msgSend<BOOL>(dictionary, "isKindOfClass:", NSDictionary::classObject()));
-    EXPECT_FALSE(msgSend<BOOL>(dictionary, "isKindOfClass:", NSMutableDictionary::classObject()));
+    EXPECT_TRUE(msgSend<BOOL>(dictionary, "isKindOfClass:"_sel, NSDictionary::classObject()));
+    EXPECT_FALSE(msgSend<BOOL>(dictionary, "isKindOfClass:"_sel, NSMutableDictionary::classObject()));
 }
 
 } // namespace

@@ -110,7 +110,7 @@ protected:
 
     std::string label(const char* key)
     {
-        return text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:", string(key).get()));
+        return text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:"_sel, string(key).get()));
     }
 
     // A 4x4-point image whose left half is opaque.
@@ -146,10 +146,11 @@ TEST_F(UtilsTest, DeviceFamilyComesFromTheModel)
     };
     for (auto& c : cases) {
         setDevice(c.model, c.deviceClass, "8.4", "en");
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "platform")), c.model);
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "platformString")), c.platformString) << c.model;
-        EXPECT_EQ(msgSend<bool>(utils(), "isIPadOrIPod"), c.iPadOrIPod) << c.model;
-        EXPECT_EQ(msgSend<bool>(utils(), "isIPad"), c.iPad) << c.model;
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "platform"_sel)), c.model);
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "platformString"_sel)), c.platformString)
+            << c.model;
+        EXPECT_EQ(msgSend<bool>(utils(), "isIPadOrIPod"_sel), c.iPadOrIPod) << c.model;
+        EXPECT_EQ(msgSend<bool>(utils(), "isIPad"_sel), c.iPad) << c.model;
     }
 }
 
@@ -174,12 +175,12 @@ TEST_F(UtilsTest, SystemVersions)
     };
     for (auto& c : cases) {
         setDevice("iPhone7,2", "iPhone", c.version, "en");
-        EXPECT_EQ(msgSend<bool>(utils(), "isIOS_7"), c.iOS7) << c.version;
-        EXPECT_EQ(msgSend<bool>(utils(), "isIOS_8"), c.iOS8) << c.version;
-        EXPECT_EQ(msgSend<bool>(utils(), "isMatchingIOSFound:", string(c.asked).get()), c.matching)
+        EXPECT_EQ(msgSend<bool>(utils(), "isIOS_7"_sel), c.iOS7) << c.version;
+        EXPECT_EQ(msgSend<bool>(utils(), "isIOS_8"_sel), c.iOS8) << c.version;
+        EXPECT_EQ(msgSend<bool>(utils(), "isMatchingIOSFound:"_sel, string(c.asked).get()), c.matching)
             << c.version << " vs " << c.asked;
     }
-    EXPECT_FALSE(msgSend<bool>(utils(), "isMatchingIOSFound:", nullptr));
+    EXPECT_FALSE(msgSend<bool>(utils(), "isMatchingIOSFound:"_sel, nullptr));
 }
 
 TEST_F(UtilsTest, LabelsInTheDevicesLanguage)
@@ -199,23 +200,23 @@ TEST_F(UtilsTest, LabelsInTheDevicesLanguage)
     };
     for (auto& c : cases) {
         setDevice(c.model, "iPhone", "8.4", c.language);
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "unknownLabel")), c.unknown) << c.language;
-        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "faceTimeAudioLabel")), c.audio);
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "unknownLabel"_sel)), c.unknown) << c.language;
+        EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "faceTimeAudioLabel"_sel)), c.audio);
         EXPECT_EQ(
-            text(msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:", string("Cancel").get())),
+            text(msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:"_sel, string("Cancel").get())),
             c.cancel);
     }
     setDevice("iPhone7,2", "iPhone", "8.4", "en");
     EXPECT_EQ(label("NO_SUCH_KEY"), "NO_SUCH_KEY");
     EXPECT_EQ(label("CANCELED_FACETIME_AUDIO"), "Cancelled FaceTime Audio");
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "faceTimeVideoLabel")), "FaceTime");
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "faceTimeVideoLabel"_sel)), "FaceTime");
 }
 
 TEST_F(UtilsTest, LabelSourceFollowsTheDeviceFamily)
 {
     auto general = [&] {
-        auto source = msgSend<RefPtr<NSString>>(utils(), "localizedSource");
-        return text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:table:key:", source.get(),
+        auto source = msgSend<RefPtr<NSString>>(utils(), "localizedSource"_sel);
+        return text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:table:key:"_sel, source.get(),
             string("General").get(), string("CALL_HISTORY").get()));
     };
     // Each app's own word for the list, read from its table.
@@ -225,13 +226,13 @@ TEST_F(UtilsTest, LabelSourceFollowsTheDeviceFamily)
     ASSERT_NE(text(phone->get<NSString>("CALL_HISTORY")), text(faceTime->get<NSString>("CALL_HISTORY")));
 
     setDevice("iPhone7,2", "iPhone", "8.4", "en");
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedSource")), "com.apple.mobilephone");
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedSource"_sel)), "com.apple.mobilephone");
     EXPECT_EQ(general(), text(phone->get<NSString>("CALL_HISTORY")));
     setDevice("iPad4,4", "iPad", "8.4", "en");
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedSource")), "com.apple.facetime");
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedSource"_sel)), "com.apple.facetime");
     EXPECT_EQ(general(), text(faceTime->get<NSString>("CALL_HISTORY")));
 
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:table:key:",
+    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedLabel:table:key:"_sel,
                   string("com.example.none").get(), string("Recents").get(), string("UNKNOWN_LABEL").get())),
         "(nil)");
 }
@@ -239,8 +240,8 @@ TEST_F(UtilsTest, LabelSourceFollowsTheDeviceFamily)
 TEST_F(UtilsTest, InstalledAppsOnIOS8AndIOS7)
 {
     auto directory = [&](const char* identifier) {
-        return text(
-            msgSend<RefPtr<NSString>>(utils(), "applicationInstalledDirectory:", string(identifier).get()));
+        return text(msgSend<RefPtr<NSString>>(
+            utils(), "applicationInstalledDirectory:"_sel, string(identifier).get()));
     };
     setDevice("iPhone6,1", "iPhone", "8.4", "en");
     EXPECT_EQ(directory("com.apple.mobilephone"), "/Applications/MobilePhone.app");
@@ -251,16 +252,17 @@ TEST_F(UtilsTest, InstalledAppsOnIOS8AndIOS7)
     setDevice("iPhone6,1", "iPhone", "7.1.2", "en");
     EXPECT_EQ(directory("com.apple.mobilephone"), "(nil)");
     EXPECT_EQ(label("UNKNOWN_LABEL"), "(nil)");
-    EXPECT_EQ(text(msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:", string("Cancel").get())),
+    EXPECT_EQ(
+        text(msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:"_sel, string("Cancel").get())),
         "Cancel");
     ASSERT_TRUE(device::writeInstallationList());
     EXPECT_EQ(directory("com.apple.mobilephone"), "/Applications/MobilePhone.app");
     EXPECT_EQ(directory("com.example.none"), "(nil)");
     EXPECT_EQ(label("UNKNOWN_LABEL"), "Unknown");
-    auto bundle
-        = msgSend<RefPtr<NSBundle>>(utils(), "bundleForIdentifier:", string("com.apple.mobilephone").get());
+    auto bundle = msgSend<RefPtr<NSBundle>>(
+        utils(), "bundleForIdentifier:"_sel, string("com.apple.mobilephone").get());
     ASSERT_TRUE(bundle);
-    EXPECT_TRUE(msgSend<bool>(bundle, "isLoaded"));
+    EXPECT_TRUE(msgSend<bool>(bundle, "isLoaded"_sel));
 
     writeRaw(device::installationListPath, "<plist><dict><key>User</key><string>x</string></dict></plist>");
     EXPECT_EQ(directory("com.apple.facetime"), "(nil)");
@@ -268,13 +270,13 @@ TEST_F(UtilsTest, InstalledAppsOnIOS8AndIOS7)
 
 TEST_F(UtilsTest, OutgoingImagesComeTintedFromThePhoneApp)
 {
-    auto outgoing = msgSend<RefPtr<UIImage>>(utils(), "outgoingImage");
-    auto faceTime = msgSend<RefPtr<UIImage>>(utils(), "faceTimeVideoOutgoingImage");
+    auto outgoing = msgSend<RefPtr<UIImage>>(utils(), "outgoingImage"_sel);
+    auto faceTime = msgSend<RefPtr<UIImage>>(utils(), "faceTimeVideoOutgoingImage"_sel);
     ASSERT_TRUE(outgoing && faceTime);
     EXPECT_EQ(outgoing->size(), CGSizeMake(12, 12));
     EXPECT_EQ(faceTime->size(), CGSizeMake(12, 9));
     EXPECT_EQ(outgoing->scale(), 2);
-    EXPECT_EQ(msgSend<RefPtr<UIImage>>(utils(), "outgoingImage"), outgoing);
+    EXPECT_EQ(msgSend<RefPtr<UIImage>>(utils(), "outgoingImage"_sel), outgoing);
     // Every pixel is white or transparent.
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 24; ++x) {
@@ -291,19 +293,19 @@ TEST_F(UtilsTest, FirstColourAskedForANameIsKept)
     auto red = UIColor::redColor(UIColor::classObject());
     auto white = UIColor::whiteColor(UIColor::classObject());
     auto first = msgSend<RefPtr<UIImage>>(
-        utils(), "imageFromMobilePhoneApp:withColor:", string("TintProbe").get(), red.get());
+        utils(), "imageFromMobilePhoneApp:withColor:"_sel, string("TintProbe").get(), red.get());
     ASSERT_TRUE(first);
     EXPECT_EQ(pixel(*first, 1, 1), 0xFFFF0000u);
     EXPECT_EQ(pixel(*first, 6, 6), 0u);
     auto second = msgSend<RefPtr<UIImage>>(
-        utils(), "imageFromMobilePhoneApp:withColor:", string("TintProbe").get(), white.get());
+        utils(), "imageFromMobilePhoneApp:withColor:"_sel, string("TintProbe").get(), white.get());
     EXPECT_EQ(second, first);
 }
 
 TEST_F(UtilsTest, MissingImageIsNotCached)
 {
     auto ask = [&] {
-        return msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:", string("LateImage").get());
+        return msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:"_sel, string("LateImage").get());
     };
     EXPECT_FALSE(ask());
     writeLeftHalfImage("/Applications/MobilePhone.app/Assets/LateImage@2x.png");
@@ -316,23 +318,24 @@ TEST_F(UtilsTest, MissingImageIsNotCached)
 TEST_F(UtilsTest, StoreImageNeedsBoth)
 {
     auto image = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2), 1);
-    msgSend(utils(), "storeImage:withKey:", image.get(), nullptr);
-    msgSend(utils(), "storeImage:withKey:", nullptr, string("StoredImage").get());
-    EXPECT_FALSE(msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:", string("StoredImage").get()));
-    msgSend(utils(), "storeImage:withKey:", image.get(), string("StoredImage").get());
-    EXPECT_EQ(
-        msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:", string("StoredImage").get()), image);
+    msgSend(utils(), "storeImage:withKey:"_sel, image.get(), nullptr);
+    msgSend(utils(), "storeImage:withKey:"_sel, nullptr, string("StoredImage").get());
+    EXPECT_FALSE(
+        msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:"_sel, string("StoredImage").get()));
+    msgSend(utils(), "storeImage:withKey:"_sel, image.get(), string("StoredImage").get());
+    EXPECT_EQ(msgSend<RefPtr<UIImage>>(utils(), "imageFromMobilePhoneApp:"_sel, string("StoredImage").get()),
+        image);
 }
 
 TEST_F(UtilsTest, FormatsNumbersButNotAddresses)
 {
     auto format = [&](const char* number) {
-        return text(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:", string(number).get()));
+        return text(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:"_sel, string(number).get()));
     };
     ASSERT_TRUE(objc_getClass("ABPhoneFormatting"));
     auto formatted = [&](const char* number) {
         return text(msgSend<RefPtr<NSString>>(
-            objc_getClass("ABPhoneFormatting"), "abCopyPhoneNumberFromString:", string(number).get()));
+            objc_getClass("ABPhoneFormatting"), "abCopyPhoneNumberFromString:"_sel, string(number).get()));
     };
     EXPECT_EQ(format("Someone@Example.com"), "Someone@Example.com");
     EXPECT_EQ(format("4155552671"), formatted("4155552671"));
@@ -340,7 +343,7 @@ TEST_F(UtilsTest, FormatsNumbersButNotAddresses)
     EXPECT_EQ(format("#31#4155552671"), "#31#" + formatted("4155552671"));
     EXPECT_EQ(format("#"), "#" + formatted(""));
     EXPECT_EQ(format("12#34"), formatted("12#34"));
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:", nullptr), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(utils(), "formattedPhoneNumber:"_sel, nullptr), nullptr);
 }
 
 TEST_F(UtilsTest, FaceTimeFollowsTheCameraCapability)
@@ -353,7 +356,7 @@ TEST_F(UtilsTest, FaceTimeFollowsTheCameraCapability)
         {"iPad1,1", "iPad", false}};
     for (auto& c : cases) {
         setDevice(c.model, c.deviceClass, "8.4", "en");
-        EXPECT_EQ(msgSend<bool>(utils(), "isFaceTimeEnabled"), c.faceTime) << c.model;
+        EXPECT_EQ(msgSend<bool>(utils(), "isFaceTimeEnabled"_sel), c.faceTime) << c.model;
     }
 }
 
@@ -365,8 +368,8 @@ TEST_F(UtilsTest, FindsTheLastEntryWithTheLabel)
                 : NSDictionary::create());
     };
     auto index = [&](NSArray::Objects objects, const char* label) {
-        return msgSend<int32_t>(utils(),
-            "idetifierIndex:identifier:", NSArray::create(std::move(objects)).get(), string(label).get());
+        return msgSend<int32_t>(utils(), "idetifierIndex:identifier:"_sel,
+            NSArray::create(std::move(objects)).get(), string(label).get());
     };
     EXPECT_EQ(index({entry("TAP TO CALL"), entry("Other"), entry("tap to call")}, "Tap to Call"), 2);
     EXPECT_EQ(index({entry("Tap to Call"), entry("Other"), entry(nullptr)}, "tap to call"), 0);
@@ -379,8 +382,8 @@ TEST_F(UtilsTest, SharedDateFormatter)
 {
     if (!objc_getClass("NSDateFormatter"))
         GTEST_SKIP() << "no date formatter in this process";
-    auto formatter = msgSend<RefPtr<NSObject>>(utils(), "dateFormatter");
+    auto formatter = msgSend<RefPtr<NSObject>>(utils(), "dateFormatter"_sel);
     ASSERT_TRUE(formatter);
     EXPECT_EQ(std::string(object_getClassName(formatter.get())), "NSDateFormatter");
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(utils(), "dateFormatter"), formatter);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(utils(), "dateFormatter"_sel), formatter);
 }

@@ -85,8 +85,8 @@ TEST_F(RunLoopTest, DelayedPerformSelectorKeepsTargetAndArgumentAlive)
         keep = recorder;
         weak = recorder;
         auto argument = make<Recorder>();
-        msgSend(recorder, "performSelector:withObject:afterDelay:", sel_registerName("note:"), argument.get(),
-            0.25);
+        msgSend(recorder, "performSelector:withObject:afterDelay:"_sel, sel_registerName("note:"),
+            argument.get(), 0.25);
     }
     loop().advanceClock(200ms);
     EXPECT_TRUE(keep->events.empty());

@@ -41,7 +41,7 @@ TEST(KeyValue, ReadsGettersThenInstanceVariablesAndBoxesScalars)
 {
     auto account = make<Account>();
     auto value = [&](const char* key) {
-        return msgSend<RefPtr<NSObject>>(account, "valueForKey:", NSString::create(key));
+        return msgSend<RefPtr<NSObject>>(account, "valueForKey:"_sel, NSString::create(key));
     };
     EXPECT_EQ(value("owner"), account->m_owner);
     EXPECT_EQ(value("note"), account->m_note);

@@ -74,14 +74,14 @@ TEST(Runtime, ClassesAreFoundByNameAndAnswerClassMessagesThroughTheirMetaclass)
     EXPECT_TRUE(class_isMetaClass(object_getClass(greeter)));
     EXPECT_EQ(objc_getClass("NoSuchClass"), nullptr);
 
-    RefPtr<NSObject> object = msgSend<RefPtr<NSObject>>(objc_getClass("LoudGreeter"), "new");
+    RefPtr<NSObject> object = msgSend<RefPtr<NSObject>>(objc_getClass("LoudGreeter"), "new"_sel);
     ASSERT_TRUE(object);
     EXPECT_STREQ(object_getClassName(object.get()), "LoudGreeter");
-    EXPECT_EQ(msgSend<Class>(object, "class"), objc_getClass("LoudGreeter"));
-    EXPECT_TRUE(msgSend<BOOL>(object, "isKindOfClass:", greeter));
-    EXPECT_TRUE(msgSend<BOOL>(greeter, "respondsToSelector:", sel("alloc")));
-    EXPECT_FALSE(msgSend<BOOL>(greeter, "respondsToSelector:", sel("add:to:")));
-    EXPECT_TRUE(msgSend<BOOL>(greeter, "instancesRespondToSelector:", sel("add:to:")));
+    EXPECT_EQ(msgSend<Class>(object, "class"_sel), objc_getClass("LoudGreeter"));
+    EXPECT_TRUE(msgSend<BOOL>(object, "isKindOfClass:"_sel, greeter));
+    EXPECT_TRUE(msgSend<BOOL>(greeter, "respondsToSelector:"_sel, sel("alloc")));
+    EXPECT_FALSE(msgSend<BOOL>(greeter, "respondsToSelector:"_sel, sel("add:to:")));
+    EXPECT_TRUE(msgSend<BOOL>(greeter, "instancesRespondToSelector:"_sel, sel("add:to:")));
 }
 
 TEST(Runtime, InitializeRunsOnceForTheClassAndOnceForEachSubclassBeforeTheFirstMessage)
@@ -89,9 +89,9 @@ TEST(Runtime, InitializeRunsOnceForTheClassAndOnceForEachSubclassBeforeTheFirstM
     s_initialized.clear();
     Class created = objc_allocateClassPair(objc_getClass("LoudGreeter"), "InitializeProbe", 0);
     objc_registerClassPair(created);
-    auto first = msgSend<RefPtr<NSObject>>(created, "new");
-    auto second = msgSend<RefPtr<NSObject>>(created, "new");
-    msgSend<long>(first, "add:to:", 1L, 2L);
+    auto first = msgSend<RefPtr<NSObject>>(created, "new"_sel);
+    auto second = msgSend<RefPtr<NSObject>>(created, "new"_sel);
+    msgSend<long>(first, "add:to:"_sel, 1L, 2L);
     // Greeter and LoudGreeter may have been initialised by an earlier test.
     ASSERT_FALSE(s_initialized.empty());
     EXPECT_EQ(s_initialized.back(), "InitializeProbe");
@@ -101,21 +101,37 @@ TEST(Runtime, InitializeRunsOnceForTheClassAndOnceForEachSubclassBeforeTheFirstM
 TEST(Runtime, MessagesWalkTheSuperclassChainAndConvertArguments)
 {
     auto greeter = make<LoudGreeter>();
-    EXPECT_EQ(msgSend<long>(greeter, "add:to:", 2L, 3L), 5);
-    EXPECT_DOUBLE_EQ(msgSend<double>(greeter, "half:", 3.0), 1.5);
+    EXPECT_EQ(msgSend<long>(greeter, "add:to:"_sel, 2L, 3L), 5);
+    EXPECT_DOUBLE_EQ(msgSend<double>(greeter, "half:"_sel, 3.0), 1.5);
     auto other = make<Greeter>();
-    msgSend(greeter, "setFriend:", other);
-    EXPECT_EQ(msgSend<RefPtr<Greeter>>(greeter, "friend"), other);
+    msgSend(greeter, "setFriend:"_sel, other);
+    EXPECT_EQ(msgSend<RefPtr<Greeter>>(greeter, "friend"_sel), other);
+}
+
+template <typename Receiver>
+concept SendsByName = requires(Receiver receiver)
+{
+    msgSend<long>(receiver, "add:to:", 2L, 3L);
+};
+static_assert(!SendsByName<Greeter*> && !SendsByName<RefPtr<Greeter>>, "a send names its selector as a SEL");
+
+TEST(Runtime, SelectorLiteralIsTheInternedSelector)
+{
+    SEL literal = "add:to:"_sel;
+    EXPECT_EQ(literal, sel_registerName("add:to:"));
+    EXPECT_EQ(literal, "add:to:"_sel);
+    EXPECT_STREQ(sel_getName("half:"_sel), "half:");
+    EXPECT_NE("half:"_sel, "half"_sel);
 }
 
 TEST(Runtime, MessagesToNilDoNothingAndAnswerZero)
 {
     NSObject* nothing = nullptr;
-    EXPECT_EQ(msgSend<long>(nothing, "add:to:", 2L, 3L), 0);
-    EXPECT_EQ(msgSend<double>(nothing, "half:", 3.0), 0.0);
-    EXPECT_FALSE(msgSend<BOOL>(nothing, "isKindOfClass:", Greeter::classObject()));
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(nothing, "friend"));
-    msgSend(nothing, "setFriend:", nothing);
+    EXPECT_EQ(msgSend<long>(nothing, "add:to:"_sel, 2L, 3L), 0);
+    EXPECT_EQ(msgSend<double>(nothing, "half:"_sel, 3.0), 0.0);
+    EXPECT_FALSE(msgSend<BOOL>(nothing, "isKindOfClass:"_sel, Greeter::classObject()));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(nothing, "friend"_sel));
+    msgSend(nothing, "setFriend:"_sel, nothing);
 }
 
 TEST(Runtime, AddedMethodIsFoundByNameAndKeepsItsEncoding)
@@ -128,7 +144,7 @@ TEST(Runtime, AddedMethodIsFoundByNameAndKeepsItsEncoding)
     Method method = class_getInstanceMethod(objc_getClass("LoudGreeter"), sel("triple:"));
     ASSERT_NE(method, nullptr);
     EXPECT_STREQ(method_getTypeEncoding(method), "q@:q");
-    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "triple:", 4L), 12);
+    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "triple:"_sel, 4L), 12);
     EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(cls, sel("add:to:"))), "q@:qq");
 }
 
@@ -139,7 +155,7 @@ TEST(Runtime, MethodDeclaredWithAnExtraArgumentAcceptsTheSelectorsArguments)
     class_addMethod(cls, sel("createIfNecessary:"), reinterpret_cast<IMP>(create), "@@:@i");
     objc_registerClassPair(cls);
     auto object = class_createInstance(cls, 0);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(object, "createIfNecessary:", object), object);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(object, "createIfNecessary:"_sel, object), object);
 }
 
 TEST(Runtime, NilMayBePassedForAnyPointerArgument)
@@ -150,18 +166,19 @@ TEST(Runtime, NilMayBePassedForAnyPointerArgument)
     objc_registerClassPair(cls);
     EXPECT_STREQ(
         method_getTypeEncoding(class_getInstanceMethod(cls, sel_registerName("fill:text:"))), "B@:^@*");
-    EXPECT_TRUE(msgSend<bool>(class_createInstance(cls, 0), "fill:text:", nullptr, nullptr));
+    EXPECT_TRUE(msgSend<bool>(class_createInstance(cls, 0), "fill:text:"_sel, nullptr, nullptr));
 }
 
 #ifndef NDEBUG
 TEST(RuntimeDeathTest, SendWithTheWrongTypesIsRejected)
 {
     auto greeter = make<Greeter>();
-    EXPECT_DEATH(msgSend<long>(greeter, "add:to:", 2, 3), "add:to:.*q@:ii.*q@:qq");
-    EXPECT_DEATH(msgSend<int>(greeter, "half:", 3.0), "half:");
-    EXPECT_DEATH(msgSend(greeter, "noSuchMessage"), "unrecognized selector");
-    EXPECT_DEATH(msgSend<long>(greeter, "add:to:", 2L), "add:to:.*q@:q\"") << "too few arguments";
-    EXPECT_DEATH(msgSend(greeter, "setFriend:", 3.0), "setFriend:") << "nil is a pointer, a number is not";
+    EXPECT_DEATH(msgSend<long>(greeter, "add:to:"_sel, 2, 3), "add:to:.*q@:ii.*q@:qq");
+    EXPECT_DEATH(msgSend<int>(greeter, "half:"_sel, 3.0), "half:");
+    EXPECT_DEATH(msgSend(greeter, "noSuchMessage"_sel), "unrecognized selector");
+    EXPECT_DEATH(msgSend<long>(greeter, "add:to:"_sel, 2L), "add:to:.*q@:q\"") << "too few arguments";
+    EXPECT_DEATH(msgSend(greeter, "setFriend:"_sel, 3.0), "setFriend:")
+        << "nil is a pointer, a number is not";
 }
 #endif
 
@@ -179,7 +196,7 @@ TEST(Substrate, HookRunsInsteadOfTheOriginalAndCallsItThroughPrevious)
     objc_registerClassPair(cls);
     MSHookMessageEx(cls, sel("add:to:"), &hookedAdd, &s_previousAdd);
     ASSERT_EQ(reinterpret_cast<IMP>(s_previousAdd), reinterpret_cast<IMP>(original));
-    EXPECT_EQ(msgSend<long>(class_createInstance(cls, 0), "add:to:", 6L, 7L), 142);
+    EXPECT_EQ(msgSend<long>(class_createInstance(cls, 0), "add:to:"_sel, 6L, 7L), 142);
 }
 
 long (*s_previousInheritedAdd)(id, SEL, long, long);
@@ -198,10 +215,10 @@ TEST(Substrate, HookOnAClassThatOnlyInheritsTheMethodLeavesOthersAlone)
 
     EXPECT_EQ(reinterpret_cast<IMP>(s_previousInheritedAdd),
         class_getMethodImplementation(Greeter::classObject(), sel("add:to:")));
-    EXPECT_EQ(msgSend<long>(class_createInstance(hooked, 0), "add:to:", 2L, 3L), -5);
-    EXPECT_EQ(msgSend<long>(class_createInstance(sibling, 0), "add:to:", 2L, 3L), 5);
-    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "add:to:", 2L, 3L), 5);
-    EXPECT_EQ(msgSend<long>(make<Greeter>(), "add:to:", 2L, 3L), 5);
+    EXPECT_EQ(msgSend<long>(class_createInstance(hooked, 0), "add:to:"_sel, 2L, 3L), -5);
+    EXPECT_EQ(msgSend<long>(class_createInstance(sibling, 0), "add:to:"_sel, 2L, 3L), 5);
+    EXPECT_EQ(msgSend<long>(make<LoudGreeter>(), "add:to:"_sel, 2L, 3L), 5);
+    EXPECT_EQ(msgSend<long>(make<Greeter>(), "add:to:"_sel, 2L, 3L), 5);
 }
 
 TEST(Substrate, NullClassAndMissingMessageAreIgnored)
@@ -223,7 +240,7 @@ TEST(Runtime, CreatedClassIsBuiltByItsNearestCompiledAncestor)
     EXPECT_EQ(objc_getClass("CreatedGreeter"), cls);
     EXPECT_EQ(objc_allocateClassPair(Greeter::classObject(), "CreatedGreeter", 0), nullptr) << "name taken";
 
-    auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"), "init");
+    auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), "init"_sel);
     ASSERT_TRUE(object);
     EXPECT_STREQ(object_getClassName(object.get()), "CreatedGreeter");
     EXPECT_NE(dynamic_cast<LoudGreeter*>(object.get()), nullptr);
@@ -250,10 +267,10 @@ TEST(Runtime, PerformSelectorSendsAMessageChosenByName)
 {
     auto greeter = make<Greeter>();
     auto other = make<Greeter>();
-    EXPECT_FALSE(
-        msgSend<RefPtr<NSObject>>(greeter, "performSelector:withObject:", sel("setFriend:"), other.get()));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
+        greeter, "performSelector:withObject:"_sel, sel("setFriend:"), other.get()));
     EXPECT_EQ(greeter->friendObject(), other);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(greeter, "performSelector:", sel("friend")), other);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(greeter, "performSelector:"_sel, sel("friend")), other);
 }
 
 TEST(Runtime, WeakReferenceAnswersNilOnceTheObjectIsGone)

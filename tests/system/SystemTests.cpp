@@ -1,9 +1,9 @@
 #include "foundation/DeviceRootFixture.h"
 
+#include <foundation/DeviceSettings.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
-#include <foundation/DeviceSettings.h>
 #include <foundation/PropertyList.h>
 #include <system/DeviceDescription.h>
 #include <system/InstalledApplications.h>
@@ -77,16 +77,16 @@ TEST_F(SystemTest, ApplicationProxyFindsInstalledApps)
     std::filesystem::create_directories(real("/Applications/Broken.app"));
 
     auto proxy = msgSend<RefPtr<LSApplicationProxy>>(LSApplicationProxy::classObject(),
-        "applicationProxyForIdentifier:", NSString::create("com.example.phone").get());
+        "applicationProxyForIdentifier:"_sel, NSString::create("com.example.phone").get());
     ASSERT_TRUE(proxy);
-    auto url = msgSend<RefPtr<NSURL>>(proxy, "bundleURL");
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(url, "path")->utf8(), "/Applications/Phone.app");
+    auto url = msgSend<RefPtr<NSURL>>(proxy, "bundleURL"_sel);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(url, "path"_sel)->utf8(), "/Applications/Phone.app");
 
     for (const char* missing : {"com.example.none", ""})
         EXPECT_FALSE(msgSend<RefPtr<LSApplicationProxy>>(LSApplicationProxy::classObject(),
-            "applicationProxyForIdentifier:", NSString::create(missing).get()));
+            "applicationProxyForIdentifier:"_sel, NSString::create(missing).get()));
     EXPECT_FALSE(msgSend<RefPtr<LSApplicationProxy>>(
-        LSApplicationProxy::classObject(), "applicationProxyForIdentifier:", nullptr));
+        LSApplicationProxy::classObject(), "applicationProxyForIdentifier:"_sel, nullptr));
 }
 
 TEST_F(SystemTest, InstallationListNamesEachAppsContainer)

@@ -68,15 +68,15 @@ TEST(HookTable, RowsAreInstalledInOrderAndCreatedClassesRegisteredAfterTheirRows
     EXPECT_EQ(objc_getClass("TLOrphan"), nullptr) << "a class whose superclass the process lacks is skipped";
 
     auto view = make<PlatformView>();
-    EXPECT_EQ(msgSend<long>(view, "size"), 101);
+    EXPECT_EQ(msgSend<long>(view, "size"_sel), 101);
     auto createdView = class_createInstance(createdClass, 0);
     // The created class's slot took the inherited implementation before the
     // superclass was hooked, as the table's order says.
-    EXPECT_EQ(msgSend<long>(createdView, "size"), 1001);
-    EXPECT_EQ(msgSend<long>(createdView, "depth"), 7);
+    EXPECT_EQ(msgSend<long>(createdView, "size"_sel), 1001);
+    EXPECT_EQ(msgSend<long>(createdView, "depth"_sel), 7);
     EXPECT_STREQ(
         method_getTypeEncoding(class_getInstanceMethod(createdClass, sel_registerName("depth"))), "q@:");
-    EXPECT_FALSE(class_respondsToSelector(PlatformView::classObject(), sel_registerName("depth")));
+    EXPECT_FALSE(class_respondsToSelector(PlatformView::classObject(), "depth"_sel));
 }
 
 } // namespace

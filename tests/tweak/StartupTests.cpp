@@ -68,9 +68,11 @@ struct Switches {
 
 Switches sharedSwitches()
 {
-    auto settings = msgSend<RefPtr<NSObject>>(objc_getClass("TLVelmoraSettings"), "sharedSettings");
-    return {msgSend<BOOL>(settings, "isVelmoraEnabled"), msgSend<BOOL>(settings, "isVelmoraOnLockScreen"),
-        msgSend<BOOL>(settings, "isVelmoraTapOnCall"), msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled")};
+    auto settings = msgSend<RefPtr<NSObject>>(objc_getClass("TLVelmoraSettings"), "sharedSettings"_sel);
+    return {msgSend<BOOL>(settings, "isVelmoraEnabled"_sel),
+        msgSend<BOOL>(settings, "isVelmoraOnLockScreen"_sel),
+        msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel),
+        msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"_sel)};
 }
 
 class StartupTest : public DeviceRootTest {

@@ -37,10 +37,10 @@ protected:
     RefPtr<UIImage> assetImage(const char* bundlePath, const char* name)
     {
         auto bundle = msgSend<RefPtr<NSBundle>>(
-            NSBundle::classObject(), "bundleWithPath:", NSString::create(bundlePath).get());
+            NSBundle::classObject(), "bundleWithPath:"_sel, NSString::create(bundlePath).get());
         auto manager = msgSend<RefPtr<_UIAssetManager>>(
-            _UIAssetManager::classObject(), "assetManagerForBundle:", bundle.get());
-        return msgSend<RefPtr<UIImage>>(manager, "imageNamed:", NSString::create(name).get());
+            _UIAssetManager::classObject(), "assetManagerForBundle:"_sel, bundle.get());
+        return msgSend<RefPtr<UIImage>>(manager, "imageNamed:"_sel, NSString::create(name).get());
     }
 
     void writeBundle(const std::string& path)
@@ -63,14 +63,14 @@ TEST_F(DeviceTest, DeviceAndScreenFollowTheDescription)
     };
     for (auto& c : {Case {"iPhone", 0, "iPhone"}, Case {"iPod", 0, "iPod touch"}, Case {"iPad", 1, "iPad"}}) {
         setDevice(c.deviceClass, 2);
-        auto current = msgSend<RefPtr<UIDevice>>(UIDevice::classObject(), "currentDevice");
-        EXPECT_EQ(msgSend<NSInteger>(current, "userInterfaceIdiom"), c.idiom) << c.deviceClass;
-        EXPECT_EQ(msgSend<RefPtr<NSString>>(current, "model")->utf8(), c.model);
-        EXPECT_EQ(msgSend<RefPtr<NSString>>(current, "systemVersion")->utf8(), "7.1.2");
+        auto current = msgSend<RefPtr<UIDevice>>(UIDevice::classObject(), "currentDevice"_sel);
+        EXPECT_EQ(msgSend<NSInteger>(current, "userInterfaceIdiom"_sel), c.idiom) << c.deviceClass;
+        EXPECT_EQ(msgSend<RefPtr<NSString>>(current, "model"_sel)->utf8(), c.model);
+        EXPECT_EQ(msgSend<RefPtr<NSString>>(current, "systemVersion"_sel)->utf8(), "7.1.2");
     }
-    auto screen = msgSend<RefPtr<UIScreen>>(UIScreen::classObject(), "mainScreen");
-    EXPECT_EQ(msgSend<CGFloat>(screen, "scale"), 2);
-    EXPECT_EQ(msgSend<CGRect>(screen, "bounds"), CGRectMake(0, 0, 320, 568));
+    auto screen = msgSend<RefPtr<UIScreen>>(UIScreen::classObject(), "mainScreen"_sel);
+    EXPECT_EQ(msgSend<CGFloat>(screen, "scale"_sel), 2);
+    EXPECT_EQ(msgSend<CGRect>(screen, "bounds"_sel), CGRectMake(0, 0, 320, 568));
 }
 
 TEST_F(DeviceTest, AssetCatalogPrefersTheScreensScale)
@@ -106,12 +106,12 @@ TEST_F(DeviceTest, NoAssetManagerWithoutACatalog)
 {
     writeBundle("/NoAssets.app");
     auto bundle = msgSend<RefPtr<NSBundle>>(
-        NSBundle::classObject(), "bundleWithPath:", NSString::create("/NoAssets.app").get());
+        NSBundle::classObject(), "bundleWithPath:"_sel, NSString::create("/NoAssets.app").get());
     ASSERT_TRUE(bundle);
     EXPECT_FALSE(msgSend<RefPtr<_UIAssetManager>>(
-        _UIAssetManager::classObject(), "assetManagerForBundle:", bundle.get()));
-    EXPECT_FALSE(
-        msgSend<RefPtr<_UIAssetManager>>(_UIAssetManager::classObject(), "assetManagerForBundle:", nullptr));
+        _UIAssetManager::classObject(), "assetManagerForBundle:"_sel, bundle.get()));
     EXPECT_FALSE(msgSend<RefPtr<_UIAssetManager>>(
-        _UIAssetManager::classObject(), "assetManagerForBundle:", NSString::create("/NoAssets.app").get()));
+        _UIAssetManager::classObject(), "assetManagerForBundle:"_sel, nullptr));
+    EXPECT_FALSE(msgSend<RefPtr<_UIAssetManager>>(_UIAssetManager::classObject(),
+        "assetManagerForBundle:"_sel, NSString::create("/NoAssets.app").get()));
 }

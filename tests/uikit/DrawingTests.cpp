@@ -131,15 +131,15 @@ TEST(Colors, ComponentsAreReadableAndBounded)
         {"clearColor", {0, 0, 0, 0}},
     };
     for (auto& c : cases) {
-        auto color = msgSend<RefPtr<UIColor>>(UIColor::classObject(), c.selector);
+        auto color = msgSend<RefPtr<UIColor>>(UIColor::classObject(), sel_registerName(c.selector));
         CGFloat r, g, b, a;
-        ASSERT_TRUE(msgSend<bool>(color, "getRed:green:blue:alpha:", &r, &g, &b, &a));
+        ASSERT_TRUE(msgSend<bool>(color, "getRed:green:blue:alpha:"_sel, &r, &g, &b, &a));
         EXPECT_EQ((std::array {r, g, b, a}),
             (std::array {c.expected.red, c.expected.green, c.expected.blue, c.expected.alpha}))
             << c.selector;
     }
     auto odd = msgSend<RefPtr<UIColor>>(
-        UIColor::classObject(), "colorWithRed:green:blue:alpha:", 2.0, -1.0, double(NAN), 0.5);
+        UIColor::classObject(), "colorWithRed:green:blue:alpha:"_sel, 2.0, -1.0, double(NAN), 0.5);
     EXPECT_EQ(odd->components().red, 1);
     EXPECT_EQ(odd->components().green, 0);
     EXPECT_EQ(odd->components().blue, 0);
@@ -156,16 +156,16 @@ TEST_F(ImageFileTest, ScaleComesFromTheFileName)
     for (auto [name, scale] :
         {std::pair {"i.png", 1.0}, std::pair {"i@2x.png", 2.0}, std::pair {"i@3x.png", 3.0}}) {
         writeRaw(std::string("/img/") + name, bytes);
-        auto image = msgSend<RefPtr<UIImage>>(UIImage::classObject(),
-            "imageWithContentsOfFile:", NSString::create(std::string("/img/") + name).get());
+        auto image = msgSend<RefPtr<UIImage>>(UIImage::classObject(), "imageWithContentsOfFile:"_sel,
+            NSString::create(std::string("/img/") + name).get());
         ASSERT_TRUE(image) << name;
-        EXPECT_EQ(msgSend<CGFloat>(image, "scale"), scale);
-        EXPECT_EQ(msgSend<CGSize>(image, "size"), CGSizeMake(8 / scale, 8 / scale));
+        EXPECT_EQ(msgSend<CGFloat>(image, "scale"_sel), scale);
+        EXPECT_EQ(msgSend<CGSize>(image, "size"_sel), CGSizeMake(8 / scale, 8 / scale));
         EXPECT_EQ(pixel(*image, 1, 1), opaqueBlue);
     }
     writeRaw("/img/bad.png", "not a png");
     for (const char* path : {"/img/bad.png", "/img/missing.png", "/img", "/../outside.png"})
         EXPECT_FALSE(msgSend<RefPtr<UIImage>>(
-            UIImage::classObject(), "imageWithContentsOfFile:", NSString::create(path).get()))
+            UIImage::classObject(), "imageWithContentsOfFile:"_sel, NSString::create(path).get()))
             << path;
 }

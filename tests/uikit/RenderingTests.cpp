@@ -27,7 +27,7 @@ Class squareViewClass()
         class_addMethod(
             made, sel_registerName("drawRect:"),
             +[](UIView*, SEL, CGRect) {
-                msgSend(UIColor::create(0, 0, 1, 1), "set");
+                msgSend(UIColor::create(0, 0, 1, 1), "set"_sel);
                 CGContextFillRect(UIGraphicsGetCurrentContext(), CGRectMake(0, 0, 4, 4));
                 NSStringDrawInRect(NSString::create("square").get(), CGRectMake(1, 2, 30, 10), nullptr);
             },
@@ -40,8 +40,8 @@ Class squareViewClass()
 
 RefPtr<UIView> squareView(CGRect frame)
 {
-    auto view = msgSend<RefPtr<NSObject>>(squareViewClass(), "alloc");
-    return dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(view, "initWithFrame:", frame));
+    auto view = msgSend<RefPtr<NSObject>>(squareViewClass(), "alloc"_sel);
+    return dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(view, "initWithFrame:"_sel, frame));
 }
 
 uint32_t pixel(const UIImage& image, int x, int y)
@@ -100,9 +100,9 @@ TEST_F(RenderingTest, TreeIsDrawnBackToFrontInEachViewsCoordinates)
 TEST_F(RenderingTest, LabelsDrawTheirTextCentredVertically)
 {
     auto label = makeView<UILabel>(CGRectMake(0, 0, 90, 15));
-    msgSend(label, "setText:", NSString::create("10:15 AM").get());
-    msgSend(label, "setFont:", UIFont::named("HelveticaNeue", 12).get());
-    msgSend(label, "setTextAlignment:", NSInteger(NSTextAlignmentRight));
+    msgSend(label, "setText:"_sel, NSString::create("10:15 AM").get());
+    msgSend(label, "setFont:"_sel, UIFont::named("HelveticaNeue", 12).get());
+    msgSend(label, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentRight));
 
     DrawingRecording recording;
     ASSERT_TRUE(UIViewRenderImage(label.get()));

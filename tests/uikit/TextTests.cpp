@@ -34,8 +34,8 @@ RefPtr<NSDictionary> attributes(RefPtr<UIFont> font, RefPtr<NSParagraphStyle> st
 
 CGRect measure(const char* text, CGSize size, NSInteger options, NSDictionary* attributes)
 {
-    return msgSend<CGRect>(
-        string(text), "boundingRectWithSize:options:attributes:context:", size, options, attributes, nullptr);
+    return msgSend<CGRect>(string(text), "boundingRectWithSize:options:attributes:context:"_sel, size,
+        options, attributes, nullptr);
 }
 
 constexpr NSInteger fromOrigin = NSStringDrawingUsesLineFragmentOrigin;
@@ -50,18 +50,18 @@ TEST_F(TextTest, FontsByThePlatformsNames)
         {"HelveticaNeue-Light", true}, {"Zapfino-Nonexistent", false}};
     for (auto& c : cases) {
         auto font = msgSend<RefPtr<UIFont>>(
-            UIFont::classObject(), "fontWithName:size:", string(c.name).get(), 14.0);
+            UIFont::classObject(), "fontWithName:size:"_sel, string(c.name).get(), 14.0);
         ASSERT_EQ(bool(font), c.exists) << c.name;
         if (!font)
             continue;
-        EXPECT_EQ(msgSend<RefPtr<NSString>>(font, "fontName")->utf8(), c.name);
-        EXPECT_EQ(msgSend<CGFloat>(font, "pointSize"), 14);
+        EXPECT_EQ(msgSend<RefPtr<NSString>>(font, "fontName"_sel)->utf8(), c.name);
+        EXPECT_EQ(msgSend<CGFloat>(font, "pointSize"_sel), 14);
         EXPECT_DOUBLE_EQ(font->lineHeight(), font->ascender() - font->descender() + font->leading());
         EXPECT_GT(font->lineHeight(), 14);
         EXPECT_LT(font->lineHeight(), 14 * 1.3);
     }
     auto regular = UIFont::systemFont(17);
-    auto bold = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "boldSystemFontOfSize:", 17.0);
+    auto bold = msgSend<RefPtr<UIFont>>(UIFont::classObject(), "boldSystemFontOfSize:"_sel, 17.0);
     EXPECT_NE(bold->name(), regular->name());
     EXPECT_GT(measure("Bold words", {DBL_MAX, DBL_MAX}, fromOrigin, attributes(bold).get()).size.width,
         measure("Bold words", {DBL_MAX, DBL_MAX}, fromOrigin, attributes(regular).get()).size.width);
@@ -108,7 +108,7 @@ TEST_F(TextTest, BoundingRectanglesFollowTheOptions)
     EXPECT_NEAR(middle.size.height, lineHeight, 0.01);
 
     EXPECT_EQ(measure("", {100, 100}, fromOrigin, plain.get()), CGRectZero);
-    EXPECT_EQ(msgSend<CGRect>(string("x"), "boundingRectWithSize:options:attributes:context:",
+    EXPECT_EQ(msgSend<CGRect>(string("x"), "boundingRectWithSize:options:attributes:context:"_sel,
                   CGSizeMake(100, 100), fromOrigin, nullptr, nullptr)
                   .size.height,
         measure("x", {100, 100}, fromOrigin, attributes(UIFont::named("Helvetica", 12)).get()).size.height)
@@ -121,7 +121,7 @@ TEST_F(TextTest, KerningBaselineAndAttachmentsTakeTheirRoom)
     auto text = NSMutableAttributedString::create(string("abcd").get(), attributes(font).get());
     double plainWidth = NSAttributedStringBoundingRect(text.get(), {DBL_MAX, DBL_MAX}, fromOrigin).size.width;
 
-    msgSend(text, "addAttribute:value:range:", NSKernAttributeName, NSNumber::create(2.0).get(),
+    msgSend(text, "addAttribute:value:range:"_sel, NSKernAttributeName, NSNumber::create(2.0).get(),
         NSMakeRange(0, 4));
     // Between the four characters.
     EXPECT_NEAR(NSAttributedStringBoundingRect(text.get(), {DBL_MAX, DBL_MAX}, fromOrigin).size.width,
@@ -154,8 +154,8 @@ TEST_F(TextTest, KerningBaselineAndAttachmentsTakeTheirRoom)
         << "sits on the baseline";
 
     auto raised = NSMutableAttributedString::create(string("x").get(), attributes(font).get());
-    msgSend(raised, "addAttribute:value:range:", NSBaselineOffsetAttributeName, NSNumber::create(5.0).get(),
-        NSMakeRange(0, 1));
+    msgSend(raised, "addAttribute:value:range:"_sel, NSBaselineOffsetAttributeName,
+        NSNumber::create(5.0).get(), NSMakeRange(0, 1));
     EXPECT_GT(NSAttributedStringBoundingRect(raised.get(), {DBL_MAX, DBL_MAX}, fromOrigin).size.height,
         NSAttributedStringBoundingRect(text.get(), {DBL_MAX, DBL_MAX}, fromOrigin).size.height);
 }
@@ -171,8 +171,9 @@ TEST_F(TextTest, AttributeRunsSplitAndMerge)
     ASSERT_EQ(text->runs().size(), 1u);
     text->addAttributeValueRange(NSForegroundColorAttributeName, red.get(), NSMakeRange(50, 1));
     NSRange range;
-    EXPECT_EQ(msgSend<RefPtr<NSDictionary>>(text, "attributesAtIndex:effectiveRange:", NSUInteger(3), &range)
-                  ->get<UIColor>("NSColor"),
+    EXPECT_EQ(
+        msgSend<RefPtr<NSDictionary>>(text, "attributesAtIndex:effectiveRange:"_sel, NSUInteger(3), &range)
+            ->get<UIColor>("NSColor"),
         red);
     EXPECT_EQ(range, NSMakeRange(0, 11));
     EXPECT_EQ(text->attributesAtIndexEffectiveRange(11, nullptr), nullptr);
@@ -218,7 +219,7 @@ TEST_F(TextTest, DrawingIsRecordedAndPaintsInsideTheRectangle)
 
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(200, 20), false, 2);
         DrawingRecording recording;
-        msgSend(string("9:41"), "drawInRect:withAttributes:", CGRectMake(0, 0, 200, 20), drawn.get());
+        msgSend(string("9:41"), "drawInRect:withAttributes:"_sel, CGRectMake(0, 0, 200, 20), drawn.get());
         auto image = UIGraphicsGetImageFromCurrentImageContext();
         UIGraphicsEndImageContext();
 

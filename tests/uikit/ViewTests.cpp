@@ -19,28 +19,28 @@ TEST_F(ViewTest, SubviewsMoveBetweenSuperviewsAndNeverFormACycle)
     auto second = makeView(CGRectMake(0, 0, 100, 100));
     auto child = makeView(CGRectMake(10, 10, 20, 20));
     child->setTag(7);
-    msgSend(first, "addSubview:", child.get());
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(child, "superview"), first);
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "viewWithTag:", NSInteger(7)), child);
+    msgSend(first, "addSubview:"_sel, child.get());
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(child, "superview"_sel), first);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "viewWithTag:"_sel, NSInteger(7)), child);
 
-    msgSend(second, "addSubview:", child.get());
+    msgSend(second, "addSubview:"_sel, child.get());
     EXPECT_TRUE(first->subviewList().empty());
     EXPECT_EQ(child->superview(), second);
 
     // A view cannot hold itself or an ancestor.
-    msgSend(child, "addSubview:", second.get());
-    msgSend(child, "addSubview:", child.get());
+    msgSend(child, "addSubview:"_sel, second.get());
+    msgSend(child, "addSubview:"_sel, child.get());
     EXPECT_TRUE(child->subviewList().empty());
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(second, "viewWithTag:", NSInteger(99)), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(second, "viewWithTag:"_sel, NSInteger(99)), nullptr);
 
     WeakPtr<UIView> weakChild = child;
-    msgSend(child, "removeFromSuperview");
+    msgSend(child, "removeFromSuperview"_sel);
     EXPECT_EQ(child->superview(), nullptr);
     child = nullptr;
     EXPECT_EQ(weakChild.get(), nullptr);
 
     auto orphan = makeView();
-    msgSend(second, "addSubview:", orphan.get());
+    msgSend(second, "addSubview:"_sel, orphan.get());
     second = nullptr;
     EXPECT_EQ(orphan->superview(), nullptr);
 }
@@ -67,7 +67,7 @@ TEST_F(ViewTest, AutoresizingSharesTheChangeAmongFlexibleParts)
         auto child = makeView(CGRectMake(10, 20, 40, 30));
         child->setAutoresizingMask(c.mask);
         parent->addSubview(child.get());
-        msgSend(parent, "setFrame:", CGRectMake(5, 5, 200, 150));
+        msgSend(parent, "setFrame:"_sel, CGRectMake(5, 5, 200, 150));
         EXPECT_EQ(child->frame(), c.expected) << "mask " << c.mask;
     }
 }
@@ -96,24 +96,24 @@ TEST_F(ViewTest, LayoutIsAskedForAndSentAsAMessage)
     s_counts = {};
     auto view = dynamicDowncast<UIView>(class_createInstance(countingViewClass(), 0));
     view = dynamicDowncast<UIView>(
-        msgSend<RefPtr<NSObject>>(view, "initWithFrame:", CGRectMake(0, 0, 10, 10)));
-    msgSend(view, "layoutIfNeeded");
+        msgSend<RefPtr<NSObject>>(view, "initWithFrame:"_sel, CGRectMake(0, 0, 10, 10)));
+    msgSend(view, "layoutIfNeeded"_sel);
     EXPECT_EQ(s_counts.layouts, 1);
-    msgSend(view, "layoutIfNeeded");
+    msgSend(view, "layoutIfNeeded"_sel);
     EXPECT_EQ(s_counts.layouts, 1);
-    msgSend(view, "setFrame:", CGRectMake(5, 5, 10, 10));
-    msgSend(view, "layoutIfNeeded");
+    msgSend(view, "setFrame:"_sel, CGRectMake(5, 5, 10, 10));
+    msgSend(view, "layoutIfNeeded"_sel);
     EXPECT_EQ(s_counts.layouts, 1) << "moving without resizing needs no layout";
-    msgSend(view, "setFrame:", CGRectMake(5, 5, 20, 10));
-    msgSend(view, "layoutIfNeeded");
+    msgSend(view, "setFrame:"_sel, CGRectMake(5, 5, 20, 10));
+    msgSend(view, "layoutIfNeeded"_sel);
     EXPECT_EQ(s_counts.layouts, 2);
 }
 
 TEST_F(ViewTest, CellLaysOutItsContentAroundAccessoryAndEditingControl)
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewCell::classObject(), "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewCell::classObject(), "alloc"_sel);
     auto cell = dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
-        allocated, "initWithStyle:reuseIdentifier:", NSInteger(0), NSString::create("Cell").get()));
+        allocated, "initWithStyle:reuseIdentifier:"_sel, NSInteger(0), NSString::create("Cell").get()));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->frame(), CGRectMake(0, 0, 320, 44));
     EXPECT_EQ(cell->separatorInset(), UIEdgeInsetsMake(0, 15, 0, 0));
@@ -132,22 +132,22 @@ TEST_F(ViewTest, CellLaysOutItsContentAroundAccessoryAndEditingControl)
         {UITableViewCellAccessoryDetailButton, UITableViewCellAccessoryNone, true,
             CGRectMake(38, 0, 262, 56)},
     };
-    msgSend(cell, "setFrame:", CGRectMake(0, 0, 300, 56));
+    msgSend(cell, "setFrame:"_sel, CGRectMake(0, 0, 300, 56));
     for (auto& c : cases) {
-        msgSend(cell, "setAccessoryType:", c.accessory);
-        msgSend(cell, "setEditingAccessoryType:", c.editingAccessory);
-        msgSend(cell, "setEditing:animated:", c.editing, true);
-        EXPECT_EQ(msgSend<bool>(cell, "isEditing"), c.editing);
-        msgSend(cell, "layoutIfNeeded");
+        msgSend(cell, "setAccessoryType:"_sel, c.accessory);
+        msgSend(cell, "setEditingAccessoryType:"_sel, c.editingAccessory);
+        msgSend(cell, "setEditing:animated:"_sel, c.editing, true);
+        EXPECT_EQ(msgSend<bool>(cell, "isEditing"_sel), c.editing);
+        msgSend(cell, "layoutIfNeeded"_sel);
         EXPECT_EQ(cell->contentView()->frame(), c.content);
     }
 
     auto selected = makeView();
-    msgSend(cell, "setSelectedBackgroundView:", selected.get());
-    msgSend(cell, "layoutIfNeeded");
+    msgSend(cell, "setSelectedBackgroundView:"_sel, selected.get());
+    msgSend(cell, "layoutIfNeeded"_sel);
     EXPECT_EQ(selected->superview(), nullptr);
-    msgSend(cell, "setSelected:animated:", true, false);
-    msgSend(cell, "layoutIfNeeded");
+    msgSend(cell, "setSelected:animated:"_sel, true, false);
+    msgSend(cell, "layoutIfNeeded"_sel);
     ASSERT_EQ(selected->superview(), cell);
     EXPECT_EQ(cell->subviewList().front(), selected) << "behind the content";
     EXPECT_EQ(selected->frame(), cell->bounds());
@@ -155,19 +155,20 @@ TEST_F(ViewTest, CellLaysOutItsContentAroundAccessoryAndEditingControl)
 
 TEST_F(ViewTest, StatusBarOrientationFollowsTheDeviceUnlessSet)
 {
-    auto application = msgSend<RefPtr<UIApplication>>(UIApplication::classObject(), "sharedApplication");
-    EXPECT_EQ(msgSend<NSInteger>(application, "statusBarOrientation"), UIInterfaceOrientationPortrait);
+    auto application = msgSend<RefPtr<UIApplication>>(UIApplication::classObject(), "sharedApplication"_sel);
+    EXPECT_EQ(msgSend<NSInteger>(application, "statusBarOrientation"_sel), UIInterfaceOrientationPortrait);
     EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 320);
 
     auto description = device::current();
     description.orientation = "landscapeLeft";
     device::setCurrent(description);
-    EXPECT_EQ(msgSend<NSInteger>(application, "statusBarOrientation"), UIInterfaceOrientationLandscapeLeft);
+    EXPECT_EQ(
+        msgSend<NSInteger>(application, "statusBarOrientation"_sel), UIInterfaceOrientationLandscapeLeft);
     EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 568);
 
-    msgSend(application, "setStatusBarOrientation:", NSInteger(UIInterfaceOrientationPortraitUpsideDown));
+    msgSend(application, "setStatusBarOrientation:"_sel, NSInteger(UIInterfaceOrientationPortraitUpsideDown));
     EXPECT_EQ(UIScreenWidthForStatusBarOrientation(), 320);
-    EXPECT_EQ(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"), CGRectMake(0, 0, 320, 568));
+    EXPECT_EQ(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel), CGRectMake(0, 0, 320, 568));
 }
 
 TEST_F(ViewTest, RecursiveDescriptionListsTheTree)
@@ -176,8 +177,8 @@ TEST_F(ViewTest, RecursiveDescriptionListsTheTree)
     auto line = makeView(CGRectMake(0, 0, 285, 0.5));
     line->setBackgroundColor(UIColor::create(0.5, 0.5, 0.5, 1).get());
     auto label = makeView<UILabel>(CGRectMake(0, 12.5, 245, 17));
-    msgSend(label, "setText:", NSString::create("Today").get());
-    msgSend(label, "setClipsToBounds:", true);
+    msgSend(label, "setText:"_sel, NSString::create("Today").get());
+    msgSend(label, "setClipsToBounds:"_sel, true);
     label->setTag(3);
     auto hidden = makeView(CGRectMake(1, 2, 3, 4));
     hidden->setHidden(true);
@@ -185,7 +186,7 @@ TEST_F(ViewTest, RecursiveDescriptionListsTheTree)
     root->addSubview(label.get());
     label->addSubview(hidden.get());
 
-    auto dump = msgSend<RefPtr<NSString>>(root, "recursiveDescription");
+    auto dump = msgSend<RefPtr<NSString>>(root, "recursiveDescription"_sel);
     EXPECT_EQ(dump->utf8(),
         "<UIView; frame = (0 0; 320 64.5)>\n"
         "   | <UIView; frame = (0 0; 285 0.5); backgroundColor = (0.5 0.5 0.5 1)>\n"
