@@ -31,9 +31,9 @@ int64_t duration(const NSDictionary* occurrence)
 double exactDuration(const NSDictionary* occurrence)
 {
     auto value = occurrence ? occurrence->get(kCHCallOccurrenceDurationKey) : nullptr;
-    if (!value || !respondsToSelector(value.get(), sel_registerName("doubleValue")))
+    if (!value || !respondsToSelector(value.get(), "doubleValue"_sel))
         return 0;
-    return msgSend<double>(value, "doubleValue");
+    return msgSend<double>(value, "doubleValue"_sel);
 }
 
 } // namespace

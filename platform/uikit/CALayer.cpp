@@ -40,5 +40,5 @@ bool CALayer::masksToBounds() const
 void CALayer::setMasksToBounds(bool masks)
 {
     if (auto view = m_view.get())
-        msgSend(view, "setClipsToBounds:", masks);
+        msgSend(view, "setClipsToBounds:"_sel, masks);
 }

@@ -50,7 +50,7 @@ RefPtr<NSObject> UIActionSheet::initWithTitleDelegateCancelDestructiveOther(NSOb
     NSObject* otherButtonTitles)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRectZero);
+        this, UIView::classObject(), "initWithFrame:"_sel, CGRectZero);
     if (!self)
         return nullptr;
     setOpaque(false);
@@ -95,10 +95,10 @@ void UIActionSheet::show(UIView* view)
     m_shownIn = view;
     CGRect bounds = view->bounds();
     CGFloat height = buttonHeight * (double(m_buttons.size()) + (m_title ? 1 : 0));
-    msgSend(this, "setFrame:",
+    msgSend(this, "setFrame:"_sel,
         CGRectMake(bounds.origin.x, bounds.origin.y + std::max(0.0, bounds.size.height - height),
             bounds.size.width, std::min(height, bounds.size.height)));
-    msgSend(view, "addSubview:", static_cast<NSObject*>(this));
+    msgSend(view, "addSubview:"_sel, static_cast<NSObject*>(this));
     shown().push_back(this);
 }
 
@@ -121,12 +121,12 @@ void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)
         return;
     RefPtr<UIActionSheet> protect(this);
     auto delegate = m_delegate.get();
-    static SEL willDismiss = sel_registerName("actionSheet:willDismissWithButtonIndex:");
-    static SEL didDismiss = sel_registerName("actionSheet:didDismissWithButtonIndex:");
+    SEL willDismiss = "actionSheet:willDismissWithButtonIndex:"_sel;
+    SEL didDismiss = "actionSheet:didDismissWithButtonIndex:"_sel;
     if (respondsToSelector(delegate.get(), willDismiss))
         msgSend(delegate, willDismiss, static_cast<NSObject*>(this), index);
     m_visible = false;
-    msgSend(this, "removeFromSuperview");
+    msgSend(this, "removeFromSuperview"_sel);
     std::erase(shown(), protect);
     if (respondsToSelector(delegate.get(), didDismiss))
         msgSend(delegate, didDismiss, static_cast<NSObject*>(this), index);
@@ -139,10 +139,10 @@ bool UIActionSheet::pressButtonAtIndex(NSInteger index)
         return false;
     RefPtr<UIActionSheet> protect(this);
     auto delegate = m_delegate.get();
-    static SEL clicked = sel_registerName("actionSheet:clickedButtonAtIndex:");
+    SEL clicked = "actionSheet:clickedButtonAtIndex:"_sel;
     if (respondsToSelector(delegate.get(), clicked))
         msgSend(delegate, clicked, static_cast<NSObject*>(this), index);
-    msgSend(this, "dismissWithClickedButtonIndex:animated:", index, true);
+    msgSend(this, "dismissWithClickedButtonIndex:animated:"_sel, index, true);
     return true;
 }
 

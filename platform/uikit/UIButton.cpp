@@ -27,9 +27,9 @@ void UIButton::registerClass(rt::ClassBuilder<UIButton>& b)
 
 RefPtr<UIButton> UIButton::buttonWithType(Class cls, NSInteger type)
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(cls ? cls : classObject(), "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(cls ? cls : classObject(), "alloc"_sel);
     auto button
-        = dynamicDowncast<UIButton>(msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:", CGRectZero));
+        = dynamicDowncast<UIButton>(msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:"_sel, CGRectZero));
     if (button)
         button->m_type = type;
     return button;
@@ -38,14 +38,14 @@ RefPtr<UIButton> UIButton::buttonWithType(Class cls, NSInteger type)
 RefPtr<NSObject> UIButton::initWithFrame(CGRect frame)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIControl::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     setOpaque(false);
     m_titleLabel = makeView<UILabel>(bounds());
-    msgSend(m_titleLabel, "setFont:", UIFont::systemFont(15).get());
-    msgSend(m_titleLabel, "setTextAlignment:", NSInteger(NSTextAlignmentCenter));
-    msgSend(m_titleLabel, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    msgSend(m_titleLabel, "setFont:"_sel, UIFont::systemFont(15).get());
+    msgSend(m_titleLabel, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentCenter));
+    msgSend(m_titleLabel, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
     m_titleLabel->setOpaque(false);
     addSubview(m_titleLabel.get());
     m_titleColors[UIControlStateNormal] = UIColor::whiteColor(nullptr);
@@ -90,19 +90,19 @@ RefPtr<UIColor> UIButton::titleColorForState(NSUInteger state) const
 
 void UIButton::setEnabled(bool enabled)
 {
-    msgSendSuper(this, UIControl::classObject(), sel_registerName("setEnabled:"), enabled);
+    msgSendSuper(this, UIControl::classObject(), "setEnabled:"_sel, enabled);
     updateTitle();
 }
 
 void UIButton::setSelected(bool selected)
 {
-    msgSendSuper(this, UIControl::classObject(), sel_registerName("setSelected:"), selected);
+    msgSendSuper(this, UIControl::classObject(), "setSelected:"_sel, selected);
     updateTitle();
 }
 
 void UIButton::setHighlighted(bool highlighted)
 {
-    msgSendSuper(this, UIControl::classObject(), sel_registerName("setHighlighted:"), highlighted);
+    msgSendSuper(this, UIControl::classObject(), "setHighlighted:"_sel, highlighted);
     updateTitle();
 }
 
@@ -110,14 +110,14 @@ void UIButton::updateTitle()
 {
     if (!m_titleLabel)
         return;
-    msgSend(m_titleLabel, "setText:", currentTitle().get());
-    msgSend(m_titleLabel, "setTextColor:", currentTitleColor().get());
+    msgSend(m_titleLabel, "setText:"_sel, currentTitle().get());
+    msgSend(m_titleLabel, "setTextColor:"_sel, currentTitleColor().get());
 }
 
 void UIButton::layoutSubviews()
 {
-    msgSendSuper(this, UIControl::classObject(), sel_registerName("layoutSubviews"));
-    msgSend(m_titleLabel, "setFrame:", bounds());
+    msgSendSuper(this, UIControl::classObject(), "layoutSubviews"_sel);
+    msgSend(m_titleLabel, "setFrame:"_sel, bounds());
 }
 
 RefPtr<NSString> UIButton::description() const

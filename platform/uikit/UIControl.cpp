@@ -51,7 +51,7 @@ void UIControl::sendActionsForControlEvents(NSUInteger events)
         if (!(entry.events & events))
             continue;
         if (auto target = entry.target.get())
-            msgSend(this, "sendAction:to:forEvent:", entry.action, target.get(), nullptr);
+            msgSend(this, "sendAction:to:forEvent:"_sel, entry.action, target.get(), nullptr);
     }
 }
 
@@ -124,8 +124,8 @@ void UIControl::touchUpInside()
     if (!acceptsTouches())
         return;
     RefPtr<UIControl> protect(this);
-    msgSend(this, "setHighlighted:", true);
-    msgSend(this, "sendActionsForControlEvents:", NSUInteger(UIControlEventTouchDown));
-    msgSend(this, "setHighlighted:", false);
-    msgSend(this, "sendActionsForControlEvents:", NSUInteger(UIControlEventTouchUpInside));
+    msgSend(this, "setHighlighted:"_sel, true);
+    msgSend(this, "sendActionsForControlEvents:"_sel, NSUInteger(UIControlEventTouchDown));
+    msgSend(this, "setHighlighted:"_sel, false);
+    msgSend(this, "sendActionsForControlEvents:"_sel, NSUInteger(UIControlEventTouchUpInside));
 }

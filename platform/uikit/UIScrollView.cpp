@@ -32,7 +32,7 @@ void UIScrollView::registerClass(rt::ClassBuilder<UIScrollView>& b)
 RefPtr<NSObject> UIScrollView::initWithFrame(CGRect frame)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (self)
         setClipsToBounds(true);
     return self;
@@ -44,10 +44,10 @@ void UIScrollView::setContentOffset(CGPoint offset)
     CGRect bounds = this->bounds();
     if (bounds.origin == offset)
         return;
-    msgSend(this, "setBounds:", CGRect {offset, bounds.size});
+    msgSend(this, "setBounds:"_sel, CGRect {offset, bounds.size});
     setNeedsLayout();
     auto delegate = m_delegate.get();
-    static SEL didScroll = sel_registerName("scrollViewDidScroll:");
+    SEL didScroll = "scrollViewDidScroll:"_sel;
     if (respondsToSelector(delegate.get(), didScroll))
         msgSend(delegate, didScroll, static_cast<NSObject*>(this));
 }
@@ -55,11 +55,11 @@ void UIScrollView::setContentOffset(CGPoint offset)
 void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated)
 {
     if (!animated) {
-        msgSend(this, "setContentOffset:", offset);
+        msgSend(this, "setContentOffset:"_sel, offset);
         return;
     }
     RefPtr<UIScrollView> protect(this);
-    UIViewAnimate(springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:", offset); });
+    UIViewAnimate(springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:"_sel, offset); });
 }
 
 CGFloat UIScrollView::maximumOffsetY() const
@@ -81,7 +81,7 @@ void UIScrollView::beginDragging()
         return;
     m_dragging = true;
     auto delegate = m_delegate.get();
-    static SEL willBegin = sel_registerName("scrollViewWillBeginDragging:");
+    SEL willBegin = "scrollViewWillBeginDragging:"_sel;
     if (respondsToSelector(delegate.get(), willBegin))
         msgSend(delegate, willBegin, static_cast<NSObject*>(this));
 }
@@ -93,7 +93,7 @@ void UIScrollView::dragBy(CGFloat dy)
         return;
     CGPoint offset = contentOffset();
     offset.y -= dy;
-    msgSend(this, "setContentOffset:", offset);
+    msgSend(this, "setContentOffset:"_sel, offset);
 }
 
 void UIScrollView::endDragging()
@@ -104,7 +104,7 @@ void UIScrollView::endDragging()
     CGPoint offset = contentOffset();
     CGPoint resting {offset.x, std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
     auto delegate = m_delegate.get();
-    static SEL didEnd = sel_registerName("scrollViewDidEndDragging:willDecelerate:");
+    SEL didEnd = "scrollViewDidEndDragging:willDecelerate:"_sel;
     if (respondsToSelector(delegate.get(), didEnd))
         msgSend(delegate, didEnd, static_cast<NSObject*>(this), false);
     m_dragging = false;

@@ -71,7 +71,7 @@ RefPtr<UISegmentedControlAppearance> UISegmentedControl::appearance(Class)
 RefPtr<NSObject> UISegmentedControl::initWithFrame(CGRect frame)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIControl::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     setOpaque(false);
@@ -83,7 +83,7 @@ RefPtr<NSObject> UISegmentedControl::initWithFrame(CGRect frame)
 
 RefPtr<NSObject> UISegmentedControl::initWithItems(NSObject* items)
 {
-    auto self = msgSend<RefPtr<NSObject>>(this, "initWithFrame:", CGRectZero);
+    auto self = msgSend<RefPtr<NSObject>>(this, "initWithFrame:"_sel, CGRectZero);
     if (!self)
         return nullptr;
     if (auto* array = dynamic_cast<NSArray*>(items)) {
@@ -91,7 +91,7 @@ RefPtr<NSObject> UISegmentedControl::initWithItems(NSObject* items)
             m_titles.push_back(dynamic_cast<NSString*>(item.get()));
     }
     // As wide as its titles need, 29 points high.
-    msgSend(this, "setFrame:", CGRectMake(0, 0, 60.0 * double(m_titles.size()), 29));
+    msgSend(this, "setFrame:"_sel, CGRectMake(0, 0, 60.0 * double(m_titles.size()), 29));
     return self;
 }
 
@@ -147,8 +147,8 @@ void UISegmentedControl::tapSegmentAtIndex(NSInteger index)
     if (!acceptsTouches() || index < 0 || size_t(index) >= m_titles.size() || index == m_selected)
         return;
     RefPtr<UISegmentedControl> protect(this);
-    msgSend(this, "setSelectedSegmentIndex:", index);
-    msgSend(this, "sendActionsForControlEvents:", NSUInteger(UIControlEventValueChanged));
+    msgSend(this, "setSelectedSegmentIndex:"_sel, index);
+    msgSend(this, "sendActionsForControlEvents:"_sel, NSUInteger(UIControlEventValueChanged));
 }
 
 RefPtr<UIColor> UISegmentedControl::titleColorForState(NSUInteger state) const

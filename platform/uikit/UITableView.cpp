@@ -88,9 +88,9 @@ std::string text(NSInteger value)
     return std::to_string(value);
 }
 
-bool responds(const RefPtr<NSObject>& object, const char* selector)
+bool responds(const RefPtr<NSObject>& object, SEL selector)
 {
-    return respondsToSelector(object.get(), sel_registerName(selector));
+    return respondsToSelector(object.get(), selector);
 }
 
 std::optional<UITableView::RowKey> keyOf(const NSObject* object)
@@ -116,13 +116,13 @@ std::string identifierOf(const NSObject* object)
 
 RefPtr<NSObject> UITableView::initWithFrame(CGRect frame)
 {
-    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:style:", frame, NSInteger(UITableViewStylePlain));
+    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:style:"_sel, frame, NSInteger(UITableViewStylePlain));
 }
 
 RefPtr<NSObject> UITableView::initWithFrameStyle(CGRect frame, NSInteger style)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIScrollView::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIScrollView::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     m_style = style;
@@ -177,15 +177,15 @@ RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(NSObject*
     if (!pool.empty()) {
         auto cell = std::move(pool.back());
         pool.pop_back();
-        msgSend(cell, "prepareForReuse");
+        msgSend(cell, "prepareForReuse"_sel);
         return cell;
     }
     auto registered = m_cellClasses.find(name);
     if (registered == m_cellClasses.end())
         return nullptr;
-    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc"_sel);
     return dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
-        allocated, "initWithStyle:reuseIdentifier:", NSInteger(UITableViewCellStyleDefault), identifier));
+        allocated, "initWithStyle:reuseIdentifier:"_sel, NSInteger(UITableViewCellStyleDefault), identifier));
 }
 
 RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifierForIndexPath(
@@ -207,15 +207,15 @@ RefPtr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterView
     if (!pool.empty()) {
         auto header = std::move(pool.back());
         pool.pop_back();
-        msgSend(header, "prepareForReuse");
+        msgSend(header, "prepareForReuse"_sel);
         return header;
     }
     auto registered = m_headerClasses.find(name);
     if (registered == m_headerClasses.end())
         return nullptr;
-    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc"_sel);
     return dynamicDowncast<UITableViewHeaderFooterView>(
-        msgSend<RefPtr<NSObject>>(allocated, "initWithReuseIdentifier:", identifier));
+        msgSend<RefPtr<NSObject>>(allocated, "initWithReuseIdentifier:"_sel, identifier));
 }
 
 NSInteger UITableView::askNumberOfSections()
@@ -223,9 +223,9 @@ NSInteger UITableView::askNumberOfSections()
     auto source = m_dataSource.get();
     if (!source)
         return 0;
-    if (!responds(source, "numberOfSectionsInTableView:"))
+    if (!responds(source, "numberOfSectionsInTableView:"_sel))
         return 1;
-    return std::max<NSInteger>(0, msgSend<NSInteger>(source, "numberOfSectionsInTableView:", self()));
+    return std::max<NSInteger>(0, msgSend<NSInteger>(source, "numberOfSectionsInTableView:"_sel, self()));
 }
 
 NSInteger UITableView::askNumberOfRows(NSInteger section)
@@ -234,22 +234,22 @@ NSInteger UITableView::askNumberOfRows(NSInteger section)
     if (!source)
         return 0;
     return std::max<NSInteger>(
-        0, msgSend<NSInteger>(source, "tableView:numberOfRowsInSection:", self(), section));
+        0, msgSend<NSInteger>(source, "tableView:numberOfRowsInSection:"_sel, self(), section));
 }
 
 CGFloat UITableView::headerHeight(NSInteger section)
 {
     auto delegate = this->delegate();
-    if (responds(delegate, "tableView:heightForHeaderInSection:"))
+    if (responds(delegate, "tableView:heightForHeaderInSection:"_sel))
         return std::max(
-            0.0, msgSend<CGFloat>(delegate, "tableView:heightForHeaderInSection:", self(), section));
-    return responds(delegate, "tableView:viewForHeaderInSection:") ? m_sectionHeaderHeight : 0;
+            0.0, msgSend<CGFloat>(delegate, "tableView:heightForHeaderInSection:"_sel, self(), section));
+    return responds(delegate, "tableView:viewForHeaderInSection:"_sel) ? m_sectionHeaderHeight : 0;
 }
 
 void UITableView::rebuildGeometry()
 {
     auto delegate = this->delegate();
-    bool askHeights = responds(delegate, "tableView:heightForRowAtIndexPath:");
+    bool askHeights = responds(delegate, "tableView:heightForRowAtIndexPath:"_sel);
     m_geometry.assign(m_rowCounts.size(), {});
     CGFloat y = 0;
     for (size_t section = 0; section < m_rowCounts.size(); ++section) {
@@ -263,7 +263,7 @@ void UITableView::rebuildGeometry()
             geometry.rowTops.push_back(y);
             CGFloat height = m_rowHeight;
             if (askHeights)
-                height = msgSend<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:", self(),
+                height = msgSend<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:"_sel, self(),
                     pathOf({NSInteger(section), row}).get());
             y += std::max(0.0, height);
         }
@@ -406,14 +406,14 @@ void UITableView::selectRowAtIndexPathAnimatedScrollPosition(NSObject* indexPath
     auto key = keyOf(indexPath);
     if (m_selected && (!key || *m_selected != *key)) {
         if (auto cell = cellForRowAtIndexPath(pathOf(*m_selected).get()))
-            msgSend(cell, "setSelected:animated:", false, animated);
+            msgSend(cell, "setSelected:animated:"_sel, false, animated);
         m_selected.reset();
     }
     if (!key || !isValid(*key))
         return;
     m_selected = key;
     if (auto cell = cellForRowAtIndexPath(indexPath))
-        msgSend(cell, "setSelected:animated:", true, animated);
+        msgSend(cell, "setSelected:animated:"_sel, true, animated);
 }
 
 void UITableView::deselectRowAtIndexPathAnimated(NSObject* indexPath, bool animated)
@@ -424,12 +424,12 @@ void UITableView::deselectRowAtIndexPathAnimated(NSObject* indexPath, bool anima
         return;
     m_selected.reset();
     if (auto cell = cellForRowAtIndexPath(indexPath))
-        msgSend(cell, "setSelected:animated:", false, animated);
+        msgSend(cell, "setSelected:animated:"_sel, false, animated);
 }
 
 void UITableView::setEditing(bool editing)
 {
-    msgSend(this, "setEditing:animated:", editing, false);
+    msgSend(this, "setEditing:animated:"_sel, editing, false);
 }
 
 void UITableView::setEditingAnimated(bool editing, bool animated)
@@ -440,7 +440,7 @@ void UITableView::setEditingAnimated(bool editing, bool animated)
     m_editing = editing;
     for (auto& [key, cell] : m_visibleCells) {
         cell->setTableEditingStyle(editing ? editingStyleForRow(key) : UITableViewCellEditingStyleNone);
-        msgSend(cell, "setEditing:animated:", editing && canEditRow(key), animated);
+        msgSend(cell, "setEditing:animated:"_sel, editing && canEditRow(key), animated);
     }
     setNeedsLayout();
 }
@@ -448,9 +448,9 @@ void UITableView::setEditingAnimated(bool editing, bool animated)
 bool UITableView::canEditRow(RowKey key)
 {
     auto source = m_dataSource.get();
-    if (responds(source, "tableView:canEditRowAtIndexPath:"))
-        return msgSend<bool>(source, "tableView:canEditRowAtIndexPath:", self(), pathOf(key).get());
-    return responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:");
+    if (responds(source, "tableView:canEditRowAtIndexPath:"_sel))
+        return msgSend<bool>(source, "tableView:canEditRowAtIndexPath:"_sel, self(), pathOf(key).get());
+    return responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:"_sel);
 }
 
 NSInteger UITableView::editingStyleForRow(RowKey key)
@@ -458,9 +458,9 @@ NSInteger UITableView::editingStyleForRow(RowKey key)
     if (!isValid(key) || !canEditRow(key))
         return UITableViewCellEditingStyleNone;
     auto delegate = this->delegate();
-    if (responds(delegate, "tableView:editingStyleForRowAtIndexPath:"))
+    if (responds(delegate, "tableView:editingStyleForRowAtIndexPath:"_sel))
         return msgSend<NSInteger>(
-            delegate, "tableView:editingStyleForRowAtIndexPath:", self(), pathOf(key).get());
+            delegate, "tableView:editingStyleForRowAtIndexPath:"_sel, self(), pathOf(key).get());
     return UITableViewCellEditingStyleDelete;
 }
 
@@ -468,45 +468,45 @@ RefPtr<UITableViewCell> UITableView::makeCell(RowKey key)
 {
     auto source = m_dataSource.get();
     auto object
-        = msgSend<RefPtr<NSObject>>(source, "tableView:cellForRowAtIndexPath:", self(), pathOf(key).get());
+        = msgSend<RefPtr<NSObject>>(source, "tableView:cellForRowAtIndexPath:"_sel, self(), pathOf(key).get());
     auto cell = dynamicDowncast<UITableViewCell>(object);
     if (!cell)
         raiseInconsistency("UITableView (" + std::string(object_getClassName(this))
             + ") failed to obtain a cell from its dataSource ("
             + (source ? object_getClassName(source.get()) : "nil") + ")");
     auto delegate = this->delegate();
-    if (responds(delegate, "tableView:willDisplayCell:forRowAtIndexPath:"))
+    if (responds(delegate, "tableView:willDisplayCell:forRowAtIndexPath:"_sel))
         msgSend(
-            delegate, "tableView:willDisplayCell:forRowAtIndexPath:", self(), cell.get(), pathOf(key).get());
+            delegate, "tableView:willDisplayCell:forRowAtIndexPath:"_sel, self(), cell.get(), pathOf(key).get());
     return cell;
 }
 
 void UITableView::configureCell(UITableViewCell* cell, RowKey key)
 {
-    msgSend(cell, "setFrame:", rowRect(key));
+    msgSend(cell, "setFrame:"_sel, rowRect(key));
     bool editing = m_editing && canEditRow(key);
     cell->setTableEditingStyle(editing ? editingStyleForRow(key) : UITableViewCellEditingStyleNone);
     if (cell->isEditing() != editing)
-        msgSend(cell, "setEditing:animated:", editing, false);
+        msgSend(cell, "setEditing:animated:"_sel, editing, false);
     bool selected = m_selected && *m_selected == key;
     if (cell->isSelected() != selected)
-        msgSend(cell, "setSelected:animated:", selected, false);
+        msgSend(cell, "setSelected:animated:"_sel, selected, false);
 }
 
 void UITableView::enqueueCell(RefPtr<UITableViewCell> cell)
 {
-    msgSend(cell, "removeFromSuperview");
+    msgSend(cell, "removeFromSuperview"_sel);
     if (cell->isSelected())
-        msgSend(cell, "setSelected:animated:", false, false);
+        msgSend(cell, "setSelected:animated:"_sel, false, false);
     if (cell->isHighlighted())
-        msgSend(cell, "setHighlighted:animated:", false, false);
+        msgSend(cell, "setHighlighted:animated:"_sel, false, false);
     if (auto identifier = cell->reuseIdentifier())
         m_reusableCells[identifier->utf8()].push_back(std::move(cell));
 }
 
 void UITableView::enqueueHeader(RefPtr<UIView> view)
 {
-    msgSend(view, "removeFromSuperview");
+    msgSend(view, "removeFromSuperview"_sel);
     RefPtr<UITableViewHeaderFooterView> header = dynamic_cast<UITableViewHeaderFooterView*>(view.get());
     if (!header)
         return;
@@ -553,7 +553,7 @@ void UITableView::layoutCells(CGRect visible)
 void UITableView::layoutHeaders(CGRect visible)
 {
     auto delegate = this->delegate();
-    bool hasViews = responds(delegate, "tableView:viewForHeaderInSection:");
+    bool hasViews = responds(delegate, "tableView:viewForHeaderInSection:"_sel);
     std::map<NSInteger, RefPtr<UIView>> next;
     std::vector<NSInteger> wanted;
     for (size_t section = 0; hasViews && section < m_geometry.size(); ++section) {
@@ -573,12 +573,12 @@ void UITableView::layoutHeaders(CGRect visible)
     for (NSInteger section : wanted) {
         auto& header = next[section];
         if (!header)
-            header = msgSend<RefPtr<UIView>>(delegate, "tableView:viewForHeaderInSection:", self(), section);
+            header = msgSend<RefPtr<UIView>>(delegate, "tableView:viewForHeaderInSection:"_sel, self(), section);
         if (!header) {
             next.erase(section);
             continue;
         }
-        msgSend(header, "setFrame:", headerRect(section));
+        msgSend(header, "setFrame:"_sel, headerRect(section));
         // Headers lie over the rows.
         addSubview(header.get());
     }
@@ -588,7 +588,7 @@ void UITableView::layoutHeaders(CGRect visible)
 void UITableView::layoutSubviews()
 {
     rt::assertIsMainThread();
-    msgSendSuper(this, UIScrollView::classObject(), sel_registerName("layoutSubviews"));
+    msgSendSuper(this, UIScrollView::classObject(), "layoutSubviews"_sel);
     ensureLoaded();
     if (contentSize().width != bounds().size.width)
         setContentSize({bounds().size.width, contentSize().height});
@@ -622,28 +622,28 @@ void UITableView::tapRowAtIndexPath(NSIndexPath* indexPath)
         return;
     auto delegate = this->delegate();
     RefPtr<NSIndexPath> path = indexPath;
-    if (responds(delegate, "tableView:shouldHighlightRowAtIndexPath:")
-        && !msgSend<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:", self(), path.get()))
+    if (responds(delegate, "tableView:shouldHighlightRowAtIndexPath:"_sel)
+        && !msgSend<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:"_sel, self(), path.get()))
         return;
     if (auto cell = cellForRowAtIndexPath(path.get())) {
-        msgSend(cell, "setHighlighted:animated:", true, false);
-        msgSend(cell, "setHighlighted:animated:", false, false);
+        msgSend(cell, "setHighlighted:animated:"_sel, true, false);
+        msgSend(cell, "setHighlighted:animated:"_sel, false, false);
     }
-    if (responds(delegate, "tableView:willSelectRowAtIndexPath:")) {
+    if (responds(delegate, "tableView:willSelectRowAtIndexPath:"_sel)) {
         path = dynamicDowncast<NSIndexPath>(
-            msgSend<RefPtr<NSObject>>(delegate, "tableView:willSelectRowAtIndexPath:", self(), path.get()));
+            msgSend<RefPtr<NSObject>>(delegate, "tableView:willSelectRowAtIndexPath:"_sel, self(), path.get()));
         if (!path || !isValid(*keyOf(path.get())))
             return;
     }
     if (m_selected && *m_selected != *keyOf(path.get())) {
         auto previous = pathOf(*m_selected);
         deselectRowAtIndexPathAnimated(previous.get(), false);
-        if (responds(delegate, "tableView:didDeselectRowAtIndexPath:"))
-            msgSend(delegate, "tableView:didDeselectRowAtIndexPath:", self(), previous.get());
+        if (responds(delegate, "tableView:didDeselectRowAtIndexPath:"_sel))
+            msgSend(delegate, "tableView:didDeselectRowAtIndexPath:"_sel, self(), previous.get());
     }
     selectRowAtIndexPathAnimatedScrollPosition(path.get(), false, 0);
-    if (responds(delegate, "tableView:didSelectRowAtIndexPath:"))
-        msgSend(delegate, "tableView:didSelectRowAtIndexPath:", self(), path.get());
+    if (responds(delegate, "tableView:didSelectRowAtIndexPath:"_sel))
+        msgSend(delegate, "tableView:didSelectRowAtIndexPath:"_sel, self(), path.get());
 }
 
 void UITableView::tapAccessoryButtonForRowAtIndexPath(NSIndexPath* indexPath)
@@ -651,8 +651,8 @@ void UITableView::tapAccessoryButtonForRowAtIndexPath(NSIndexPath* indexPath)
     ensureLoaded();
     auto key = keyOf(indexPath);
     auto delegate = this->delegate();
-    if (key && isValid(*key) && responds(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"))
-        msgSend(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:", self(), indexPath);
+    if (key && isValid(*key) && responds(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"_sel))
+        msgSend(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"_sel, self(), indexPath);
 }
 
 bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
@@ -662,9 +662,9 @@ bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
     auto key = keyOf(indexPath);
     auto source = m_dataSource.get();
     if (!key || editingStyleForRow(*key) != UITableViewCellEditingStyleDelete
-        || !responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:"))
+        || !responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:"_sel))
         return false;
-    msgSend(source, "tableView:commitEditingStyle:forRowAtIndexPath:", self(),
+    msgSend(source, "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, self(),
         NSInteger(UITableViewCellEditingStyleDelete), indexPath);
     return true;
 }
@@ -723,9 +723,9 @@ void UITableView::removeDeletedCell(RefPtr<UITableViewCell> cell, NSInteger anim
     }
     RefPtr<UITableView> protect(this);
     UIViewAnimate(
-        rowAnimationDuration, [cell] { msgSend(cell, "setAlpha:", 0.0); },
+        rowAnimationDuration, [cell] { msgSend(cell, "setAlpha:"_sel, 0.0); },
         [protect, cell](bool) {
-            msgSend(cell, "setAlpha:", 1.0);
+            msgSend(cell, "setAlpha:"_sel, 1.0);
             protect->enqueueCell(cell);
         });
 }
@@ -831,5 +831,5 @@ void UITableView::applyUpdates(Update update)
     m_lastUpdate = std::move(update);
     setNeedsLayout();
     setNeedsDisplay();
-    msgSend(this, "layoutIfNeeded");
+    msgSend(this, "layoutIfNeeded"_sel);
 }

@@ -17,7 +17,7 @@ void UITableViewCellEditingControl::registerClass(rt::ClassBuilder<UITableViewCe
 RefPtr<NSObject> UITableViewCellEditingControl::initWithFrame(CGRect frame)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), frame);
+        this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (self) {
         setOpaque(false);
         setBackgroundColor(UIColor::clearColor(nullptr).get());

@@ -21,12 +21,12 @@ void UITableViewController::registerClass(rt::ClassBuilder<UITableViewController
 RefPtr<NSObject> UITableViewController::initWithNibNameBundle(NSObject* nibName, NSObject* bundle)
 {
     return msgSendSuper<RefPtr<NSObject>>(
-        this, UIViewController::classObject(), sel_registerName("initWithNibName:bundle:"), nibName, bundle);
+        this, UIViewController::classObject(), "initWithNibName:bundle:"_sel, nibName, bundle);
 }
 
 RefPtr<NSObject> UITableViewController::initWithStyle(NSInteger style)
 {
-    auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:", nullptr, nullptr);
+    auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:"_sel, nullptr, nullptr);
     if (self)
         m_style = style;
     return self;
@@ -34,43 +34,43 @@ RefPtr<NSObject> UITableViewController::initWithStyle(NSInteger style)
 
 void UITableViewController::loadView()
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(UITableView::classObject(), "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(UITableView::classObject(), "alloc"_sel);
     auto table = msgSend<RefPtr<NSObject>>(
-        allocated, "initWithFrame:style:", msgSend<CGRect>(UIScreen::mainScreen(), "bounds"), m_style);
-    msgSend(this, "setTableView:", table.get());
+        allocated, "initWithFrame:style:"_sel, msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel), m_style);
+    msgSend(this, "setTableView:"_sel, table.get());
 }
 
 RefPtr<UITableView> UITableViewController::tableView()
 {
-    return dynamicDowncast<UITableView>(msgSend<RefPtr<UIView>>(this, "view"));
+    return dynamicDowncast<UITableView>(msgSend<RefPtr<UIView>>(this, "view"_sel));
 }
 
 void UITableViewController::setTableView(NSObject* object)
 {
     auto* table = dynamic_cast<UITableView*>(object);
     if (table) {
-        msgSend(table, "setDataSource:", static_cast<NSObject*>(this));
-        msgSend(table, "setDelegate:", static_cast<NSObject*>(this));
+        msgSend(table, "setDataSource:"_sel, static_cast<NSObject*>(this));
+        msgSend(table, "setDelegate:"_sel, static_cast<NSObject*>(this));
     }
-    msgSend(this, "setView:", object);
+    msgSend(this, "setView:"_sel, object);
 }
 
 void UITableViewController::setEditingAnimated(bool editing, bool animated)
 {
     msgSendSuper(
-        this, UIViewController::classObject(), sel_registerName("setEditing:animated:"), editing, animated);
-    msgSend(tableView(), "setEditing:animated:", editing, animated);
+        this, UIViewController::classObject(), "setEditing:animated:"_sel, editing, animated);
+    msgSend(tableView(), "setEditing:animated:"_sel, editing, animated);
 }
 
 void UITableViewController::viewWillAppear(bool animated)
 {
-    msgSendSuper(this, UIViewController::classObject(), sel_registerName("viewWillAppear:"), animated);
+    msgSendSuper(this, UIViewController::classObject(), "viewWillAppear:"_sel, animated);
     auto table = tableView();
     if (!m_hasAppeared) {
         m_hasAppeared = true;
-        msgSend(table, "reloadData");
+        msgSend(table, "reloadData"_sel);
     } else if (m_clearsSelectionOnViewWillAppear) {
-        if (auto selected = msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"))
-            msgSend(table, "deselectRowAtIndexPath:animated:", selected.get(), animated);
+        if (auto selected = msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel))
+            msgSend(table, "deselectRowAtIndexPath:animated:"_sel, selected.get(), animated);
     }
 }

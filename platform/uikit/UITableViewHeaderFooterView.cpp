@@ -16,16 +16,16 @@ void UITableViewHeaderFooterView::registerClass(rt::ClassBuilder<UITableViewHead
 
 RefPtr<NSObject> UITableViewHeaderFooterView::initWithFrame(CGRect frame)
 {
-    auto self = msgSend<RefPtr<NSObject>>(this, "initWithReuseIdentifier:", nullptr);
+    auto self = msgSend<RefPtr<NSObject>>(this, "initWithReuseIdentifier:"_sel, nullptr);
     if (self)
-        msgSend(self, "setFrame:", frame);
+        msgSend(self, "setFrame:"_sel, frame);
     return self;
 }
 
 RefPtr<NSObject> UITableViewHeaderFooterView::initWithReuseIdentifier(NSObject* reuseIdentifier)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), sel_registerName("initWithFrame:"), CGRectMake(0, 0, 320, 22));
+        this, UIView::classObject(), "initWithFrame:"_sel, CGRectMake(0, 0, 320, 22));
     if (!self)
         return nullptr;
     m_reuseIdentifier = dynamic_cast<NSString*>(reuseIdentifier);
@@ -43,6 +43,6 @@ void UITableViewHeaderFooterView::prepareForReuse()
 
 void UITableViewHeaderFooterView::layoutSubviews()
 {
-    msgSendSuper(this, UIView::classObject(), sel_registerName("layoutSubviews"));
-    msgSend(m_contentView, "setFrame:", bounds());
+    msgSendSuper(this, UIView::classObject(), "layoutSubviews"_sel);
+    msgSend(m_contentView, "setFrame:"_sel, bounds());
 }

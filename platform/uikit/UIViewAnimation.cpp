@@ -67,7 +67,7 @@ void animateWithDuration(Class cls, SEL sel, NSTimeInterval duration, UIViewAnim
 void UIViewAnimate(
     NSTimeInterval duration, UIViewAnimationsBlock animations, UIViewAnimationCompletion completion)
 {
-    msgSend(UIView::classObject(), "animateWithDuration:animations:completion:", duration, animations,
+    msgSend(UIView::classObject(), "animateWithDuration:animations:completion:"_sel, duration, animations,
         completion);
 }
 

@@ -39,7 +39,7 @@ void UIViewController::registerClass(rt::ClassBuilder<UIViewController>& b)
 
 RefPtr<NSObject> UIViewController::init()
 {
-    return msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:", nullptr, nullptr);
+    return msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:"_sel, nullptr, nullptr);
 }
 
 RefPtr<NSObject> UIViewController::initWithNibNameBundle(NSObject*, NSObject*)
@@ -51,10 +51,10 @@ RefPtr<UIView> UIViewController::view()
 {
     rt::assertIsMainThread();
     if (!m_view) {
-        msgSend(this, "loadView");
+        msgSend(this, "loadView"_sel);
         if (!m_view)
-            m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
-        msgSend(this, "viewDidLoad");
+            m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+        msgSend(this, "viewDidLoad"_sel);
     }
     return m_view;
 }
@@ -66,7 +66,7 @@ void UIViewController::setView(NSObject* view)
 
 void UIViewController::loadView()
 {
-    m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
+    m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
 }
 
 void UIViewController::viewDidLoad()
@@ -101,7 +101,7 @@ void UIViewController::beginAppearanceTransitionAnimated(bool isAppearing, bool 
     if (isAppearing == visible)
         return;
     m_appearanceAnimated = animated;
-    msgSend<RefPtr<UIView>>(this, "view");
+    msgSend<RefPtr<UIView>>(this, "view"_sel);
     m_appearance = isAppearing ? Appearance::Appearing : Appearance::Disappearing;
     msgSend(this, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated);
 }
@@ -111,16 +111,16 @@ void UIViewController::endAppearanceTransition()
     rt::assertIsMainThread();
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
-        msgSend(this, "viewDidAppear:", m_appearanceAnimated);
+        msgSend(this, "viewDidAppear:"_sel, m_appearanceAnimated);
     } else if (m_appearance == Appearance::Disappearing) {
         m_appearance = Appearance::Disappeared;
-        msgSend(this, "viewDidDisappear:", m_appearanceAnimated);
+        msgSend(this, "viewDidDisappear:"_sel, m_appearanceAnimated);
     }
 }
 
 void UIViewController::setEditing(bool editing)
 {
-    msgSend(this, "setEditing:animated:", editing, false);
+    msgSend(this, "setEditing:animated:"_sel, editing, false);
 }
 
 void UIViewController::setEditingAnimated(bool editing, bool)
@@ -157,18 +157,18 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     m_presented = presented;
     presented->m_presenting = this;
     m_transitioning = true;
-    auto presentedView = msgSend<RefPtr<UIView>>(presented, "view");
-    msgSend(this, "beginAppearanceTransition:animated:", false, animated);
-    msgSend(presented, "beginAppearanceTransition:animated:", true, animated);
+    auto presentedView = msgSend<RefPtr<UIView>>(presented, "view"_sel);
+    msgSend(this, "beginAppearanceTransition:animated:"_sel, false, animated);
+    msgSend(presented, "beginAppearanceTransition:animated:"_sel, true, animated);
     if (presentedView && m_view) {
-        msgSend(presentedView, "setFrame:", msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
-        msgSend(rootOf(m_view.get()), "addSubview:", presentedView.get());
+        msgSend(presentedView, "setFrame:"_sel, msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+        msgSend(rootOf(m_view.get()), "addSubview:"_sel, presentedView.get());
     }
     RefPtr<UIViewController> protect(this);
     afterTransition(animated, [protect, presented, completion = std::move(completion)] {
         protect->m_transitioning = false;
-        msgSend(protect, "endAppearanceTransition");
-        msgSend(presented, "endAppearanceTransition");
+        msgSend(protect, "endAppearanceTransition"_sel);
+        msgSend(presented, "endAppearanceTransition"_sel);
         if (completion)
             completion();
     });
@@ -188,16 +188,16 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Co
     if (presenter->m_transitioning)
         return;
     presenter->m_transitioning = true;
-    msgSend(presented, "beginAppearanceTransition:animated:", false, animated);
-    msgSend(presenter, "beginAppearanceTransition:animated:", true, animated);
+    msgSend(presented, "beginAppearanceTransition:animated:"_sel, false, animated);
+    msgSend(presenter, "beginAppearanceTransition:animated:"_sel, true, animated);
     afterTransition(animated, [presenter, presented, completion = std::move(completion)] {
         if (auto view = presented->m_view)
-            msgSend(view, "removeFromSuperview");
+            msgSend(view, "removeFromSuperview"_sel);
         presenter->m_transitioning = false;
         presenter->m_presented = nullptr;
         presented->m_presenting = WeakPtr<UIViewController>();
-        msgSend(presented, "endAppearanceTransition");
-        msgSend(presenter, "endAppearanceTransition");
+        msgSend(presented, "endAppearanceTransition"_sel);
+        msgSend(presenter, "endAppearanceTransition"_sel);
         if (completion)
             completion();
     });

@@ -296,7 +296,7 @@ TEST_F(PropertyListTest, NestingBeyondTheLimitIsRefusedBeforeItCanExhaustTheStac
     for (const char* path :
         {"/var/mobile/Library/Preferences/deep.plist", "/var/mobile/Library/Preferences/deep-binary.plist"})
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
-            NSDictionary::classObject(), "dictionaryWithContentsOfFile:", str(path)))
+            NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str(path)))
             << path;
 
     // Arrays that hold each other have no depth at all.

@@ -72,7 +72,7 @@ TEST(URLTest, PercentEncodingKeepsOnlyTheAllowedCharacters)
     };
     for (auto& c : cases) {
         auto encoded = msgSend<RefPtr<NSString>>(NSString::create(c.identifier),
-            "stringByAddingPercentEncodingWithAllowedCharacters:", unreserved.get());
+            "stringByAddingPercentEncodingWithAllowedCharacters:"_sel, unreserved.get());
         ASSERT_TRUE(encoded);
         EXPECT_EQ(encoded->utf8(), c.encoded);
         auto url = NSURL::fromString(std::string("tel://") + c.encoded);
@@ -80,15 +80,15 @@ TEST(URLTest, PercentEncodingKeepsOnlyTheAllowedCharacters)
         EXPECT_EQ(url->host()->utf8(), c.identifier) << "and the whole identifier is the host";
         EXPECT_FALSE(url->query());
         EXPECT_FALSE(url->fragment());
-        auto decoded = msgSend<RefPtr<NSString>>(encoded, "stringByRemovingPercentEncoding");
+        auto decoded = msgSend<RefPtr<NSString>>(encoded, "stringByRemovingPercentEncoding"_sel);
         EXPECT_EQ(decoded->utf8(), c.identifier);
     }
-    EXPECT_FALSE(msgSend<RefPtr<NSString>>(NSString::create("%zz"), "stringByRemovingPercentEncoding"));
-    EXPECT_FALSE(msgSend<RefPtr<NSString>>(NSString::create("%C3"), "stringByRemovingPercentEncoding"));
+    EXPECT_FALSE(msgSend<RefPtr<NSString>>(NSString::create("%zz"), "stringByRemovingPercentEncoding"_sel));
+    EXPECT_FALSE(msgSend<RefPtr<NSString>>(NSString::create("%C3"), "stringByRemovingPercentEncoding"_sel));
     auto host = NSCharacterSet::URLHostAllowedCharacterSet(nullptr);
-    EXPECT_TRUE(msgSend<bool>(host, "characterIsMember:", static_cast<unsigned short>('+')));
-    EXPECT_FALSE(msgSend<bool>(host, "characterIsMember:", static_cast<unsigned short>('#')));
-    EXPECT_FALSE(msgSend<bool>(host, "characterIsMember:", static_cast<unsigned short>(0xE9)));
+    EXPECT_TRUE(msgSend<bool>(host, "characterIsMember:"_sel, static_cast<unsigned short>('+')));
+    EXPECT_FALSE(msgSend<bool>(host, "characterIsMember:"_sel, static_cast<unsigned short>('#')));
+    EXPECT_FALSE(msgSend<bool>(host, "characterIsMember:"_sel, static_cast<unsigned short>(0xE9)));
 }
 
 } // namespace

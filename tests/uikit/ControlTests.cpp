@@ -19,14 +19,14 @@ class Listener : public NSObject {
 public:
     void segmentAction(NSObject* sender)
     {
-        s_heard.push_back("segment " + std::to_string(msgSend<NSInteger>(sender, "selectedSegmentIndex")));
+        s_heard.push_back("segment " + std::to_string(msgSend<NSInteger>(sender, "selectedSegmentIndex"_sel)));
     }
     void tapped() { s_heard.push_back("tapped"); }
     void touchedDown(NSObject*) { s_heard.push_back("down"); }
     void clicked(NSObject* sheet, NSInteger index)
     {
         s_heard.push_back("clicked " + std::to_string(index) + " visible "
-            + (msgSend<bool>(sheet, "isVisible") ? "YES" : "NO"));
+            + (msgSend<bool>(sheet, "isVisible"_sel) ? "YES" : "NO"));
     }
     void didDismiss(NSObject*, NSInteger index) { s_heard.push_back("dismissed " + std::to_string(index)); }
 
@@ -64,39 +64,39 @@ RefPtr<NSString> string(const char* text)
 TEST_F(ControlTest, AButtonSendsItsActionsOnATapUnlessDisabledOrHidden)
 {
     auto button = msgSend<RefPtr<UIButton>>(
-        UIButton::classObject(), "buttonWithType:", NSInteger(UIButtonTypeCustom));
+        UIButton::classObject(), "buttonWithType:"_sel, NSInteger(UIButtonTypeCustom));
     ASSERT_TRUE(button);
-    msgSend(button, "setFrame:", CGRectMake(10, 11, 65, 22));
-    msgSend(button, "setTitle:forState:", string("Cancel").get(), NSUInteger(UIControlStateNormal));
-    msgSend(button, "setTitleColor:forState:", UIColor::blackColor(nullptr).get(),
+    msgSend(button, "setFrame:"_sel, CGRectMake(10, 11, 65, 22));
+    msgSend(button, "setTitle:forState:"_sel, string("Cancel").get(), NSUInteger(UIControlStateNormal));
+    msgSend(button, "setTitleColor:forState:"_sel, UIColor::blackColor(nullptr).get(),
         NSUInteger(UIControlStateNormal));
-    msgSend(button, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("tapped"),
+    msgSend(button, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("tapped"),
         NSUInteger(UIControlEventTouchUpInside));
-    msgSend(button, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("touchedDown:"),
+    msgSend(button, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("touchedDown:"),
         NSUInteger(UIControlEventTouchDown));
-    auto layer = msgSend<RefPtr<CALayer>>(button, "layer");
-    msgSend(layer, "setCornerRadius:", 10.0);
-    msgSend(layer, "setMasksToBounds:", true);
-    EXPECT_TRUE(msgSend<bool>(button, "clipsToBounds"));
-    EXPECT_EQ(msgSend<CGFloat>(layer, "cornerRadius"), 10);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "Cancel");
-    auto label = msgSend<RefPtr<UILabel>>(button, "titleLabel");
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(label, "text")->utf8(), "Cancel");
+    auto layer = msgSend<RefPtr<CALayer>>(button, "layer"_sel);
+    msgSend(layer, "setCornerRadius:"_sel, 10.0);
+    msgSend(layer, "setMasksToBounds:"_sel, true);
+    EXPECT_TRUE(msgSend<bool>(button, "clipsToBounds"_sel));
+    EXPECT_EQ(msgSend<CGFloat>(layer, "cornerRadius"_sel), 10);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "Cancel");
+    auto label = msgSend<RefPtr<UILabel>>(button, "titleLabel"_sel);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(label, "text"_sel)->utf8(), "Cancel");
     EXPECT_EQ(label->textColor()->components().red, 0);
 
     button->touchUpInside();
     EXPECT_EQ(s_heard, (std::vector<std::string> {"down", "tapped"}));
 
     s_heard.clear();
-    msgSend(button, "setHidden:", true);
+    msgSend(button, "setHidden:"_sel, true);
     button->touchUpInside();
-    msgSend(button, "setHidden:", false);
-    msgSend(button, "setEnabled:", false);
+    msgSend(button, "setHidden:"_sel, false);
+    msgSend(button, "setEnabled:"_sel, false);
     button->touchUpInside();
     EXPECT_TRUE(s_heard.empty());
 
-    msgSend(button, "setEnabled:", true);
-    msgSend(button, "removeTarget:action:forControlEvents:", listener.get(), nullptr,
+    msgSend(button, "setEnabled:"_sel, true);
+    msgSend(button, "removeTarget:action:forControlEvents:"_sel, listener.get(), nullptr,
         NSUInteger(UIControlEventAllEvents));
     button->touchUpInside();
     EXPECT_TRUE(s_heard.empty());
@@ -105,30 +105,30 @@ TEST_F(ControlTest, AButtonSendsItsActionsOnATapUnlessDisabledOrHidden)
 TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppearance)
 {
     auto proxy
-        = msgSend<RefPtr<UISegmentedControlAppearance>>(UISegmentedControl::classObject(), "appearance");
+        = msgSend<RefPtr<UISegmentedControlAppearance>>(UISegmentedControl::classObject(), "appearance"_sel);
     auto white = NSDictionary::create({{string("NSColor"), UIColor::whiteColor(nullptr)}});
-    msgSend(proxy, "setTitleTextAttributes:forState:", white.get(), NSUInteger(UIControlStateNormal));
+    msgSend(proxy, "setTitleTextAttributes:forState:"_sel, white.get(), NSUInteger(UIControlStateNormal));
 
     auto items = NSArray::create({string("All"), string("Missed")});
     auto control = dynamicDowncast<UISegmentedControl>(
-        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UISegmentedControl::classObject(), "alloc"),
-            "initWithItems:", items.get()));
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UISegmentedControl::classObject(), "alloc"_sel),
+            "initWithItems:"_sel, items.get()));
     ASSERT_TRUE(control);
-    EXPECT_EQ(msgSend<NSUInteger>(control, "numberOfSegments"), 2u);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(control, "titleForSegmentAtIndex:", NSUInteger(1))->utf8(), "Missed");
-    EXPECT_EQ(msgSend<NSInteger>(control, "selectedSegmentIndex"), UISegmentedControlNoSegment);
+    EXPECT_EQ(msgSend<NSUInteger>(control, "numberOfSegments"_sel), 2u);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(control, "titleForSegmentAtIndex:"_sel, NSUInteger(1))->utf8(), "Missed");
+    EXPECT_EQ(msgSend<NSInteger>(control, "selectedSegmentIndex"_sel), UISegmentedControlNoSegment);
     auto normal = msgSend<RefPtr<NSDictionary>>(
-        control, "titleTextAttributesForState:", NSUInteger(UIControlStateNormal));
+        control, "titleTextAttributesForState:"_sel, NSUInteger(UIControlStateNormal));
     ASSERT_TRUE(normal);
     EXPECT_TRUE(normal->isEqual(white.get()));
-    msgSend(proxy, "setTitleTextAttributes:forState:", nullptr, NSUInteger(UIControlStateNormal));
+    msgSend(proxy, "setTitleTextAttributes:forState:"_sel, nullptr, NSUInteger(UIControlStateNormal));
     EXPECT_TRUE(msgSend<RefPtr<NSDictionary>>(
-        control, "titleTextAttributesForState:", NSUInteger(UIControlStateNormal)))
+        control, "titleTextAttributesForState:"_sel, NSUInteger(UIControlStateNormal)))
         << "a control keeps what it started with";
 
-    msgSend(control, "addTarget:action:forControlEvents:", listener.get(), sel_registerName("segmentAction:"),
+    msgSend(control, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("segmentAction:"),
         NSUInteger(UIControlEventValueChanged));
-    msgSend(control, "setSelectedSegmentIndex:", NSInteger(0));
+    msgSend(control, "setSelectedSegmentIndex:"_sel, NSInteger(0));
     EXPECT_TRUE(s_heard.empty()) << "a selection in code sends nothing";
     control->tapSegmentAtIndex(1);
     control->tapSegmentAtIndex(1);
@@ -154,24 +154,24 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
     auto view = makeView(CGRectMake(0, 0, 320, 568));
     for (auto& c : cases) {
         auto sheet = dynamicDowncast<UIActionSheet>(
-            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"),
-                "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:", nullptr,
+            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"_sel),
+                "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel, nullptr,
                 listener.get(), c.cancel ? string(c.cancel).get() : nullptr,
                 c.destructive ? string(c.destructive).get() : nullptr,
                 c.other ? string(c.other).get() : nullptr));
         ASSERT_TRUE(sheet);
-        EXPECT_EQ(msgSend<NSInteger>(sheet, "numberOfButtons"), c.count);
-        EXPECT_EQ(msgSend<NSInteger>(sheet, "destructiveButtonIndex"), c.destructiveIndex);
-        EXPECT_EQ(msgSend<NSInteger>(sheet, "firstOtherButtonIndex"), c.firstOther);
-        EXPECT_EQ(msgSend<NSInteger>(sheet, "cancelButtonIndex"), c.cancelIndex);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "numberOfButtons"_sel), c.count);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "destructiveButtonIndex"_sel), c.destructiveIndex);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "firstOtherButtonIndex"_sel), c.firstOther);
+        EXPECT_EQ(msgSend<NSInteger>(sheet, "cancelButtonIndex"_sel), c.cancelIndex);
     }
 
     auto sheet = dynamicDowncast<UIActionSheet>(
-        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"),
-            "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:", nullptr,
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"_sel),
+            "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel, nullptr,
             listener.get(), string("Cancel").get(), string("Clear All").get(), nullptr));
     EXPECT_FALSE(sheet->pressButtonAtIndex(0)) << "not shown yet";
-    msgSend(sheet, "showInView:", view.get());
+    msgSend(sheet, "showInView:"_sel, view.get());
     EXPECT_EQ(sheet->shownInView(), view);
     EXPECT_FALSE(sheet->anchorRect());
     EXPECT_EQ(sheet->superview(), view);
@@ -182,7 +182,7 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
     EXPECT_EQ(sheet->superview(), nullptr);
 
-    msgSend(sheet, "showFromRect:inView:animated:", CGRectMake(250, 10, 40, 22), view.get(), true);
+    msgSend(sheet, "showFromRect:inView:animated:"_sel, CGRectMake(250, 10, 40, 22), view.get(), true);
     EXPECT_EQ(sheet->anchorRect(), CGRectMake(250, 10, 40, 22));
     EXPECT_TRUE(sheet->pressButtonAtIndex(0));
 }
@@ -198,10 +198,10 @@ TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)
     });
     auto tel = NSURL::fromString("tel://%2B14155550100");
     auto web = NSURL::fromString("http://example.com/");
-    EXPECT_TRUE(msgSend<bool>(application, "openURL:", tel.get()));
-    EXPECT_FALSE(msgSend<bool>(application, "openURL:", web.get()));
-    EXPECT_FALSE(msgSend<bool>(application, "openURL:", nullptr));
-    EXPECT_FALSE(msgSend<bool>(application, "openURL:", string("tel://1").get()));
+    EXPECT_TRUE(msgSend<bool>(application, "openURL:"_sel, tel.get()));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:"_sel, web.get()));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:"_sel, nullptr));
+    EXPECT_FALSE(msgSend<bool>(application, "openURL:"_sel, string("tel://1").get()));
     auto opened = application->openedURLs();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], tel);

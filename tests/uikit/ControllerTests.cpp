@@ -23,7 +23,7 @@ public:
     void loadView()
     {
         s_log.push_back(name + " loadView");
-        msgSendSuper(this, UIViewController::classObject(), sel_registerName("loadView"));
+        msgSendSuper(this, UIViewController::classObject(), "loadView"_sel);
     }
     void viewDidLoad() { s_log.push_back(name + " viewDidLoad"); }
     void viewWillAppear(bool) { s_log.push_back(name + " viewWillAppear:"); }
@@ -54,7 +54,7 @@ public:
     {
         auto* scroll = static_cast<UIScrollView*>(view);
         s_log.push_back("scroll " + std::to_string(int(scroll->contentOffset().y))
-            + (msgSend<bool>(scroll, "isDragging") ? " dragging" : ""));
+            + (msgSend<bool>(scroll, "isDragging"_sel) ? " dragging" : ""));
     }
     void didEndDragging(NSObject*, bool decelerate)
     {
@@ -89,7 +89,7 @@ protected:
     static RefPtr<LoggingController> controller(const char* name)
     {
         auto made = dynamicDowncast<LoggingController>(msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(LoggingController::classObject(), "alloc"), "init"));
+            msgSend<RefPtr<NSObject>>(LoggingController::classObject(), "alloc"_sel), "init"_sel));
         made->name = name;
         return made;
     }
@@ -98,11 +98,11 @@ protected:
 TEST_F(ControllerTest, TheViewLoadsOnceOnFirstAccess)
 {
     auto a = controller("A");
-    EXPECT_FALSE(msgSend<bool>(a, "isViewLoaded"));
-    auto view = msgSend<RefPtr<UIView>>(a, "view");
+    EXPECT_FALSE(msgSend<bool>(a, "isViewLoaded"_sel));
+    auto view = msgSend<RefPtr<UIView>>(a, "view"_sel);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 568));
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(a, "view"), view);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(a, "view"_sel), view);
     EXPECT_EQ(s_log, (std::vector<std::string> {"A loadView", "A viewDidLoad"}));
 }
 
@@ -110,52 +110,52 @@ TEST_F(ControllerTest, PresentationAndDismissalRunTheAppearanceCallsInOrderOnThe
 {
     auto a = controller("A");
     auto b = controller("B");
-    msgSend(a, "beginAppearanceTransition:animated:", true, false);
-    msgSend(a, "endAppearanceTransition");
+    msgSend(a, "beginAppearanceTransition:animated:"_sel, true, false);
+    msgSend(a, "endAppearanceTransition"_sel);
     s_log.clear();
 
     bool presented = false;
-    msgSend(a, "presentViewController:animated:completion:", b.get(), true,
+    msgSend(a, "presentViewController:animated:completion:"_sel, b.get(), true,
         UIViewController::Completion([&] { presented = true; }));
     EXPECT_EQ(s_log,
         (std::vector<std::string> {
             "B loadView", "B viewDidLoad", "A viewWillDisappear:", "B viewWillAppear:"}));
-    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"), b);
-    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(b, "presentingViewController"), a);
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"_sel), b);
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(b, "presentingViewController"_sel), a);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(presented) << "the transition takes its time";
     RunLoop::main().advanceClock(RunLoop::Seconds(UIViewController::transitionDuration));
     EXPECT_TRUE(presented);
     EXPECT_EQ(std::vector<std::string>(s_log.begin() + 4, s_log.end()),
         (std::vector<std::string> {"A viewDidDisappear:", "B viewDidAppear:"}));
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view")->superview(), msgSend<RefPtr<UIView>>(a, "view"));
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view"_sel)->superview(), msgSend<RefPtr<UIView>>(a, "view"_sel));
 
     s_log.clear();
     bool dismissed = false;
-    msgSend(b, "dismissViewControllerAnimated:completion:", false,
+    msgSend(b, "dismissViewControllerAnimated:completion:"_sel, false,
         UIViewController::Completion([&] { dismissed = true; }));
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(s_log,
         (std::vector<std::string> {
             "B viewWillDisappear:", "A viewWillAppear:", "B viewDidDisappear:", "A viewDidAppear:"}));
-    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"), nullptr);
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view")->superview(), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"_sel), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view"_sel)->superview(), nullptr);
 }
 
 TEST_F(ControllerTest, ATableViewControllerFeedsItsOwnTableAndSharesItsEditingState)
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewController::classObject(), "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(UITableViewController::classObject(), "alloc"_sel);
     auto controller = dynamicDowncast<UITableViewController>(
-        msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:", NSInteger(UITableViewStylePlain)));
-    auto table = msgSend<RefPtr<UITableView>>(controller, "tableView");
+        msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:"_sel, NSInteger(UITableViewStylePlain)));
+    auto table = msgSend<RefPtr<UITableView>>(controller, "tableView"_sel);
     ASSERT_TRUE(table);
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(controller, "view"), table);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "dataSource"), controller);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "delegate"), controller);
-    msgSend(controller, "setEditing:animated:", true, true);
-    EXPECT_TRUE(msgSend<bool>(table, "isEditing"));
-    EXPECT_TRUE(msgSend<bool>(controller, "isEditing"));
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(controller, "view"_sel), table);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "dataSource"_sel), controller);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table, "delegate"_sel), controller);
+    msgSend(controller, "setEditing:animated:"_sel, true, true);
+    EXPECT_TRUE(msgSend<bool>(table, "isEditing"_sel));
+    EXPECT_TRUE(msgSend<bool>(controller, "isEditing"_sel));
 }
 
 TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
@@ -163,7 +163,7 @@ TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
     auto view = makeView(CGRectMake(0, 0, 10, 10));
     std::vector<bool> finished;
     UIViewAnimate(
-        0.25, [&] { msgSend(view, "setFrame:", CGRectMake(0, 20, 10, 10)); },
+        0.25, [&] { msgSend(view, "setFrame:"_sel, CGRectMake(0, 20, 10, 10)); },
         [&](bool done) { finished.push_back(done); });
     EXPECT_EQ(view->frame().origin.y, 20);
     EXPECT_EQ(UIViewPendingAnimationCount(), 1u);
@@ -175,8 +175,8 @@ TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
     EXPECT_EQ(UIViewPendingAnimationCount(), 0u);
 
     // The class message without a completion, as a plug-in sends it.
-    msgSend(UIView::classObject(), "animateWithDuration:animations:", 0.2,
-        UIViewAnimationsBlock([&] { msgSend(view, "setAlpha:", 0.5); }));
+    msgSend(UIView::classObject(), "animateWithDuration:animations:"_sel, 0.2,
+        UIViewAnimationsBlock([&] { msgSend(view, "setAlpha:"_sel, 0.5); }));
     EXPECT_EQ(view->alpha(), 0.5);
 }
 
@@ -184,16 +184,16 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
 {
     auto scroll = makeView<UIScrollView>(CGRectMake(0, 0, 320, 400));
     auto recorder = make<ScrollRecorder>();
-    msgSend(scroll, "setDelegate:", recorder.get());
-    msgSend(scroll, "setContentSize:", CGSizeMake(320, 1000));
-    msgSend(scroll, "setContentInset:", UIEdgeInsetsMake(10, 0, 0, 0));
+    msgSend(scroll, "setDelegate:"_sel, recorder.get());
+    msgSend(scroll, "setContentSize:"_sel, CGSizeMake(320, 1000));
+    msgSend(scroll, "setContentInset:"_sel, UIEdgeInsetsMake(10, 0, 0, 0));
 
     scroll->beginDragging();
     scroll->dragBy(-100);
     scroll->dragBy(150);
-    EXPECT_TRUE(msgSend<bool>(scroll, "isDragging"));
+    EXPECT_TRUE(msgSend<bool>(scroll, "isDragging"_sel));
     scroll->endDragging();
-    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"));
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"_sel));
     EXPECT_EQ(s_log,
         (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still", "scroll -10"}))
         << "the content springs back to its inset";
@@ -201,19 +201,19 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
 
     // Content that fits does not move unless it always bounces.
     s_log.clear();
-    msgSend(scroll, "setContentSize:", CGSizeMake(320, 100));
+    msgSend(scroll, "setContentSize:"_sel, CGSizeMake(320, 100));
     scroll->beginDragging();
     scroll->dragBy(50);
     EXPECT_TRUE(s_log.empty());
-    msgSend(scroll, "setAlwaysBounceVertical:", true);
+    msgSend(scroll, "setAlwaysBounceVertical:"_sel, true);
     scroll->dragBy(50);
     scroll->endDragging();
     EXPECT_EQ(s_log, (std::vector<std::string> {"scroll -60 dragging", "end still", "scroll -10"}));
 
     s_log.clear();
-    msgSend(scroll, "setScrollEnabled:", false);
+    msgSend(scroll, "setScrollEnabled:"_sel, false);
     scroll->beginDragging();
-    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"));
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"_sel));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ public:
     RefPtr<UITableViewCell> cellForRow(NSObject* table, NSObject* indexPath)
     {
         auto cell = msgSend<RefPtr<UITableViewCell>>(
-            table, "dequeueReusableCellWithIdentifier:", NSString::create("Row").get());
+            table, "dequeueReusableCellWithIdentifier:"_sel, NSString::create("Row").get());
         if (std::find(cellsMade.begin(), cellsMade.end(), cell.get()) == cellsMade.end())
             cellsMade.push_back(cell.get());
         cell->setTag(static_cast<NSIndexPath*>(indexPath)->row());
@@ -39,7 +39,7 @@ public:
     RefPtr<UIView> viewForHeader(NSObject* table, NSInteger)
     {
         return msgSend<RefPtr<UIView>>(
-            table, "dequeueReusableHeaderFooterViewWithIdentifier:", NSString::create("Header").get());
+            table, "dequeueReusableHeaderFooterViewWithIdentifier:"_sel, NSString::create("Header").get());
     }
     bool shouldHighlight(NSObject*, NSObject* indexPath)
     {
@@ -54,7 +54,7 @@ public:
         if (!deletesOnCommit)
             return;
         rows.erase(rows.begin() + static_cast<NSIndexPath*>(indexPath)->row());
-        msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", NSArray::create({indexPath}).get(),
+        msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, NSArray::create({indexPath}).get(),
             NSInteger(UITableViewRowAnimationAutomatic));
     }
 
@@ -76,13 +76,13 @@ protected:
         for (int i = 0; i < 30; ++i)
             source->rows.push_back("row " + std::to_string(i));
         table = makeView<UITableView>(CGRectMake(0, 0, 320, 568));
-        msgSend(table, "registerClass:forCellReuseIdentifier:", UITableViewCell::classObject(),
+        msgSend(table, "registerClass:forCellReuseIdentifier:"_sel, UITableViewCell::classObject(),
             NSString::create("Row").get());
         msgSend(table,
-            "registerClass:forHeaderFooterViewReuseIdentifier:", UITableViewHeaderFooterView::classObject(),
+            "registerClass:forHeaderFooterViewReuseIdentifier:"_sel, UITableViewHeaderFooterView::classObject(),
             NSString::create("Header").get());
-        msgSend(table, "setDataSource:", source.get());
-        msgSend(table, "setDelegate:", source.get());
+        msgSend(table, "setDataSource:"_sel, source.get());
+        msgSend(table, "setDelegate:"_sel, source.get());
     }
 
     void TearDown() override
@@ -105,7 +105,7 @@ protected:
     std::vector<NSInteger> visibleRows() const
     {
         std::vector<NSInteger> rows;
-        auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells");
+        auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells"_sel);
         for (auto& cell : *cells)
             rows.push_back(static_cast<UIView*>(cell.get())->tag());
         return rows;

@@ -10,62 +10,62 @@ namespace {
 
 TEST_F(TableTest, LaysOutTheRowsInViewAndReusesCellsThatLeaveIt)
 {
-    msgSend(table, "layoutIfNeeded");
+    msgSend(table, "layoutIfNeeded"_sel);
     // A 44-point header, then 56-point rows: rows 0 to 9 start above 568.
     EXPECT_EQ(visibleRows(), (std::vector<NSInteger> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(source->cellsMade.size(), 10u);
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(2).get())->frame(),
+    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get())->frame(),
         CGRectMake(0, 44 + 2 * 56, 320, 56));
-    EXPECT_EQ(msgSend<CGSize>(table, "contentSize"), CGSizeMake(320, 44 + 30 * 56));
-    auto header = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:", NSInteger(0));
+    EXPECT_EQ(msgSend<CGSize>(table, "contentSize"_sel), CGSizeMake(320, 44 + 30 * 56));
+    auto header = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame(), CGRectMake(0, 0, 320, 44));
 
-    msgSend(table, "setContentOffset:", CGPointMake(0, 560));
-    msgSend(table, "layoutIfNeeded");
+    msgSend(table, "setContentOffset:"_sel, CGPointMake(0, 560));
+    msgSend(table, "layoutIfNeeded"_sel);
     EXPECT_EQ(visibleRows(), (std::vector<NSInteger> {9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     EXPECT_EQ(source->cellsMade.size(), 11u)
         << "the rows that left the view gave their cells to the new ones";
     EXPECT_EQ(header->frame().origin.y, 560) << "a plain table's header stays at the top";
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(2).get()), nullptr);
+    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get()), nullptr);
 }
 
 TEST_F(TableTest, HeadersComeBackFromThePoolOnReload)
 {
-    msgSend(table, "layoutIfNeeded");
-    auto first = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:", NSInteger(0));
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto first = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
     ASSERT_TRUE(first);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(first, "reuseIdentifier")->utf8(), "Header");
-    msgSend(table, "reloadData");
-    EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "superview"), nullptr);
-    msgSend(table, "layoutIfNeeded");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(first, "reuseIdentifier"_sel)->utf8(), "Header");
+    msgSend(table, "reloadData"_sel);
+    EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "superview"_sel), nullptr);
+    msgSend(table, "layoutIfNeeded"_sel);
     EXPECT_EQ(
-        msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:", NSInteger(0)), first);
+        msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0)), first);
 }
 
 TEST_F(TableTest, ABatchDeletesReloadsAndMovesTheRowsBelowUp)
 {
-    msgSend(table, "layoutIfNeeded");
-    auto deletedCell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(1).get());
-    auto movingCell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(2).get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto deletedCell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(1).get());
+    auto movingCell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get());
 
     source->rows.erase(source->rows.begin() + 1);
     source->cellRequests.clear();
-    msgSend(table, "beginUpdates");
-    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", paths({1}).get(),
+    msgSend(table, "beginUpdates"_sel);
+    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, paths({1}).get(),
         NSInteger(UITableViewRowAnimationAutomatic));
-    msgSend(table, "reloadRowsAtIndexPaths:withRowAnimation:", paths({0}).get(),
+    msgSend(table, "reloadRowsAtIndexPaths:withRowAnimation:"_sel, paths({0}).get(),
         NSInteger(UITableViewRowAnimationNone));
-    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:", NSInteger(0)), 30)
+    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 30)
         << "nothing before the end";
-    msgSend(table, "endUpdates");
+    msgSend(table, "endUpdates"_sel);
 
-    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:", NSInteger(0)), 29);
+    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 29);
     auto& update = table->lastUpdate();
     EXPECT_EQ(
         update.deleted, (std::vector<UITableView::RowChange> {{{0, 1}, UITableViewRowAnimationAutomatic}}));
     EXPECT_EQ(update.reloaded, (std::vector<UITableView::RowChange> {{{0, 0}, UITableViewRowAnimationNone}}));
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(1).get()), movingCell);
+    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(1).get()), movingCell);
     EXPECT_EQ(movingCell->frame().origin.y, 44 + 56);
     EXPECT_EQ(source->cellRequests, (std::vector<NSInteger> {0, 9}))
         << "the reloaded row is asked for again, and the row that moved into view";
@@ -80,13 +80,13 @@ TEST_F(TableTest, ABatchDeletesReloadsAndMovesTheRowsBelowUp)
 
 TEST_F(TableTest, InsertedRowsTakeTheirPlaceAndTheRestMoveDown)
 {
-    msgSend(table, "layoutIfNeeded");
-    auto second = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(1).get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto second = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(1).get());
     source->rows.insert(source->rows.begin(), "new");
-    msgSend(table, "insertRowsAtIndexPaths:withRowAnimation:", paths({0}).get(),
+    msgSend(table, "insertRowsAtIndexPaths:withRowAnimation:"_sel, paths({0}).get(),
         NSInteger(UITableViewRowAnimationNone));
-    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:", NSInteger(0)), 31);
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(2).get()), second);
+    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 31);
+    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get()), second);
     EXPECT_EQ(visibleRows().front(), 0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(TableDeathTest, ABatchThatDisagreesWithTheDataSourceIsFatal)
         {1, {}, {31},
             "attempt to insert row 31 into section 0, but there are only 31 rows in section 0 after the"},
     };
-    msgSend(table, "layoutIfNeeded");
+    msgSend(table, "layoutIfNeeded"_sel);
     for (auto& c : cases) {
         auto runBatch = [&] {
             source->rows.resize(size_t(30 + c.rowsAdded), "changed");
@@ -127,33 +127,33 @@ TEST_F(TableDeathTest, ABatchThatDisagreesWithTheDataSourceIsFatal)
                 deleted.push_back(path(row));
             for (NSInteger row : c.inserted)
                 inserted.push_back(path(row));
-            msgSend(table, "beginUpdates");
-            msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", NSArray::create(deleted).get(),
+            msgSend(table, "beginUpdates"_sel);
+            msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, NSArray::create(deleted).get(),
                 NSInteger(UITableViewRowAnimationAutomatic));
-            msgSend(table, "insertRowsAtIndexPaths:withRowAnimation:", NSArray::create(inserted).get(),
+            msgSend(table, "insertRowsAtIndexPaths:withRowAnimation:"_sel, NSArray::create(inserted).get(),
                 NSInteger(UITableViewRowAnimationAutomatic));
-            msgSend(table, "endUpdates");
+            msgSend(table, "endUpdates"_sel);
         };
         EXPECT_DEATH(runBatch(), std::string("NSInternalInconsistencyException', reason: '.*") + c.message);
     }
     // The same deletion with the model changed is consistent.
     source->rows.pop_back();
-    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", paths({29}).get(),
+    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, paths({29}).get(),
         NSInteger(UITableViewRowAnimationNone));
-    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:", NSInteger(0)), 29);
+    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 29);
 }
 
 TEST_F(TableTest, ATapAsksTheDelegateSelectsAndDeselectionClearsIt)
 {
-    msgSend(table, "layoutIfNeeded");
+    msgSend(table, "layoutIfNeeded"_sel);
     table->tapRowAtIndexPath(path(3).get());
     EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 3", "select 3"}));
-    EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow")->row(), 3);
-    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(3).get());
+    EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel)->row(), 3);
+    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(3).get());
     EXPECT_TRUE(cell->isSelected());
 
-    msgSend(table, "deselectRowAtIndexPath:animated:", path(3).get(), true);
-    EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"), nullptr);
+    msgSend(table, "deselectRowAtIndexPath:animated:"_sel, path(3).get(), true);
+    EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel), nullptr);
     EXPECT_FALSE(cell->isSelected());
 
     source->log.clear();
@@ -170,10 +170,10 @@ TEST_F(TableTest, ATapAsksTheDelegateSelectsAndDeselectionClearsIt)
 
 TEST_F(TableTest, EditingShowsDeleteControlsAndTheDeleteButtonCommits)
 {
-    msgSend(table, "layoutIfNeeded");
-    msgSend(table, "setEditing:animated:", true, true);
-    msgSend(table, "layoutIfNeeded");
-    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:", path(0).get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    msgSend(table, "setEditing:animated:"_sel, true, true);
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(0).get());
     ASSERT_TRUE(cell->isEditing());
     ASSERT_TRUE(cell->editingControl());
     EXPECT_EQ(cell->editingControl()->superview(), cell);
@@ -184,12 +184,12 @@ TEST_F(TableTest, EditingShowsDeleteControlsAndTheDeleteButtonCommits)
 
     EXPECT_TRUE(table->commitDeleteForRowAtIndexPath(path(0).get()));
     EXPECT_EQ(source->log, (std::vector<std::string> {"commit 1 0"}));
-    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:", NSInteger(0)), 29);
-    EXPECT_TRUE(msgSend<bool>(table, "isEditing")) << "deleting a row does not end editing";
+    EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 29);
+    EXPECT_TRUE(msgSend<bool>(table, "isEditing"_sel)) << "deleting a row does not end editing";
 
-    msgSend(table, "setEditing:animated:", false, false);
-    msgSend(table, "layoutIfNeeded");
-    auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells");
+    msgSend(table, "setEditing:animated:"_sel, false, false);
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells"_sel);
     for (auto& object : *cells) {
         auto* visible = static_cast<UITableViewCell*>(object.get());
         EXPECT_FALSE(visible->isEditing());
@@ -201,15 +201,15 @@ TEST_F(TableTest, RendersRowsHeaderAndDeleteControls)
 {
     for (auto& object : source->rows)
         object = "x";
-    msgSend(table, "setBackgroundColor:", UIColor::create(0.2, 0.2, 0.25, 1).get());
-    msgSend(table, "setEditing:animated:", true, false);
-    msgSend(table, "layoutIfNeeded");
-    auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells");
+    msgSend(table, "setBackgroundColor:"_sel, UIColor::create(0.2, 0.2, 0.25, 1).get());
+    msgSend(table, "setEditing:animated:"_sel, true, false);
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto cells = msgSend<RefPtr<NSArray>>(table, "visibleCells"_sel);
     for (auto& object : *cells) {
         auto* cell = static_cast<UITableViewCell*>(object.get());
         auto label = makeView<UILabel>(CGRectMake(10, 10, 200, 30));
-        msgSend(label, "setText:", NSString::create("Row " + std::to_string(cell->tag())).get());
-        msgSend(cell->contentView(), "addSubview:", label.get());
+        msgSend(label, "setText:"_sel, NSString::create("Row " + std::to_string(cell->tag())).get());
+        msgSend(cell->contentView(), "addSubview:"_sel, label.get());
     }
     std::string path = (m_root / "table.png").string();
     DrawingRecording recording;
