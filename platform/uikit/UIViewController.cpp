@@ -103,7 +103,7 @@ void UIViewController::beginAppearanceTransitionAnimated(bool isAppearing, bool 
     m_appearanceAnimated = animated;
     msgSend<RefPtr<UIView>>(this, "view"_sel);
     m_appearance = isAppearing ? Appearance::Appearing : Appearance::Disappearing;
-    msgSend(this, isAppearing ? "viewWillAppear:" : "viewWillDisappear:", animated);
+    msgSend(this, isAppearing ? "viewWillAppear:"_sel : "viewWillDisappear:"_sel, animated);
 }
 
 void UIViewController::endAppearanceTransition()
