@@ -1,4 +1,6 @@
-// Cost of a message send, plain and hooked, against a C++ virtual call.
+// Cost of a message send, plain and hooked, against a C++ virtual call, on one
+// thread and on two at once (each thread with its own receiver, so only the
+// runtime is shared between them).
 
 #include <benchmark/benchmark.h>
 
@@ -51,29 +53,27 @@ void virtualCall(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(target->add(1));
 }
-BENCHMARK(virtualCall);
+BENCHMARK(virtualCall)->Threads(1)->Threads(2);
 
 void messageSend(benchmark::State& state)
 {
     RefPtr<Adder> adder = make<Adder>();
-    SEL add = sel_registerName("add:");
     for (auto _ : state)
-        benchmark::DoNotOptimize(msgSend<long>(adder, add, 1L));
+        benchmark::DoNotOptimize(msgSend<long>(adder, "add:"_sel, 1L));
 }
-BENCHMARK(messageSend);
+BENCHMARK(messageSend)->Threads(1)->Threads(2);
 
 void hookedMessageSend(benchmark::State& state)
 {
     static bool hooked = [] {
-        MSHookMessageEx(HookedAdder::classObject(), sel_registerName("add:"), &hookedAdd, &s_previousAdd);
+        MSHookMessageEx(HookedAdder::classObject(), "add:"_sel, &hookedAdd, &s_previousAdd);
         return true;
     }();
     benchmark::DoNotOptimize(hooked);
     RefPtr<HookedAdder> adder = make<HookedAdder>();
-    SEL add = sel_registerName("add:");
     for (auto _ : state)
-        benchmark::DoNotOptimize(msgSend<long>(adder, add, 1L));
+        benchmark::DoNotOptimize(msgSend<long>(adder, "add:"_sel, 1L));
 }
-BENCHMARK(hookedMessageSend);
+BENCHMARK(hookedMessageSend)->Threads(1)->Threads(2);
 
 } // namespace

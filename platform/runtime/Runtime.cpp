@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <shared_mutex>
 #include <thread>
 #include <unordered_set>
@@ -19,7 +20,11 @@ namespace {
 struct RuntimeState {
     std::shared_mutex lock; // classes, method tables, instance variables
     std::unordered_map<std::string, Class> classes;
-    std::atomic<unsigned> cacheEpoch {1};
+    std::vector<Class> allClasses; // with metaclasses and unregistered ones
+
+    // Taken under `lock` (shared or exclusive): serialises cache writers.
+    std::mutex cacheFillLock;
+    std::vector<const MethodCache*> retiredCaches; // see MethodCache.h
 
     std::mutex selectorLock;
     std::unordered_map<std::string, std::unique_ptr<objc_selector>> selectors;
@@ -46,9 +51,30 @@ Class rootMetaclass(Class superclass)
     return superclass->isa();
 }
 
-void invalidateCaches()
+bool inheritsFrom(Class cls, Class ancestor)
 {
-    state().cacheEpoch.fetch_add(1, std::memory_order_acq_rel);
+    for (; cls; cls = cls->superclass) {
+        if (cls == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The caller holds `lock` exclusively. A method added to a class may answer
+// for that class and every class below it (for a root class, every
+// metaclass too), so their caches start again from empty; a replaced
+// implementation may be cached anywhere (changed is null).
+void flushCachesLocked(Class changed)
+{
+    auto& s = state();
+    std::lock_guard fill(s.cacheFillLock);
+    for (Class cls : s.allClasses) {
+        if (changed && !inheritsFrom(cls, changed))
+            continue;
+        const MethodCache* old = cls->methodCache.exchange(emptyMethodCache(), std::memory_order_acq_rel);
+        if (old != emptyMethodCache())
+            s.retiredCaches.push_back(old);
+    }
 }
 
 Method findMethodLocked(Class cls, SEL sel)
@@ -93,6 +119,10 @@ Class createClass(const char* name, Class superclass, NSObject* (*factory)())
         meta->superclass = cls;
         setClass(meta, meta);
     }
+    auto& s = state();
+    std::unique_lock guard(s.lock);
+    s.allClasses.push_back(cls);
+    s.allClasses.push_back(meta);
     return cls;
 }
 
@@ -118,7 +148,7 @@ BOOL addMethod(Class cls, SEL sel, IMP imp, const char* types, const char* imple
     method->types = internEncoding(types ? types : "");
     method->implementationTypes = implementationTypes ? internEncoding(implementationTypes) : method->types;
     cls->methods.emplace(sel, std::move(method));
-    invalidateCaches();
+    flushCachesLocked(cls);
     return YES;
 }
 
@@ -131,33 +161,41 @@ Method ownMethod(Class cls, SEL sel)
     return it == cls->methods.end() ? nullptr : it->second.get();
 }
 
-Method lookUpMethod(Class cls, SEL sel)
+Method methodForSendUncached(const NSObject* receiver, Class startClass, SEL sel)
+{
+    initializeForSend(receiver);
+    Method method = lookUpMethodUncached(startClass, sel);
+    if (!method)
+        unrecognizedSelector(receiver, sel);
+    return method;
+}
+
+Method lookUpMethodUncached(Class cls, SEL sel)
 {
     if (!cls || !sel)
         return nullptr;
     auto& s = state();
-    unsigned epoch = s.cacheEpoch.load(std::memory_order_acquire);
-    {
-        std::lock_guard guard(cls->cacheLock);
-        if (cls->cacheEpoch == epoch) {
-            auto it = cls->cache.find(sel);
-            if (it != cls->cache.end())
-                return it->second;
-        }
+    // Held through the fill, so no method can be added (and no cache
+    // flushed) between finding the method and caching it.
+    std::shared_lock guard(s.lock);
+    Method method = findMethodLocked(cls, sel);
+    if (!method)
+        return nullptr;
+    // A class is cached once +initialize has run, so that a send found in the
+    // cache never has to ask.
+    if (!cls->initialized.load(std::memory_order_acquire))
+        return method;
+    std::lock_guard fill(s.cacheFillLock);
+    const MethodCache* cache = cls->methodCache.load(std::memory_order_relaxed);
+    if (cache->find(sel))
+        return method;
+    const MethodCache* updated
+        = addToMethodCache(cache, sel, method, method->imp.load(std::memory_order_acquire));
+    if (updated != cache) {
+        cls->methodCache.store(updated, std::memory_order_release);
+        if (cache != emptyMethodCache())
+            s.retiredCaches.push_back(cache);
     }
-    Method method;
-    {
-        std::shared_lock guard(s.lock);
-        epoch = s.cacheEpoch.load(std::memory_order_acquire);
-        method = findMethodLocked(cls, sel);
-    }
-    std::lock_guard guard(cls->cacheLock);
-    if (cls->cacheEpoch != epoch) {
-        cls->cache.clear();
-        cls->cacheEpoch = epoch;
-    }
-    if (method)
-        cls->cache.emplace(sel, method);
     return method;
 }
 
@@ -387,7 +425,12 @@ IMP method_getImplementation(Method method)
 }
 IMP method_setImplementation(Method method, IMP imp)
 {
-    return method && imp ? method->imp.exchange(imp, std::memory_order_acq_rel) : nullptr;
+    if (!method || !imp)
+        return nullptr;
+    std::unique_lock guard(rt::state().lock);
+    IMP old = method->imp.exchange(imp, std::memory_order_acq_rel);
+    rt::flushCachesLocked(nullptr);
+    return old;
 }
 const char* method_getTypeEncoding(Method method)
 {

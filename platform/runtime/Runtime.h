@@ -8,15 +8,17 @@
 // Locking: class and method tables are guarded by one reader-writer lock
 // inside Runtime.cpp; every function here takes it as needed and may be
 // called from any thread. Method implementations are swapped atomically, so
-// a hook installed while another thread sends the message is seen whole.
+// a hook installed while another thread sends the message is seen whole. A
+// send that finds its method in the class's cache takes no lock at all
+// (MethodCache.h); adding a method empties the caches it could make stale.
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "MethodCache.h"
 #include "Object.h"
 #include "TypeEncoding.h"
 
@@ -58,9 +60,8 @@ struct objc_class : NSObject {
     std::unordered_map<SEL, std::unique_ptr<objc_method>> methods;
     std::vector<std::unique_ptr<objc_ivar>> ivars;
 
-    std::mutex cacheLock;
-    unsigned cacheEpoch {0};
-    std::unordered_map<SEL, Method> cache;
+    // Read by sends without a lock; replaced under the runtime's locks.
+    std::atomic<const rt::MethodCache*> methodCache {rt::emptyMethodCache()};
 };
 
 enum objc_AssociationPolicy : uintptr_t {
@@ -119,8 +120,18 @@ namespace rt {
 BOOL addMethod(Class, SEL, IMP, const char* types, const char* implementationTypes);
 // The method a class holds itself, not an inherited one.
 Method ownMethod(Class, SEL);
-// Resolves a message through the superclass chain, with a per-class cache.
-Method lookUpMethod(Class, SEL);
+// Resolves a message through the superclass chain and caches the answer.
+Method lookUpMethodUncached(Class, SEL);
+
+// Resolves a message through the class's cache, lock-free when it is there.
+inline Method lookUpMethod(Class cls, SEL sel)
+{
+    if (!cls || !sel)
+        return nullptr;
+    if (auto* cached = cls->methodCache.load(std::memory_order_acquire)->find(sel))
+        return cached->method.load(std::memory_order_relaxed);
+    return lookUpMethodUncached(cls, sel);
+}
 void addIvar(Class, std::unique_ptr<objc_ivar>);
 Class createClass(const char* name, Class superclass, NSObject* (*factory)());
 void registerClass(Class);
