@@ -1,6 +1,7 @@
 #include "CHRecentCall+TLVelmora.h"
 
 #include <callhistory/CallStatusMapping.h>
+#include <runtime/ClassBuilder.h>
 #include <uikit/UIImage.h>
 
 #include "TLVelmoraUtils.h"
@@ -96,70 +97,18 @@ namespace {
 
 using namespace TLVelmora;
 
-BOOL isMissedMessage(CHRecentCall* self, SEL)
-{
-    return isMissed(self);
-}
-
-BOOL isDialedMessage(CHRecentCall* self, SEL)
-{
-    return isDialed(self);
-}
-
-BOOL isOutGoingMessage(CHRecentCall* self, SEL)
-{
-    return isOutGoing(self);
-}
-
-BOOL isReceivedMessage(CHRecentCall* self, SEL)
-{
-    return isReceived(self);
-}
-
-BOOL isFaceTimeVideoCallMessage(CHRecentCall* self, SEL)
-{
-    return isFaceTimeVideoCall(self);
-}
-
-BOOL isFaceTimeCallMessage(CHRecentCall* self, SEL)
-{
-    return isFaceTimeCall(self);
-}
-
-RefPtr<NSString> nameMessage(CHRecentCall* self, SEL)
-{
-    return name(self);
-}
-
-RefPtr<NSString> phoneLabelMessage(CHRecentCall* self, SEL)
-{
-    return phoneLabel(self);
-}
-
-RefPtr<UIImage> callImageMessage(CHRecentCall* self, SEL)
-{
-    return callImage(self);
-}
-
-BOOL isEmailAddressMessage(CHRecentCall* self, SEL)
-{
-    return isEmailAddress(self);
-}
-
-[[maybe_unused]] const bool s_categoryAdded = [] {
-    Class cls = CHRecentCall::classObject();
-    auto sel = sel_registerName;
-    class_addMethod(cls, sel("isMissed"), isMissedMessage, "B@:");
-    class_addMethod(cls, sel("isDialed"), isDialedMessage, "B@:");
-    class_addMethod(cls, sel("isOutGoing"), isOutGoingMessage, "B@:");
-    class_addMethod(cls, sel("isReceived"), isReceivedMessage, "B@:");
-    class_addMethod(cls, sel("isFaceTimeVideoCall"), isFaceTimeVideoCallMessage, "B@:");
-    class_addMethod(cls, sel("isFaceTimeCall"), isFaceTimeCallMessage, "B@:");
-    class_addMethod(cls, sel("name"), nameMessage, "@@:");
-    class_addMethod(cls, sel("phoneLabel"), phoneLabelMessage, "@@:");
-    class_addMethod(cls, sel("callImage"), callImageMessage, "@@:");
-    class_addMethod(cls, sel("isEmailAddress"), isEmailAddressMessage, "B@:");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded
+    = rt::addCategory<CHRecentCall>([](rt::ClassBuilder<CHRecentCall>& b) {
+          b.method<&isMissed>("isMissed");
+          b.method<&isDialed>("isDialed");
+          b.method<&isOutGoing>("isOutGoing");
+          b.method<&isReceived>("isReceived");
+          b.method<&isFaceTimeVideoCall>("isFaceTimeVideoCall");
+          b.method<&isFaceTimeCall>("isFaceTimeCall");
+          b.method<&name>("name");
+          b.method<&phoneLabel>("phoneLabel");
+          b.method<&callImage>("callImage");
+          b.method<&isEmailAddress>("isEmailAddress");
+      });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "NSDate+TLVelmora.h"
 
 #include <foundation/NSDateComponents.h>
+#include <runtime/ClassBuilder.h>
 
 #include <cmath>
 #include <limits>
@@ -131,95 +132,21 @@ namespace {
 using namespace TLVelmora;
 
 // The category's messages, added to NSDate when the library loads.
-RefPtr<NSCalendar> currentCalendarMessage(Class, SEL)
-{
-    return currentCalendar();
-}
-
-RefPtr<NSDate> dateYesterdayMessage(Class, SEL)
-{
-    return dateYesterday();
-}
-
-RefPtr<NSDate> dateWithDaysBeforeNowMessage(Class, SEL, NSInteger days)
-{
-    return dateWithDaysBeforeNow(days);
-}
-
-BOOL isEqualToDateIgnoringTimeMessage(NSDate* self, SEL, NSDate* other)
-{
-    return isEqualToDateIgnoringTime(self, other);
-}
-
-RefPtr<NSDate> dateByAddingDaysMessage(NSDate* self, SEL, NSInteger days)
-{
-    return dateByAddingDays(self, days);
-}
-
-RefPtr<NSDate> dateBySubtractingDaysMessage(NSDate* self, SEL, NSInteger days)
-{
-    return dateBySubtractingDays(self, days);
-}
-
-BOOL isSameWeekAsDateMessage(NSDate* self, SEL, NSDate* other)
-{
-    return isSameWeekAsDate(self, other);
-}
-
-BOOL isTodayMessage(NSDate* self, SEL)
-{
-    return isToday(self);
-}
-
-BOOL isYesterdayMessage(NSDate* self, SEL)
-{
-    return isYesterday(self);
-}
-
-BOOL isLastWeekMessage(NSDate* self, SEL)
-{
-    return isLastWeek(self);
-}
-
-BOOL occuredDaysBeforeTodayMessage(NSDate* self, SEL, NSUInteger days)
-{
-    return occuredDaysBeforeToday(self, days);
-}
-
-BOOL dayOccuredDuringLast7DaysMessage(NSDate* self, SEL)
-{
-    return dayOccuredDuringLast7Days(self);
-}
-
-RefPtr<NSDate> beginningOfDayMessage(NSDate* self, SEL)
-{
-    return beginningOfDay(self);
-}
-
-RefPtr<NSDate> endOfDayMessage(NSDate* self, SEL)
-{
-    return endOfDay(self);
-}
-
-[[maybe_unused]] const bool s_categoryAdded = [] {
-    Class cls = NSDate::classObject();
-    Class meta = object_getClass(cls);
-    auto sel = sel_registerName;
-    class_addMethod(meta, sel("currentCalendar"), currentCalendarMessage, "@#:");
-    class_addMethod(meta, sel("dateYesterday"), dateYesterdayMessage, "@#:");
-    class_addMethod(meta, sel("dateWithDaysBeforeNow:"), dateWithDaysBeforeNowMessage, "@#:q");
-    class_addMethod(cls, sel("isEqualToDateIgnoringTime:"), isEqualToDateIgnoringTimeMessage, "B@:@");
-    class_addMethod(cls, sel("dateByAddingDays:"), dateByAddingDaysMessage, "@@:q");
-    class_addMethod(cls, sel("dateBySubtractingDays:"), dateBySubtractingDaysMessage, "@@:q");
-    class_addMethod(cls, sel("isSameWeekAsDate:"), isSameWeekAsDateMessage, "B@:@");
-    class_addMethod(cls, sel("isToday"), isTodayMessage, "B@:");
-    class_addMethod(cls, sel("isYesterday"), isYesterdayMessage, "B@:");
-    class_addMethod(cls, sel("isLastWeek"), isLastWeekMessage, "B@:");
-    class_addMethod(cls, sel("_occuredDaysBeforeToday:"), occuredDaysBeforeTodayMessage, "B@:Q");
-    class_addMethod(cls, sel("dayOccuredDuringLast7Days"), dayOccuredDuringLast7DaysMessage, "B@:");
-    class_addMethod(cls, sel("beginningOfDay"), beginningOfDayMessage, "@@:");
-    class_addMethod(cls, sel("endOfDay"), endOfDayMessage, "@@:");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSDate>([](rt::ClassBuilder<NSDate>& b) {
+    b.classMethod<&currentCalendar>("currentCalendar");
+    b.classMethod<&dateYesterday>("dateYesterday");
+    b.classMethod<&dateWithDaysBeforeNow>("dateWithDaysBeforeNow:");
+    b.method<&isEqualToDateIgnoringTime>("isEqualToDateIgnoringTime:");
+    b.method<&dateByAddingDays>("dateByAddingDays:");
+    b.method<&dateBySubtractingDays>("dateBySubtractingDays:");
+    b.method<&isSameWeekAsDate>("isSameWeekAsDate:");
+    b.method<&isToday>("isToday");
+    b.method<&isYesterday>("isYesterday");
+    b.method<&isLastWeek>("isLastWeek");
+    b.method<&occuredDaysBeforeToday>("_occuredDaysBeforeToday:");
+    b.method<&dayOccuredDuringLast7Days>("dayOccuredDuringLast7Days");
+    b.method<&beginningOfDay>("beginningOfDay");
+    b.method<&endOfDay>("endOfDay");
+});
 
 } // namespace

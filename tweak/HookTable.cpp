@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 
 namespace velmora {
 namespace {
@@ -33,45 +34,39 @@ Class createdClassFor(const CreatedClass& description)
 
 void installHooks(std::span<const HookRow> rows, std::span<const CreatedClass> created)
 {
-    Class pending = nullptr; // a created class awaiting registration
+    // A created class is registered after its last row, wherever that is.
+    std::unordered_map<std::string_view, size_t> lastRow;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (findCreated(created, rows[i].className))
+            lastRow[rows[i].className] = i;
+    }
+    std::unordered_map<std::string_view, Class> pending; // created, not yet registered
     for (size_t i = 0; i < rows.size(); ++i) {
         const HookRow& row = rows[i];
         const CreatedClass* description = findCreated(created, row.className);
         Class cls;
         if (description) {
-            if (!pending || std::string_view(class_getName(pending)) != row.className)
-                pending = createdClassFor(*description);
-            cls = pending;
+            auto [slot, first] = pending.try_emplace(row.className, nullptr);
+            if (first)
+                slot->second = createdClassFor(*description);
+            cls = slot->second;
         } else {
             cls = objc_getClass(row.className);
         }
         if (cls) {
             SEL selector = sel_registerName(row.selector);
             if (row.how == Install::Added)
-                class_addMethod(cls, selector, row.implementation, row.typeEncoding);
+                rt::addMethod(cls, selector, row.implementation, row.typeEncoding, row.implementationTypes);
             else
                 MSHookMessageEx(cls, selector, row.implementation, row.previous);
         }
-        bool lastRowOfClass
-            = i + 1 == rows.size() || std::string_view(rows[i + 1].className) != row.className;
-        if (description && lastRowOfClass && pending) {
-            objc_registerClassPair(pending);
-            pending = nullptr;
-        }
+        if (description && cls && lastRow[row.className] == i)
+            objc_registerClassPair(cls);
     }
 }
 
 // Rows arrive here, in installation order, with the features that implement them.
 namespace {
-
-template <typename F> IMP imp(F* function)
-{
-    return reinterpret_cast<IMP>(function);
-}
-template <typename F> IMP* slot(F** previous)
-{
-    return reinterpret_cast<IMP*>(previous);
-}
 
 constexpr const char* modeController = "SBNotificationsVelmoraViewController";
 constexpr const char* bulletins = "SBBulletinViewController";
@@ -84,58 +79,43 @@ std::span<const HookRow> rows()
 {
     static const HookRow s_rows[] = {
         // The recent-calls mode controller.
-        {modeController, "initWithObserverFeed:", Install::HookOnCreatedClass, nullptr,
-            imp(&initWithObserverFeed), slot(&previousInitWithObserverFeed)},
-        {modeController, "loadView", Install::HookOnCreatedClass, nullptr, imp(&modeLoadView),
-            slot(&previousModeLoadView)},
-        {modeController, "loadRecentCallsData", Install::Added, "v@:", imp(&loadRecentCallsData), nullptr},
-        {modeController, "actionSheet:clickedButtonAtIndex:", Install::Added, "v@:@q",
-            imp(&actionSheetClickedButtonAtIndex), nullptr},
+        hookOnCreatedClass(
+            modeController, "initWithObserverFeed:", &initWithObserverFeed, &previousInitWithObserverFeed),
+        hookOnCreatedClass(modeController, "loadView", &modeLoadView, &previousModeLoadView),
+        added(modeController, "loadRecentCallsData", "v@:", &loadRecentCallsData),
+        added(modeController, "actionSheet:clickedButtonAtIndex:", "v@:@q", &actionSheetClickedButtonAtIndex),
         // The recent-calls screen and its table.
-        {bulletins, "reloadTableViewData:", Install::Added, "v@:@", imp(&reloadTableViewData), nullptr},
-        {bulletins, "refreshRecentCallsIfRequired", Install::Added, "v@:", imp(&refreshRecentCallsIfRequired),
-            nullptr},
-        {bulletins, "isVelmoraScreen", Install::Added, "B@:", imp(&isVelmoraScreen), nullptr},
-        {bulletins, "setTableEditingMode:", Install::Added, "v@:@", imp(&setTableEditingMode), nullptr},
-        {bulletins, "resetEditingMode", Install::Added, "v@:", imp(&resetEditingMode), nullptr},
-        {bulletins, "segmentAction:", Install::Added, "v@:@", imp(&segmentAction), nullptr},
-        {bulletins, "showClearAllActionSheet:", Install::Added, "v@:@", imp(&showClearAllActionSheet),
-            nullptr},
-        {bulletins, "showClearAllActionSheetForiPad:", Install::Added, "v@:@",
-            imp(&showClearAllActionSheetForiPad), nullptr},
-        {bulletins, "showDetialsView:", Install::Added, "v@:@", imp(&showDetialsView), nullptr},
-        {bulletins, "deleteCall:", Install::Added, "v@:@", imp(&deleteCall), nullptr},
-        {bulletins, "tableHeaderViewHeight", Install::Added, "d@:", imp(&tableHeaderViewHeight), nullptr},
+        added(bulletins, "reloadTableViewData:", "v@:@", &reloadTableViewData),
+        added(bulletins, "refreshRecentCallsIfRequired", "v@:", &refreshRecentCallsIfRequired),
+        added(bulletins, "isVelmoraScreen", "B@:", &isVelmoraScreen),
+        added(bulletins, "setTableEditingMode:", "v@:@", &setTableEditingMode),
+        added(bulletins, "resetEditingMode", "v@:", &resetEditingMode),
+        added(bulletins, "segmentAction:", "v@:@", &segmentAction),
+        added(bulletins, "showClearAllActionSheet:", "v@:@", &showClearAllActionSheet),
+        added(bulletins, "showClearAllActionSheetForiPad:", "v@:@", &showClearAllActionSheetForiPad),
+        added(bulletins, "showDetialsView:", "v@:@", &showDetialsView),
+        added(bulletins, "deleteCall:", "v@:@", &deleteCall),
+        added(bulletins, "tableHeaderViewHeight", "d@:", &tableHeaderViewHeight),
         // The drag handling (scrollViewDidScroll:, scrollViewDidEndDragging:willDecelerate:) comes with the
         // favourites row, here.
-        {bulletins, "viewDidLoad", Install::Hook, nullptr, imp(&viewDidLoad), slot(&previousViewDidLoad)},
-        {bulletins, "velmoraViewWillBeginAppearing", Install::Added,
-            "v@:", imp(&velmoraViewWillBeginAppearing), nullptr},
-        {bulletins, "viewDidDisappear:", Install::Hook, nullptr, imp(&viewDidDisappear),
-            slot(&previousViewDidDisappear)},
-        {bulletins, "hasContent", Install::Hook, nullptr, imp(&hasContent), slot(&previousHasContent)},
-        {bulletins, "tableView:accessoryButtonTappedForRowWithIndexPath:", Install::Added, "v@:@@",
-            imp(&accessoryButtonTapped), nullptr},
-        {bulletins, "numberOfSectionsInTableView:", Install::Hook, nullptr, imp(&numberOfSections),
-            slot(&previousNumberOfSections)},
-        {bulletins, "tableView:numberOfRowsInSection:", Install::Hook, nullptr, imp(&numberOfRows),
-            slot(&previousNumberOfRows)},
-        {bulletins, "tableView:cellForRowAtIndexPath:", Install::Hook, nullptr, imp(&cellForRow),
-            slot(&previousCellForRow)},
-        {bulletins, "tableView:heightForRowAtIndexPath:", Install::Hook, nullptr, imp(&heightForRow),
-            slot(&previousHeightForRow)},
-        {bulletins, "tableView:didSelectRowAtIndexPath:", Install::Hook, nullptr, imp(&didSelectRow),
-            slot(&previousDidSelectRow)},
-        {bulletins, "tableView:shouldHighlightRowAtIndexPath:", Install::Hook, nullptr,
-            imp(&shouldHighlightRow), slot(&previousShouldHighlightRow)},
-        {bulletins, "tableView:viewForHeaderInSection:", Install::Hook, nullptr, imp(&viewForHeader),
-            slot(&previousViewForHeader)},
-        {bulletins, "tableView:heightForHeaderInSection:", Install::Hook, nullptr, imp(&heightForHeader),
-            slot(&previousHeightForHeader)},
-        {bulletins, "tableView:canEditRowAtIndexPath:", Install::Hook, nullptr, imp(&canEditRow),
-            slot(&previousCanEditRow)},
-        {bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", Install::Hook, nullptr,
-            imp(&commitEditingStyle), slot(&previousCommitEditingStyle)},
+        hook(bulletins, "viewDidLoad", &viewDidLoad, &previousViewDidLoad),
+        added(bulletins, "velmoraViewWillBeginAppearing", "v@:", &velmoraViewWillBeginAppearing),
+        hook(bulletins, "viewDidDisappear:", &viewDidDisappear, &previousViewDidDisappear),
+        hook(bulletins, "hasContent", &hasContent, &previousHasContent),
+        added(bulletins, "tableView:accessoryButtonTappedForRowWithIndexPath:", "v@:@@",
+            &accessoryButtonTapped),
+        hook(bulletins, "numberOfSectionsInTableView:", &numberOfSections, &previousNumberOfSections),
+        hook(bulletins, "tableView:numberOfRowsInSection:", &numberOfRows, &previousNumberOfRows),
+        hook(bulletins, "tableView:cellForRowAtIndexPath:", &cellForRow, &previousCellForRow),
+        hook(bulletins, "tableView:heightForRowAtIndexPath:", &heightForRow, &previousHeightForRow),
+        hook(bulletins, "tableView:didSelectRowAtIndexPath:", &didSelectRow, &previousDidSelectRow),
+        hook(bulletins, "tableView:shouldHighlightRowAtIndexPath:", &shouldHighlightRow,
+            &previousShouldHighlightRow),
+        hook(bulletins, "tableView:viewForHeaderInSection:", &viewForHeader, &previousViewForHeader),
+        hook(bulletins, "tableView:heightForHeaderInSection:", &heightForHeader, &previousHeightForHeader),
+        hook(bulletins, "tableView:canEditRowAtIndexPath:", &canEditRow, &previousCanEditRow),
+        hook(bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", &commitEditingStyle,
+            &previousCommitEditingStyle),
     };
     return s_rows;
 }

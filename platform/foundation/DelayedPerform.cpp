@@ -16,7 +16,8 @@ void performAfterDelay(id self, SEL, SEL selector, id argument, double delay)
         });
 }
 
-[[maybe_unused]] const bool s_installed = class_addMethod(NSObject::classObject(),
-    sel_registerName("performSelector:withObject:afterDelay:"), &performAfterDelay, "v@::@d");
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSObject>([](rt::ClassBuilder<NSObject>& b) {
+    b.implementation<&performAfterDelay>("performSelector:withObject:afterDelay:");
+});
 
 } // namespace

@@ -96,8 +96,8 @@ RefPtr<NSObject> valueForKeyMethod(id self, SEL, id key)
     return name ? valueForKey(self, name->UTF8String()) : nullptr;
 }
 
-[[maybe_unused]] const bool s_installed
-    = class_addMethod(NSObject::classObject(), sel_registerName("valueForKey:"), &valueForKeyMethod, "@@:@");
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSObject>(
+    [](rt::ClassBuilder<NSObject>& b) { b.implementation<&valueForKeyMethod>("valueForKey:"); });
 
 } // namespace
 

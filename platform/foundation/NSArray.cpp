@@ -126,9 +126,9 @@ void NSMutableArray::registerClass(rt::ClassBuilder<NSMutableArray>& b)
     b.method<&NSMutableArray::removeAllObjects>("removeAllObjects");
 }
 
-RefPtr<NSMutableArray> NSMutableArray::create(Objects objects)
+Ref<NSMutableArray> NSMutableArray::create(Objects objects)
 {
-    return make<NSMutableArray>(std::move(objects));
+    return makeRef<NSMutableArray>(std::move(objects));
 }
 
 void NSMutableArray::addObject(NSObject* object)

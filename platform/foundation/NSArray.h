@@ -59,7 +59,7 @@ protected:
 class NSMutableArray : public NSArray {
     VM_DECLARE_CLASS(NSMutableArray, NSArray)
 public:
-    static RefPtr<NSMutableArray> create(Objects = {});
+    static Ref<NSMutableArray> create(Objects = {});
 
     void addObject(NSObject*);
     void insertObjectAtIndex(NSObject*, NSUInteger);

@@ -128,7 +128,9 @@ RefPtr<NSDateComponents> NSCalendar::components(NSCalendarUnit units, NSDate* da
     field(NSCalendarUnitWeekdayOrdinal, UCAL_DAY_OF_WEEK_IN_MONTH, &NSDateComponents::setWeekdayOrdinal);
     field(NSCalendarUnitWeekOfMonth, UCAL_WEEK_OF_MONTH, &NSDateComponents::setWeekOfMonth);
     field(NSCalendarUnitYearForWeekOfYear, UCAL_YEAR_WOY, &NSDateComponents::setYearForWeekOfYear);
-    return U_SUCCESS(status) ? result : nullptr;
+    if (U_FAILURE(status))
+        return nullptr;
+    return result;
 }
 
 RefPtr<NSDate> NSCalendar::dateFromComponents(NSDateComponents* components) const

@@ -32,7 +32,7 @@ void NSDateComponents::registerClass(rt::ClassBuilder<NSDateComponents>& b)
     b.method<&NSDateComponents::setWeek>("setWeek:");
 }
 
-RefPtr<NSDateComponents> NSDateComponents::create()
+Ref<NSDateComponents> NSDateComponents::create()
 {
-    return make<NSDateComponents>();
+    return makeRef<NSDateComponents>();
 }

@@ -12,7 +12,7 @@ inline constexpr NSInteger NSUndefinedDateComponent = NSIntegerMax;
 class NSDateComponents : public NSObject {
     VM_DECLARE_CLASS(NSDateComponents, NSObject)
 public:
-    static RefPtr<NSDateComponents> create();
+    static Ref<NSDateComponents> create();
 
     NSInteger era() const { return m_era; }
     NSInteger year() const { return m_year; }

@@ -165,9 +165,9 @@ void NSDateFormatter::registerClass(rt::ClassBuilder<NSDateFormatter>& b)
 NSDateFormatter::NSDateFormatter() = default;
 NSDateFormatter::~NSDateFormatter() = default;
 
-RefPtr<NSDateFormatter> NSDateFormatter::create()
+Ref<NSDateFormatter> NSDateFormatter::create()
 {
-    return make<NSDateFormatter>();
+    return makeRef<NSDateFormatter>();
 }
 
 NSDateFormatterStyle NSDateFormatter::dateStyle() const

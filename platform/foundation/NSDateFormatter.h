@@ -34,7 +34,7 @@ enum NSDateFormatterStyle : NSUInteger {
 class NSDateFormatter : public NSObject {
     VM_DECLARE_CLASS(NSDateFormatter, NSObject)
 public:
-    static RefPtr<NSDateFormatter> create();
+    static Ref<NSDateFormatter> create();
 
     NSDateFormatterStyle dateStyle() const;
     void setDateStyle(NSDateFormatterStyle);

@@ -183,9 +183,9 @@ void NSMutableDictionary::registerClass(rt::ClassBuilder<NSMutableDictionary>& b
     b.method<&NSMutableDictionary::removeObjectForKey>("removeObjectForKey:");
 }
 
-RefPtr<NSMutableDictionary> NSMutableDictionary::create(Entries entries)
+Ref<NSMutableDictionary> NSMutableDictionary::create(Entries entries)
 {
-    return make<NSMutableDictionary>(std::move(entries));
+    return makeRef<NSMutableDictionary>(std::move(entries));
 }
 
 void NSMutableDictionary::setObjectForKey(NSObject* object, NSObject* key)

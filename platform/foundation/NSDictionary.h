@@ -76,7 +76,7 @@ private:
 class NSMutableDictionary : public NSDictionary {
     VM_DECLARE_CLASS(NSMutableDictionary, NSDictionary)
 public:
-    static RefPtr<NSMutableDictionary> create(Entries = {});
+    static Ref<NSMutableDictionary> create(Entries = {});
 
     void setObjectForKey(NSObject* object, NSObject* key);
     void removeObjectForKey(const NSObject* key);

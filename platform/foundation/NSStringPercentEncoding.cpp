@@ -1,5 +1,7 @@
 #include "NSStringPercentEncoding.h"
 
+#include <runtime/ClassBuilder.h>
+
 #include <unicode/utf8.h>
 
 #include "NSCharacterSet.h"
@@ -88,14 +90,10 @@ RefPtr<NSString> removingPercentEncoding(NSString* self, SEL)
     return decoded ? NSString::create(std::move(*decoded)) : nullptr;
 }
 
-[[maybe_unused]] const bool s_registered = [] {
-    Class cls = NSString::classObject();
-    class_addMethod(cls, sel_registerName("stringByAddingPercentEncodingWithAllowedCharacters:"),
-        &addingPercentEncoding, "@@:@");
-    class_addMethod(
-        cls, sel_registerName("stringByRemovingPercentEncoding"), &removingPercentEncoding, "@@:");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSString>([](rt::ClassBuilder<NSString>& b) {
+    b.implementation<&addingPercentEncoding>("stringByAddingPercentEncodingWithAllowedCharacters:");
+    b.implementation<&removingPercentEncoding>("stringByRemovingPercentEncoding");
+});
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "ObjectDescription.h"
 
+#include <runtime/ClassBuilder.h>
+
 #include <cstdio>
 
 #include "NSArray.h"
@@ -24,8 +26,8 @@ RefPtr<NSObject> rootDescription(id self, SEL)
     return NSString::create(defaultDescription(self));
 }
 
-[[maybe_unused]] const bool s_installed
-    = class_addMethod(NSObject::classObject(), sel_registerName("description"), &rootDescription, "@@:");
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSObject>(
+    [](rt::ClassBuilder<NSObject>& b) { b.implementation<&rootDescription>("description"); });
 
 std::string indent(unsigned depth)
 {

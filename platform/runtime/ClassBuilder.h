@@ -14,6 +14,19 @@
 //
 // Classes are registered when the library that holds them is loaded, so they
 // can be looked up by name from then on.
+//
+// The same builder adds methods to a class that exists already (a category),
+// from free functions whose first parameter is the receiver:
+//
+//     const bool s_added = rt::addCategory<NSDate>([](rt::ClassBuilder<NSDate>& b) {
+//         b.method<&isToday>("isToday");                 // bool isToday(const NSDate*)
+//         b.classMethod<&dateYesterday>("dateYesterday"); // RefPtr<NSDate> dateYesterday()
+//     });
+//
+// A function that already has an implementation's shape (receiver, selector,
+// arguments) is added with b.implementation<&f>("name:") or
+// b.classImplementation<&f>("name:"). Every method's type encoding comes from
+// its C++ signature.
 
 #include "MessageSend.h"
 
@@ -73,6 +86,37 @@ template <typename R, typename... A, R (*F)(Class, A...)> struct MethodThunk<R (
     static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
 };
 
+// Free functions whose first parameter is the receiver, an object of the
+// class (categories).
+template <typename Self>
+concept Receiver = std::is_base_of_v<NSObject,
+    std::remove_cv_t<Self>> && !std::is_same_v<std::remove_cv_t<Self>, objc_class>;
+
+template <typename Self, typename R, typename... A, R (*F)(Self*, A...)>
+requires Receiver<Self>
+struct MethodThunk<R (*)(Self*, A...), F> {
+    static CanonicalResult<R> call(id self, SEL, Canonical<A>... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            F(static_cast<Self*>(self), fromCanonical<A>(args)...);
+        else
+            return toCanonicalResult<R>(F(static_cast<Self*>(self), fromCanonical<A>(args)...));
+    }
+    static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
+};
+
+// A class method that needs neither the class nor the selector.
+template <typename R, typename... A, R (*F)(A...)> struct MethodThunk<R (*)(A...), F> {
+    static CanonicalResult<R> call(id, SEL, Canonical<A>... args)
+    {
+        if constexpr (std::is_void_v<R>)
+            F(fromCanonical<A>(args)...);
+        else
+            return toCanonicalResult<R>(F(fromCanonical<A>(args)...));
+    }
+    static const char* encoding() { return signatureEncoding<std::decay_t<R>, std::decay_t<A>...>(); }
+};
+
 template <typename F, F> struct IvarThunk;
 
 template <typename C, typename T, T C::*M> struct IvarThunk<T C::*, M> {
@@ -114,6 +158,15 @@ public:
         add(object_getClass(m_class), selector, reinterpret_cast<IMP>(&Thunk::call), Thunk::encoding());
     }
 
+    // A function written as an implementation (receiver, selector, arguments)
+    // is added as it is, its encoding taken from its signature.
+    template <auto F> void implementation(const char* selector) { addImplementation(m_class, selector, F); }
+
+    template <auto F> void classImplementation(const char* selector)
+    {
+        addImplementation(object_getClass(m_class), selector, F);
+    }
+
     template <auto M> void ivar(const char* name)
     {
         using Thunk = IvarThunk<decltype(M), M>;
@@ -123,6 +176,14 @@ public:
     }
 
 private:
+    template <typename R, typename Self, typename... A>
+    static void addImplementation(Class cls, const char* selector, R (*imp)(Self*, SEL, A...))
+    {
+        static_assert(!isObjectPointer<R>(), "methods return objects as RefPtr");
+        add(cls, selector, reinterpret_cast<IMP>(imp),
+            signatureEncoding<std::decay_t<R>, std::decay_t<A>...>());
+    }
+
     static void add(Class cls, const char* selector, IMP imp, const char* types)
     {
         addMethod(cls, sel_registerName(selector), imp, types, types);
@@ -130,6 +191,15 @@ private:
 
     Class m_class;
 };
+
+// Adds methods to C's class (and its metaclass) through a builder; answers
+// true so that it can initialise a static at load time.
+template <typename C, typename Add> bool addCategory(Add&& add)
+{
+    ClassBuilder<C> builder(C::classObject());
+    add(builder);
+    return true;
+}
 
 template <typename C> Class registerCompiledClass(const char* name)
 {
@@ -147,13 +217,19 @@ template <typename C> Class registerCompiledClass(const char* name)
 
 // Builds an object of a compiled class: runs the class's initialiser first,
 // as the platform does before the first message.
-template <typename T, typename... A> RefPtr<T> make(A&&... args)
+template <typename T, typename... A> Ref<T> makeRef(A&&... args)
 {
     Class cls = T::classObject();
     rt::initializeClass(cls);
     T* object = rt::Access::construct<T>(std::forward<A>(args)...);
     rt::setClass(object, cls);
-    return adoptRef(object);
+    return adoptRef(*object);
+}
+
+// The same, as a RefPtr for code that may later hold nil in it.
+template <typename T, typename... A> RefPtr<T> make(A&&... args)
+{
+    return makeRef<T>(std::forward<A>(args)...);
 }
 
 #define VM_DECLARE_CLASS(Name, SuperName)                                                                    \

@@ -17,6 +17,9 @@ template <typename T> struct CanonicalType {
 template <typename T> struct CanonicalType<RefPtr<T>> {
     using type = id;
 };
+template <typename T> struct CanonicalType<Ref<T>> {
+    using type = id;
+};
 template <> struct CanonicalType<std::nullptr_t> {
     using type = id;
 };
@@ -30,6 +33,9 @@ template <typename R> struct CanonicalResultType {
     using type = R;
 };
 template <typename T> struct CanonicalResultType<RefPtr<T>> {
+    using type = RefPtr<NSObject>;
+};
+template <typename T> struct CanonicalResultType<Ref<T>> {
     using type = RefPtr<NSObject>;
 };
 template <typename R> using CanonicalResult = typename CanonicalResultType<std::remove_cvref_t<R>>::type;
@@ -75,35 +81,41 @@ template <typename R> R fromCanonicalResult(CanonicalResult<R>&& value)
 [[noreturn]] void unrecognizedSelector(const NSObject* receiver, SEL);
 void checkSendTypes(const NSObject* receiver, SEL, Method, const char* callerTypes, unsigned argumentCount);
 
-inline Method methodForSend(
-    const NSObject* receiver, Class startClass, SEL sel, const char* callerTypes, unsigned argumentCount)
+// Runs +initialize when due and finds the method; aborts when there is none.
+Method methodForSendUncached(const NSObject* receiver, Class startClass, SEL);
+
+// The implementation a send calls. A hit in the class's cache takes no lock
+// and needs no initialisation check (only initialised classes are cached).
+template <typename R, typename... Args>
+IMP implementationForSend(const NSObject* receiver, Class startClass, SEL sel)
 {
-    if (!receiver->isa()->initialized.load(std::memory_order_acquire))
-        initializeForSend(receiver);
-    Method method = lookUpMethod(startClass, sel);
-    if (!method)
-        unrecognizedSelector(receiver, sel);
-#ifndef NDEBUG
-    if (method->implementationTypes != callerTypes)
-        checkSendTypes(receiver, sel, method, callerTypes, argumentCount);
+    const MethodCacheEntry* cached = startClass->methodCache.load(std::memory_order_acquire)->find(sel);
+#ifdef NDEBUG
+    if (cached)
+        return cached->implementation.load(std::memory_order_relaxed);
+    return methodForSendUncached(receiver, startClass, sel)->imp.load(std::memory_order_acquire);
 #else
-    (void)callerTypes;
-    (void)argumentCount;
+    Method method = cached ? cached->method.load(std::memory_order_relaxed)
+                           : methodForSendUncached(receiver, startClass, sel);
+    const char* callerTypes = signatureEncoding<R, Args...>();
+    if (method->implementationTypes != callerTypes)
+        checkSendTypes(receiver, sel, method, callerTypes, sizeof...(Args));
+    return cached ? cached->implementation.load(std::memory_order_relaxed)
+                  : method->imp.load(std::memory_order_acquire);
 #endif
-    return method;
 }
 
 template <typename R, typename... Args>
 R send(const NSObject* self, Class startClass, SEL sel, const Args&... args)
 {
+    static_assert(!IsRef<R>::value, "ask for objects as RefPtr<T>: a message to nil answers nil");
     static_assert(
         !isObjectPointer<R>(), "ask for objects as RefPtr<T>: a returned object may be the only reference");
     if (!self)
         return R();
-    Method method = methodForSend(
-        self, startClass, sel, signatureEncoding<R, std::decay_t<Args>...>(), sizeof...(Args));
     using Function = CanonicalResult<R> (*)(id, SEL, Canonical<Args>...);
-    auto function = reinterpret_cast<Function>(method->imp.load(std::memory_order_acquire));
+    auto function
+        = reinterpret_cast<Function>(implementationForSend<R, std::decay_t<Args>...>(self, startClass, sel));
     id receiver = const_cast<NSObject*>(self);
     if constexpr (std::is_void_v<R>)
         function(receiver, sel, toCanonical(args)...);
@@ -120,6 +132,12 @@ template <typename R = void, typename... Args> R msgSend(const NSObject* self, S
 
 template <typename R = void, typename T, typename... Args>
 R msgSend(const RefPtr<T>& self, SEL sel, const Args&... args)
+{
+    return msgSend<R, Args...>(self.get(), sel, args...);
+}
+
+template <typename R = void, typename T, typename... Args>
+R msgSend(const Ref<T>& self, SEL sel, const Args&... args)
 {
     return msgSend<R, Args...>(self.get(), sel, args...);
 }

@@ -307,19 +307,17 @@ void NSObject::registerClass(rt::ClassBuilder<NSObject>& b)
     b.classMethod<&initialize>("initialize");
     b.classMethod<&classOfClass>("class");
     b.classMethod<&instancesRespondToSelector>("instancesRespondToSelector:");
-    Class cls = b.classObject();
-    class_addMethod(cls, sel_registerName("init"), &initMethod, "@@:");
-    class_addMethod(cls, sel_registerName("self"), &selfMethod, "@@:");
-    class_addMethod(cls, sel_registerName("class"), &classMethod, "#@:");
-    class_addMethod(cls, sel_registerName("superclass"), &superclassMethod, "#@:");
-    class_addMethod(cls, sel_registerName("respondsToSelector:"), &respondsToSelectorMethod, "B@::");
-    class_addMethod(cls, sel_registerName("isKindOfClass:"), &isKindOfClassMethod, "B@:#");
-    class_addMethod(cls, sel_registerName("isMemberOfClass:"), &isMemberOfClassMethod, "B@:#");
-    class_addMethod(cls, sel_registerName("isEqual:"), &isEqualMethod, "B@:@");
-    class_addMethod(cls, sel_registerName("hash"), &hashMethod, "Q@:");
-    class_addMethod(cls, sel_registerName("retainCount"), &retainCountMethod, "Q@:");
-    class_addMethod(cls, sel_registerName("performSelector:"), &performSelector0, "@@::");
-    class_addMethod(cls, sel_registerName("performSelector:withObject:"), &performSelector1, "@@::@");
-    class_addMethod(
-        cls, sel_registerName("performSelector:withObject:withObject:"), &performSelector2, "@@::@@");
+    b.implementation<&initMethod>("init");
+    b.implementation<&selfMethod>("self");
+    b.implementation<&classMethod>("class");
+    b.implementation<&superclassMethod>("superclass");
+    b.implementation<&respondsToSelectorMethod>("respondsToSelector:");
+    b.implementation<&isKindOfClassMethod>("isKindOfClass:");
+    b.implementation<&isMemberOfClassMethod>("isMemberOfClass:");
+    b.implementation<&isEqualMethod>("isEqual:");
+    b.implementation<&hashMethod>("hash");
+    b.implementation<&retainCountMethod>("retainCount");
+    b.implementation<&performSelector0>("performSelector:");
+    b.implementation<&performSelector1>("performSelector:withObject:");
+    b.implementation<&performSelector2>("performSelector:withObject:withObject:");
 }

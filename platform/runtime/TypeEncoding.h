@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Ref.h"
 #include "RefPtr.h"
 
 class NSObject;
@@ -26,6 +27,13 @@ template <typename T> constexpr bool isObjectPointer()
 template <typename T> struct IsRefPtr : std::false_type {
 };
 template <typename T> struct IsRefPtr<RefPtr<T>> : std::true_type {
+};
+// A Ref is passed and encoded as the object it holds.
+template <typename T> struct IsRefPtr<Ref<T>> : std::true_type {
+};
+template <typename T> struct IsRef : std::false_type {
+};
+template <typename T> struct IsRef<Ref<T>> : std::true_type {
 };
 
 // The platform's type encoding of a C++ type, as class_addMethod and

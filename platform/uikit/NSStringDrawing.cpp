@@ -1,5 +1,7 @@
 #include "NSStringDrawing.h"
 
+#include <runtime/ClassBuilder.h>
+
 #include <foundation/NSAttributedString.h>
 
 #include "DrawingRecording.h"
@@ -110,21 +112,16 @@ void attributedDrawInRectMessage(NSAttributedString* self, SEL, CGRect rect)
     NSAttributedStringDrawInRect(self, rect);
 }
 
-[[maybe_unused]] const bool s_categoryAdded = [] {
-    auto sel = sel_registerName;
-    Class string = NSString::classObject();
-    class_addMethod(string, sel("boundingRectWithSize:options:attributes:context:"),
-        stringBoundingRectMessage, "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGSize=dd}q@@");
-    class_addMethod(string, sel("sizeWithAttributes:"), stringSizeMessage, "{CGSize=dd}@:@");
-    class_addMethod(string, sel("drawInRect:withAttributes:"), stringDrawInRectMessage,
-        "v@:{CGRect={CGPoint=dd}{CGSize=dd}}@");
-    class_addMethod(string, sel("drawAtPoint:withAttributes:"), stringDrawAtPointMessage, "v@:{CGPoint=dd}@");
-    Class attributedString = NSAttributedString::classObject();
-    class_addMethod(attributedString, sel("boundingRectWithSize:options:context:"),
-        attributedBoundingRectMessage, "{CGRect={CGPoint=dd}{CGSize=dd}}@:{CGSize=dd}q@");
-    class_addMethod(attributedString, sel("drawInRect:"), attributedDrawInRectMessage,
-        "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSString>([](rt::ClassBuilder<NSString>& b) {
+    b.implementation<&stringBoundingRectMessage>("boundingRectWithSize:options:attributes:context:");
+    b.implementation<&stringSizeMessage>("sizeWithAttributes:");
+    b.implementation<&stringDrawInRectMessage>("drawInRect:withAttributes:");
+    b.implementation<&stringDrawAtPointMessage>("drawAtPoint:withAttributes:");
+});
+[[maybe_unused]] const bool s_attributedCategoryAdded
+    = rt::addCategory<NSAttributedString>([](rt::ClassBuilder<NSAttributedString>& b) {
+          b.implementation<&attributedBoundingRectMessage>("boundingRectWithSize:options:context:");
+          b.implementation<&attributedDrawInRectMessage>("drawInRect:");
+      });
 
 } // namespace

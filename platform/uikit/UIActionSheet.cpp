@@ -49,8 +49,7 @@ RefPtr<NSObject> UIActionSheet::initWithTitleDelegateCancelDestructiveOther(NSOb
     NSObject* delegate, NSObject* cancelButtonTitle, NSObject* destructiveButtonTitle,
     NSObject* otherButtonTitles)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), "initWithFrame:"_sel, CGRectZero);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, CGRectZero);
     if (!self)
         return nullptr;
     setOpaque(false);

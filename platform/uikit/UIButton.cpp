@@ -37,8 +37,7 @@ RefPtr<UIButton> UIButton::buttonWithType(Class cls, NSInteger type)
 
 RefPtr<NSObject> UIButton::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIControl::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     setOpaque(false);

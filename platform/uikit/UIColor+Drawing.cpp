@@ -1,5 +1,7 @@
 #include "UIColor+Drawing.h"
 
+#include <runtime/ClassBuilder.h>
+
 #include "UIColor.h"
 #include "UIGraphics.h"
 
@@ -31,13 +33,11 @@ void setStrokeMessage(UIColor*, SEL)
 {
 }
 
-[[maybe_unused]] const bool s_categoryAdded = [] {
-    Class cls = UIColor::classObject();
-    class_addMethod(object_getClass(cls), sel_registerName("lightGrayColor"), lightGrayColorMessage, "@#:");
-    class_addMethod(cls, sel_registerName("set"), setMessage, "v@:");
-    class_addMethod(cls, sel_registerName("setFill"), setMessage, "v@:");
-    class_addMethod(cls, sel_registerName("setStroke"), setStrokeMessage, "v@:");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<UIColor>([](rt::ClassBuilder<UIColor>& b) {
+    b.classImplementation<&lightGrayColorMessage>("lightGrayColor");
+    b.implementation<&setMessage>("set");
+    b.implementation<&setMessage>("setFill");
+    b.implementation<&setStrokeMessage>("setStroke");
+});
 
 } // namespace

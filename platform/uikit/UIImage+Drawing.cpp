@@ -1,5 +1,7 @@
 #include "UIImage+Drawing.h"
 
+#include <runtime/ClassBuilder.h>
+
 #include <cmath>
 
 #include "DrawingRecording.h"
@@ -49,12 +51,9 @@ void drawAtPointMessage(UIImage* self, SEL, CGPoint point)
     UIImageDrawInRect(self, CGRectMake(point.x, point.y, size.width, size.height));
 }
 
-[[maybe_unused]] const bool s_categoryAdded = [] {
-    Class cls = UIImage::classObject();
-    class_addMethod(
-        cls, sel_registerName("drawInRect:"), drawInRectMessage, "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
-    class_addMethod(cls, sel_registerName("drawAtPoint:"), drawAtPointMessage, "v@:{CGPoint=dd}");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<UIImage>([](rt::ClassBuilder<UIImage>& b) {
+    b.implementation<&drawInRectMessage>("drawInRect:");
+    b.implementation<&drawAtPointMessage>("drawAtPoint:");
+});
 
 } // namespace

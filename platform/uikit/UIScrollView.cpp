@@ -31,8 +31,7 @@ void UIScrollView::registerClass(rt::ClassBuilder<UIScrollView>& b)
 
 RefPtr<NSObject> UIScrollView::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (self)
         setClipsToBounds(true);
     return self;
@@ -59,7 +58,8 @@ void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated)
         return;
     }
     RefPtr<UIScrollView> protect(this);
-    UIViewAnimate(springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:"_sel, offset); });
+    UIViewAnimate(
+        springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:"_sel, offset); });
 }
 
 CGFloat UIScrollView::maximumOffsetY() const

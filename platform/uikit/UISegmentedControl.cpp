@@ -70,8 +70,7 @@ RefPtr<UISegmentedControlAppearance> UISegmentedControl::appearance(Class)
 
 RefPtr<NSObject> UISegmentedControl::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIControl::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     setOpaque(false);

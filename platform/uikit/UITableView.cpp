@@ -116,13 +116,14 @@ std::string identifierOf(const NSObject* object)
 
 RefPtr<NSObject> UITableView::initWithFrame(CGRect frame)
 {
-    return msgSend<RefPtr<NSObject>>(this, "initWithFrame:style:"_sel, frame, NSInteger(UITableViewStylePlain));
+    return msgSend<RefPtr<NSObject>>(
+        this, "initWithFrame:style:"_sel, frame, NSInteger(UITableViewStylePlain));
 }
 
 RefPtr<NSObject> UITableView::initWithFrameStyle(CGRect frame, NSInteger style)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIScrollView::classObject(), "initWithFrame:"_sel, frame);
+    auto self
+        = msgSendSuper<RefPtr<NSObject>>(this, UIScrollView::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     m_style = style;
@@ -467,8 +468,8 @@ NSInteger UITableView::editingStyleForRow(RowKey key)
 RefPtr<UITableViewCell> UITableView::makeCell(RowKey key)
 {
     auto source = m_dataSource.get();
-    auto object
-        = msgSend<RefPtr<NSObject>>(source, "tableView:cellForRowAtIndexPath:"_sel, self(), pathOf(key).get());
+    auto object = msgSend<RefPtr<NSObject>>(
+        source, "tableView:cellForRowAtIndexPath:"_sel, self(), pathOf(key).get());
     auto cell = dynamicDowncast<UITableViewCell>(object);
     if (!cell)
         raiseInconsistency("UITableView (" + std::string(object_getClassName(this))
@@ -476,8 +477,8 @@ RefPtr<UITableViewCell> UITableView::makeCell(RowKey key)
             + (source ? object_getClassName(source.get()) : "nil") + ")");
     auto delegate = this->delegate();
     if (responds(delegate, "tableView:willDisplayCell:forRowAtIndexPath:"_sel))
-        msgSend(
-            delegate, "tableView:willDisplayCell:forRowAtIndexPath:"_sel, self(), cell.get(), pathOf(key).get());
+        msgSend(delegate, "tableView:willDisplayCell:forRowAtIndexPath:"_sel, self(), cell.get(),
+            pathOf(key).get());
     return cell;
 }
 
@@ -573,7 +574,8 @@ void UITableView::layoutHeaders(CGRect visible)
     for (NSInteger section : wanted) {
         auto& header = next[section];
         if (!header)
-            header = msgSend<RefPtr<UIView>>(delegate, "tableView:viewForHeaderInSection:"_sel, self(), section);
+            header
+                = msgSend<RefPtr<UIView>>(delegate, "tableView:viewForHeaderInSection:"_sel, self(), section);
         if (!header) {
             next.erase(section);
             continue;
@@ -630,8 +632,8 @@ void UITableView::tapRowAtIndexPath(NSIndexPath* indexPath)
         msgSend(cell, "setHighlighted:animated:"_sel, false, false);
     }
     if (responds(delegate, "tableView:willSelectRowAtIndexPath:"_sel)) {
-        path = dynamicDowncast<NSIndexPath>(
-            msgSend<RefPtr<NSObject>>(delegate, "tableView:willSelectRowAtIndexPath:"_sel, self(), path.get()));
+        path = dynamicDowncast<NSIndexPath>(msgSend<RefPtr<NSObject>>(
+            delegate, "tableView:willSelectRowAtIndexPath:"_sel, self(), path.get()));
         if (!path || !isValid(*keyOf(path.get())))
             return;
     }

@@ -16,8 +16,7 @@ void UITableViewCellEditingControl::registerClass(rt::ClassBuilder<UITableViewCe
 
 RefPtr<NSObject> UITableViewCellEditingControl::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (self) {
         setOpaque(false);
         setBackgroundColor(UIColor::clearColor(nullptr).get());

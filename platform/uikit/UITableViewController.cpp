@@ -35,8 +35,8 @@ RefPtr<NSObject> UITableViewController::initWithStyle(NSInteger style)
 void UITableViewController::loadView()
 {
     auto allocated = msgSend<RefPtr<NSObject>>(UITableView::classObject(), "alloc"_sel);
-    auto table = msgSend<RefPtr<NSObject>>(
-        allocated, "initWithFrame:style:"_sel, msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel), m_style);
+    auto table = msgSend<RefPtr<NSObject>>(allocated, "initWithFrame:style:"_sel,
+        msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel), m_style);
     msgSend(this, "setTableView:"_sel, table.get());
 }
 
@@ -57,8 +57,7 @@ void UITableViewController::setTableView(NSObject* object)
 
 void UITableViewController::setEditingAnimated(bool editing, bool animated)
 {
-    msgSendSuper(
-        this, UIViewController::classObject(), "setEditing:animated:"_sel, editing, animated);
+    msgSendSuper(this, UIViewController::classObject(), "setEditing:animated:"_sel, editing, animated);
     msgSend(tableView(), "setEditing:animated:"_sel, editing, animated);
 }
 

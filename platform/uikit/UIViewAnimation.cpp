@@ -1,5 +1,6 @@
 #include "UIViewAnimation.h"
 
+#include <runtime/ClassBuilder.h>
 #include <runtime/MainThread.h>
 
 #include <foundation/RunLoop.h>
@@ -51,16 +52,12 @@ void animateWithDuration(Class cls, SEL sel, NSTimeInterval duration, UIViewAnim
 }
 
 // Registered on UIView's metaclass when the library loads.
-[[maybe_unused]] const bool s_registered = [] {
-    Class meta = object_getClass(UIView::classObject());
-    class_addMethod(
-        meta, sel_registerName("animateWithDuration:animations:"), &animateWithDuration, "v@:d@?");
-    class_addMethod(meta, sel_registerName("animateWithDuration:animations:completion:"),
-        &animateWithDurationCompletion, "v@:d@?@?");
-    class_addMethod(meta, sel_registerName("animateWithDuration:delay:options:animations:completion:"),
-        &animateWithDurationDelayOptions, "v@:ddQ@?@?");
-    return true;
-}();
+[[maybe_unused]] const bool s_categoryAdded = rt::addCategory<UIView>([](rt::ClassBuilder<UIView>& b) {
+    b.classImplementation<&animateWithDuration>("animateWithDuration:animations:");
+    b.classImplementation<&animateWithDurationCompletion>("animateWithDuration:animations:completion:");
+    b.classImplementation<&animateWithDurationDelayOptions>(
+        "animateWithDuration:delay:options:animations:completion:");
+});
 
 } // namespace
 

@@ -314,6 +314,67 @@ TEST(Runtime, AssociatedObjectsAreRetainedUntilReplacedOrTheOwnerDies)
     EXPECT_EQ(s_destroyed, 3);
 }
 
+TEST(Runtime, RefHoldsItsObjectAndHandsItToRefPtrAndSends)
+{
+    Ref<Greeter> greeter = makeRef<Greeter>();
+    EXPECT_EQ(greeter->retainCount(), 1u);
+    RefPtr<NSObject> shared = greeter;
+    EXPECT_EQ(greeter->retainCount(), 2u);
+    EXPECT_EQ(msgSend<long>(greeter, "add:to:"_sel, 2L, 3L), 5);
+    Ref<Greeter> copy = greeter;
+    EXPECT_EQ(copy, shared);
+    RefPtr<Greeter> moved = std::move(copy);
+    EXPECT_EQ(greeter->retainCount(), 3u) << "moving into a RefPtr hands the reference over";
+}
+
+TEST(Runtime, CachedSendsSeeMethodsAddedAndReplacedLater)
+{
+    Class base = objc_allocateClassPair(Greeter::classObject(), "CacheProbeBase", 0);
+    objc_registerClassPair(base);
+    Class derived = objc_allocateClassPair(base, "CacheProbeDerived", 0);
+    objc_registerClassPair(derived);
+    auto object = class_createInstance(derived, 0);
+    EXPECT_EQ(msgSend<long>(object, "add:to:"_sel, 2L, 5L), 7);
+
+    auto times = +[](id, SEL, long a, long b) -> long { return a * b; };
+    ASSERT_TRUE(class_addMethod(base, "add:to:"_sel, times, "q@:qq"));
+    EXPECT_EQ(msgSend<long>(object, "add:to:"_sel, 2L, 5L), 10)
+        << "added to a superclass after the send was cached";
+
+    auto minus = +[](id, SEL, long a, long b) -> long { return a - b; };
+    method_setImplementation(class_getInstanceMethod(base, "add:to:"_sel), reinterpret_cast<IMP>(minus));
+    EXPECT_EQ(msgSend<long>(object, "add:to:"_sel, 2L, 5L), -3);
+    EXPECT_EQ(msgSend<long>(make<Greeter>(), "add:to:"_sel, 2L, 5L), 7) << "the superclass keeps its own";
+}
+
+TEST(Runtime, SendsOnOtherThreadsGoOnWhileMethodsAreAdded)
+{
+    Class cls = objc_allocateClassPair(Greeter::classObject(), "CacheRaceProbe", 0);
+    objc_registerClassPair(cls);
+    auto object = class_createInstance(cls, 0);
+    std::atomic<bool> done {false};
+    std::atomic<int> wrong {0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 2; ++i) {
+        senders.emplace_back([&] {
+            while (!done.load())
+                wrong += msgSend<long>(object, "add:to:"_sel, 1L, 2L) != 3;
+        });
+    }
+    auto seven = +[](id, SEL) -> long { return 7; };
+    // Each added method empties the class's cache and each send below grows it,
+    // while the other threads read it.
+    for (int i = 0; i < 100; ++i) {
+        SEL probe = sel(("probe" + std::to_string(i)).c_str());
+        class_addMethod(cls, probe, seven, "q@:");
+        wrong += msgSend<long>(object, probe) != 7;
+    }
+    done = true;
+    for (auto& sender : senders)
+        sender.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST(Runtime, ReferencesAreCountedAcrossThreads)
 {
     s_destroyed = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <runtime/ClassBuilder.h>
 
 #include "HookTable.h"
@@ -27,12 +29,15 @@ void PlatformView::registerClass(rt::ClassBuilder<PlatformView>& b)
 
 namespace {
 
+using velmora::added;
 using velmora::CreatedClass;
+using velmora::hook;
+using velmora::hookOnCreatedClass;
 using velmora::HookRow;
-using velmora::Install;
 
 long (*s_previousSize)(id, SEL);
 long (*s_previousCreatedSize)(id, SEL);
+long (*s_previousOrphanSize)(id, SEL);
 long hookedSize(id self, SEL cmd)
 {
     return 100 + s_previousSize(self, cmd);
@@ -50,15 +55,11 @@ TEST(HookTable, RowsAreInstalledInOrderAndCreatedClassesRegisteredAfterTheirRows
 {
     const CreatedClass created[] = {{"TLCreatedView", "PlatformView"}, {"TLOrphan", "MissingPlatformClass"}};
     const HookRow rows[] = {
-        {"MissingClass", "size", Install::Hook, nullptr, reinterpret_cast<IMP>(&hookedSize),
-            reinterpret_cast<IMP*>(&s_previousSize)},
-        {"TLCreatedView", "size", Install::HookOnCreatedClass, nullptr, reinterpret_cast<IMP>(&createdSize),
-            reinterpret_cast<IMP*>(&s_previousCreatedSize)},
-        {"TLCreatedView", "depth", Install::Added, "q@:", reinterpret_cast<IMP>(&addedDepth), nullptr},
-        {"TLOrphan", "size", Install::HookOnCreatedClass, nullptr, reinterpret_cast<IMP>(&createdSize),
-            nullptr},
-        {"PlatformView", "size", Install::Hook, nullptr, reinterpret_cast<IMP>(&hookedSize),
-            reinterpret_cast<IMP*>(&s_previousSize)},
+        hook("MissingClass", "size", &hookedSize, &s_previousSize),
+        hookOnCreatedClass("TLCreatedView", "size", &createdSize, &s_previousCreatedSize),
+        added("TLCreatedView", "depth", "q@:", &addedDepth),
+        hookOnCreatedClass("TLOrphan", "size", &createdSize, &s_previousOrphanSize),
+        hook("PlatformView", "size", &hookedSize, &s_previousSize),
     };
     velmora::installHooks(rows, created);
 
@@ -77,6 +78,43 @@ TEST(HookTable, RowsAreInstalledInOrderAndCreatedClassesRegisteredAfterTheirRows
     EXPECT_STREQ(
         method_getTypeEncoding(class_getInstanceMethod(createdClass, sel_registerName("depth"))), "q@:");
     EXPECT_FALSE(class_respondsToSelector(PlatformView::classObject(), "depth"_sel));
+}
+
+long (*s_previousWeight)(PlatformView*, SEL);
+long (*s_previousSplitWeight)(PlatformView*, SEL);
+long hookedWeight(PlatformView* self, SEL cmd)
+{
+    return 2 * s_previousWeight(self, cmd);
+}
+long splitWeight(PlatformView* self, SEL cmd)
+{
+    return 3 + s_previousSplitWeight(self, cmd);
+}
+RefPtr<NSObject> echo(id, SEL, id object)
+{
+    return object;
+}
+
+TEST(HookTable, CreatedClassIsRegisteredAfterItsLastRowWhereverItsRowsAre)
+{
+    const CreatedClass created[] = {{"TLSplitView", "PlatformView"}};
+    const HookRow rows[] = {
+        hookOnCreatedClass("TLSplitView", "weight", &splitWeight, &s_previousSplitWeight),
+        hook("PlatformView", "weight", &hookedWeight, &s_previousWeight),
+        // Declares one argument more than the selector takes, as the system's table does.
+        added("TLSplitView", "echo:", "@@:@i", &echo),
+    };
+    velmora::installHooks(rows, created);
+
+    Class split = objc_getClass("TLSplitView");
+    ASSERT_NE(split, nullptr);
+    auto classes = objc_copyClassList();
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), split), 1) << "one class for all its rows";
+    auto view = class_createInstance(split, 0);
+    EXPECT_EQ(msgSend<long>(view, "weight"_sel), 13) << "took the inherited weight before the hook";
+    EXPECT_EQ(msgSend<long>(make<PlatformView>(), "weight"_sel), 20);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(view, "echo:"_sel, view.get()), view);
+    EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(split, "echo:"_sel)), "@@:@i");
 }
 
 } // namespace
