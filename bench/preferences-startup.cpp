@@ -33,16 +33,16 @@ void preferencesStartUp(benchmark::State& state)
     std::string file = preferencesWithKeys(state.range(0));
     std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     auto settings = msgSend<RefPtr<NSObject>>(
-        msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "alloc"), "init");
+        msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "alloc"_sel), "init"_sel);
     for (auto _ : state) {
         state.PauseTiming();
         if (!foundation::writeFileContents(path, bytes, true))
             state.SkipWithError("cannot write the preferences file");
         state.ResumeTiming();
         velmora::writePreferenceDefaults();
-        msgSend(settings, "loadSettings");
+        msgSend(settings, "loadSettings"_sel);
     }
-    if (!msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"))
+    if (!msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"_sel))
         state.SkipWithError("the defaults were not written");
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));

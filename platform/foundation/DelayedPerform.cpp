@@ -11,8 +11,7 @@ void performAfterDelay(id self, SEL, SEL selector, id argument, double delay)
 {
     RunLoop::main().dispatchAfter(RunLoop::Seconds(delay),
         [target = RefPtr<NSObject>(self), selector, object = RefPtr<NSObject>(argument)] {
-            static SEL perform = sel_registerName("performSelector:withObject:");
-            msgSend<RefPtr<NSObject>>(target, perform, selector, object.get());
+            msgSend<RefPtr<NSObject>>(target, "performSelector:withObject:"_sel, selector, object.get());
         });
 }
 

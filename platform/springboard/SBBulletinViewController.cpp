@@ -83,8 +83,8 @@ NSInteger sectionOf(const NSObject* indexPath)
 
 RefPtr<NSObject> SBBulletinViewController::initWithNibNameBundle(NSObject* nibName, NSObject* bundle)
 {
-    return msgSendSuper<RefPtr<NSObject>>(this, UITableViewController::classObject(),
-        sel_registerName("initWithNibName:bundle:"), nibName, bundle);
+    return msgSendSuper<RefPtr<NSObject>>(
+        this, UITableViewController::classObject(), "initWithNibName:bundle:"_sel, nibName, bundle);
 }
 
 bool SBBulletinViewController::hasContent() const
@@ -95,14 +95,13 @@ bool SBBulletinViewController::hasContent() const
 
 void SBBulletinViewController::viewDidLoad()
 {
-    msgSendSuper(this, UITableViewController::classObject(), sel_registerName("viewDidLoad"));
-    auto table = msgSend<RefPtr<UITableView>>(this, "tableView");
-    msgSend(table, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
-    msgSend(table, "registerClass:forCellReuseIdentifier:", UITableViewCell::classObject(),
+    msgSendSuper(this, UITableViewController::classObject(), "viewDidLoad"_sel);
+    auto table = msgSend<RefPtr<UITableView>>(this, "tableView"_sel);
+    msgSend(table, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
+    msgSend(table, "registerClass:forCellReuseIdentifier:"_sel, UITableViewCell::classObject(),
         NSString::create(cellIdentifier).get());
-    msgSend(table,
-        "registerClass:forHeaderFooterViewReuseIdentifier:", SBNotificationCenterHeaderView::classObject(),
-        NSString::create(headerIdentifier).get());
+    msgSend(table, "registerClass:forHeaderFooterViewReuseIdentifier:"_sel,
+        SBNotificationCenterHeaderView::classObject(), NSString::create(headerIdentifier).get());
 }
 
 SBBulletinSectionInfo* SBBulletinViewController::sectionAt(NSInteger index) const
@@ -133,19 +132,19 @@ NSInteger SBBulletinViewController::numberOfRowsInSection(NSObject*, NSInteger s
 RefPtr<UITableViewCell> SBBulletinViewController::cellForRowAtIndexPath(NSObject* table, NSObject* indexPath)
 {
     auto cell = msgSend<RefPtr<UITableViewCell>>(
-        table, "dequeueReusableCellWithIdentifier:", NSString::create(cellIdentifier).get());
+        table, "dequeueReusableCellWithIdentifier:"_sel, NSString::create(cellIdentifier).get());
     if (!cell)
         return nullptr;
-    msgSend(cell, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    msgSend(cell, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
     auto label = dynamicDowncast<UILabel>(
-        msgSend<RefPtr<UIView>>(cell->contentView(), "viewWithTag:", cellLabelTag));
+        msgSend<RefPtr<UIView>>(cell->contentView(), "viewWithTag:"_sel, cellLabelTag));
     if (!label) {
         label = makeView<UILabel>(CGRectMake(15, 0, 290, rowHeight));
         label->setTag(cellLabelTag);
-        msgSend(label, "setTextColor:", UIColor::whiteColor(nullptr).get());
-        msgSend(label, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
-        msgSend(label, "setNumberOfLines:", NSInteger(2));
-        msgSend(cell->contentView(), "addSubview:", label.get());
+        msgSend(label, "setTextColor:"_sel, UIColor::whiteColor(nullptr).get());
+        msgSend(label, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
+        msgSend(label, "setNumberOfLines:"_sel, NSInteger(2));
+        msgSend(cell->contentView(), "addSubview:"_sel, label.get());
     }
     RefPtr<SBBulletinInfo> bulletin;
     if (auto* section = sectionAt(sectionOf(indexPath));
@@ -157,7 +156,7 @@ RefPtr<UITableViewCell> SBBulletinViewController::cellForRowAtIndexPath(NSObject
         if (!bulletin->message()->utf8().empty())
             text += "\n" + bulletin->message()->utf8();
     }
-    msgSend(label, "setText:", NSString::create(text).get());
+    msgSend(label, "setText:"_sel, NSString::create(text).get());
     return cell;
 }
 
@@ -168,14 +167,14 @@ CGFloat SBBulletinViewController::heightForRowAtIndexPath(NSObject*, NSObject*)
 
 void SBBulletinViewController::didSelectRowAtIndexPath(NSObject* table, NSObject* indexPath)
 {
-    msgSend(table, "deselectRowAtIndexPath:animated:", indexPath, true);
+    msgSend(table, "deselectRowAtIndexPath:animated:"_sel, indexPath, true);
     auto* section = sectionAt(sectionOf(indexPath));
     NSInteger row = rowOf(indexPath);
     if (!section || row < 0 || size_t(row) >= section->bulletinList().size())
         return;
     auto* bulletin = static_cast<SBBulletinInfo*>(section->bulletinList()[size_t(row)].get());
     if (auto url = bulletin->defaultActionURL())
-        msgSend<bool>(UIApplication::sharedApplication(), "openURL:", url.get());
+        msgSend<bool>(UIApplication::sharedApplication(), "openURL:"_sel, url.get());
 }
 
 bool SBBulletinViewController::shouldHighlightRowAtIndexPath(NSObject*, NSObject*)
@@ -186,18 +185,18 @@ bool SBBulletinViewController::shouldHighlightRowAtIndexPath(NSObject*, NSObject
 RefPtr<UIView> SBBulletinViewController::viewForHeaderInSection(NSObject* table, NSInteger index)
 {
     auto* section = sectionAt(index);
-    auto header = msgSend<RefPtr<SBNotificationCenterHeaderView>>(
-        table, "dequeueReusableHeaderFooterViewWithIdentifier:", NSString::create(headerIdentifier).get());
+    auto header = msgSend<RefPtr<SBNotificationCenterHeaderView>>(table,
+        "dequeueReusableHeaderFooterViewWithIdentifier:"_sel, NSString::create(headerIdentifier).get());
     if (!header || !section)
         return header;
-    msgSend(header, "setTitle:", section->displayName().get());
-    msgSend(header, "setHasClearButton:", true);
+    msgSend(header, "setTitle:"_sel, section->displayName().get());
+    msgSend(header, "setHasClearButton:"_sel, true);
     WeakPtr<SBBulletinViewController> weakSelf = this;
     RefPtr<SBBulletinSectionInfo> cleared = section;
-    msgSend(header, "setTarget:forClearButtonAction:", static_cast<NSObject*>(this),
+    msgSend(header, "setTarget:forClearButtonAction:"_sel, static_cast<NSObject*>(this),
         SBNotificationCenterHeaderView::Block([weakSelf, cleared] {
             if (auto self = weakSelf.get())
-                msgSend(self, "removeSection:", cleared.get());
+                msgSend(self, "removeSection:"_sel, cleared.get());
         }));
     return header;
 }
@@ -218,19 +217,18 @@ void SBBulletinViewController::commitEditingStyle(NSObject*, NSInteger, NSObject
 
 RefPtr<UITableView> SBBulletinViewController::loadedTable()
 {
-    if (!msgSend<bool>(this, "isViewLoaded"))
+    if (!msgSend<bool>(this, "isViewLoaded"_sel))
         return nullptr;
-    return msgSend<RefPtr<UITableView>>(this, "tableView");
+    return msgSend<RefPtr<UITableView>>(this, "tableView"_sel);
 }
 
 void SBBulletinViewController::reloadTable()
 {
     if (auto table = loadedTable())
-        msgSend(table, "reloadData");
+        msgSend(table, "reloadData"_sel);
 }
 
-void SBBulletinViewController::updateRows(
-    const char* selector, NSInteger section, std::vector<NSUInteger> rows)
+void SBBulletinViewController::updateRows(SEL selector, NSInteger section, std::vector<NSUInteger> rows)
 {
     auto table = loadedTable();
     if (!table)
@@ -330,8 +328,8 @@ void SBBulletinViewController::insertSectionBeforeSection(NSObject* section, NSO
         index = m_sections.size();
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> inserted = section;
-    msgSend<bool>(this, "_performInsertionOperation:", Operation([self, inserted, index](bool dryRun) {
-        return msgSend<bool>(self, "_insertSection:atIndex:dryRun:", inserted.get(), index, dryRun);
+    msgSend<bool>(this, "_performInsertionOperation:"_sel, Operation([self, inserted, index](bool dryRun) {
+        return msgSend<bool>(self, "_insertSection:atIndex:dryRun:"_sel, inserted.get(), index, dryRun);
     }));
 }
 
@@ -345,8 +343,8 @@ void SBBulletinViewController::moveSectionBeforeSection(NSObject* section, NSObj
     NSUInteger index = to > from ? to - 1 : to;
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> moved = section;
-    msgSend<bool>(this, "_performMoveOperation:", Operation([self, moved, index](bool dryRun) {
-        return msgSend<bool>(self, "_moveSection:toIndex:dryRun:", moved.get(), index, dryRun);
+    msgSend<bool>(this, "_performMoveOperation:"_sel, Operation([self, moved, index](bool dryRun) {
+        return msgSend<bool>(self, "_moveSection:toIndex:dryRun:"_sel, moved.get(), index, dryRun);
     }));
 }
 
@@ -354,8 +352,8 @@ void SBBulletinViewController::removeSection(NSObject* section)
 {
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> removed = section;
-    msgSend<bool>(this, "_performRemovalOperation:", Operation([self, removed](bool dryRun) {
-        return msgSend<bool>(self, "_removeSection:dryRun:", removed.get(), dryRun);
+    msgSend<bool>(this, "_performRemovalOperation:"_sel, Operation([self, removed](bool dryRun) {
+        return msgSend<bool>(self, "_removeSection:dryRun:"_sel, removed.get(), dryRun);
     }));
 }
 
@@ -364,10 +362,11 @@ void SBBulletinViewController::replaceWithSectionSection(NSObject* replacement, 
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> incoming = replacement;
     RefPtr<NSObject> outgoing = section;
-    msgSend<bool>(this, "_performReplacementOperation:", Operation([self, incoming, outgoing](bool dryRun) {
-        return msgSend<bool>(
-            self, "_replaceWithSection:section:dryRun:", incoming.get(), outgoing.get(), dryRun);
-    }));
+    msgSend<bool>(
+        this, "_performReplacementOperation:"_sel, Operation([self, incoming, outgoing](bool dryRun) {
+            return msgSend<bool>(
+                self, "_replaceWithSection:section:dryRun:"_sel, incoming.get(), outgoing.get(), dryRun);
+        }));
 }
 
 void SBBulletinViewController::reloadSections(NSObject* sections)
@@ -411,7 +410,7 @@ bool SBBulletinViewController::addChildBulletinIfPossible(NSObject* bulletin)
     if (!parent)
         return false;
     parent->addChild(bulletin);
-    updateRows("reloadRowsAtIndexPaths:withRowAnimation:", section, {row});
+    updateRows("reloadRowsAtIndexPaths:withRowAnimation:"_sel, section, {row});
     return true;
 }
 
@@ -423,7 +422,7 @@ bool SBBulletinViewController::removeChildBulletinIfPossible(NSObject* bulletin)
     auto* parent = parentOf(bulletin, &section, &row);
     if (!parent || !parent->removeChild(bulletin))
         return false;
-    updateRows("reloadRowsAtIndexPaths:withRowAnimation:", section, {row});
+    updateRows("reloadRowsAtIndexPaths:withRowAnimation:"_sel, section, {row});
     return true;
 }
 
@@ -439,7 +438,7 @@ bool SBBulletinViewController::insertBulletinAtIndexInSectionDryRun(
         return false;
     if (!dryRun) {
         list.insert(list.begin() + NSInteger(index), bulletin);
-        updateRows("insertRowsAtIndexPaths:withRowAnimation:", NSInteger(section), {index});
+        updateRows("insertRowsAtIndexPaths:withRowAnimation:"_sel, NSInteger(section), {index});
     }
     return true;
 }
@@ -456,7 +455,7 @@ bool SBBulletinViewController::removeBulletinFromSectionDryRun(
     if (!dryRun) {
         auto& list = m_sections[section]->bulletinList();
         list.erase(list.begin() + NSInteger(row));
-        updateRows("deleteRowsAtIndexPaths:withRowAnimation:", NSInteger(section), {row});
+        updateRows("deleteRowsAtIndexPaths:withRowAnimation:"_sel, NSInteger(section), {row});
     }
     return true;
 }
@@ -496,7 +495,7 @@ bool SBBulletinViewController::replaceWithBulletinBulletinInSectionDryRun(
         return false;
     if (!dryRun) {
         m_sections[section]->bulletinList()[row] = incoming;
-        updateRows("reloadRowsAtIndexPaths:withRowAnimation:", NSInteger(section), {row});
+        updateRows("reloadRowsAtIndexPaths:withRowAnimation:"_sel, NSInteger(section), {row});
     }
     return true;
 }
@@ -515,7 +514,7 @@ void SBBulletinViewController::reloadBulletinsInSection(NSObject* bulletins, NSO
             rows.push_back(row);
     }
     if (!rows.empty())
-        updateRows("reloadRowsAtIndexPaths:withRowAnimation:", NSInteger(section), std::move(rows));
+        updateRows("reloadRowsAtIndexPaths:withRowAnimation:"_sel, NSInteger(section), std::move(rows));
 }
 
 void SBBulletinViewController::replaceWithBulletinBulletinInSection(
@@ -524,8 +523,8 @@ void SBBulletinViewController::replaceWithBulletinBulletinInSection(
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> incoming = replacement, outgoing = bulletin, in = section;
     msgSend<bool>(
-        this, "_performReplacementOperation:", Operation([self, incoming, outgoing, in](bool dryRun) {
-            return msgSend<bool>(self, "_replaceWithBulletin:bulletin:inSection:dryRun:", incoming.get(),
+        this, "_performReplacementOperation:"_sel, Operation([self, incoming, outgoing, in](bool dryRun) {
+            return msgSend<bool>(self, "_replaceWithBulletin:bulletin:inSection:dryRun:"_sel, incoming.get(),
                 outgoing.get(), in.get(), dryRun);
         }));
 }
@@ -547,33 +546,34 @@ void SBBulletinViewController::moveBulletinInSectionBeforeBulletinInSection(
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> moved = bulletin, source = section, target = toSection;
     msgSend<bool>(
-        this, "_performMoveOperation:", Operation([self, moved, source, target, index](bool dryRun) {
-            return msgSend<bool>(self, "_moveBulletin:fromSection:toIndex:inSection:dryRun:", moved.get(),
+        this, "_performMoveOperation:"_sel, Operation([self, moved, source, target, index](bool dryRun) {
+            return msgSend<bool>(self, "_moveBulletin:fromSection:toIndex:inSection:dryRun:"_sel, moved.get(),
                 source.get(), index, target.get(), dryRun);
         }));
 }
 
 void SBBulletinViewController::removeBulletinInSection(NSObject* bulletin, NSObject* section)
 {
-    if (msgSend<bool>(this, "removeChildBulletinIfPossible:", bulletin))
+    if (msgSend<bool>(this, "removeChildBulletinIfPossible:"_sel, bulletin))
         return;
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> removed = bulletin, in = section;
-    msgSend<bool>(this, "_performRemovalOperation:", Operation([self, removed, in](bool dryRun) {
-        return msgSend<bool>(self, "_removeBulletin:fromSection:dryRun:", removed.get(), in.get(), dryRun);
+    msgSend<bool>(this, "_performRemovalOperation:"_sel, Operation([self, removed, in](bool dryRun) {
+        return msgSend<bool>(
+            self, "_removeBulletin:fromSection:dryRun:"_sel, removed.get(), in.get(), dryRun);
     }));
 }
 
 void SBBulletinViewController::addBulletinInSection(NSObject* bulletin, NSObject* section)
 {
-    if (msgSend<bool>(this, "addChildBulletinIfPossible:", bulletin))
+    if (msgSend<bool>(this, "addChildBulletinIfPossible:"_sel, bulletin))
         return;
     // Newest first.
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> added = bulletin, in = section;
-    msgSend<bool>(this, "_performInsertionOperation:", Operation([self, added, in](bool dryRun) {
-        return msgSend<bool>(
-            self, "_insertBulletin:atIndex:inSection:dryRun:", added.get(), NSUInteger(0), in.get(), dryRun);
+    msgSend<bool>(this, "_performInsertionOperation:"_sel, Operation([self, added, in](bool dryRun) {
+        return msgSend<bool>(self, "_insertBulletin:atIndex:inSection:dryRun:"_sel, added.get(),
+            NSUInteger(0), in.get(), dryRun);
     }));
 }
 
@@ -589,8 +589,8 @@ void SBBulletinViewController::insertBulletinBeforeBulletinInSection(
         return;
     RefPtr<SBBulletinViewController> self = this;
     RefPtr<NSObject> added = bulletin, in = sectionObject;
-    msgSend<bool>(this, "_performInsertionOperation:", Operation([self, added, in, index](bool dryRun) {
+    msgSend<bool>(this, "_performInsertionOperation:"_sel, Operation([self, added, in, index](bool dryRun) {
         return msgSend<bool>(
-            self, "_insertBulletin:atIndex:inSection:dryRun:", added.get(), index, in.get(), dryRun);
+            self, "_insertBulletin:atIndex:inSection:dryRun:"_sel, added.get(), index, in.get(), dryRun);
     }));
 }

@@ -86,7 +86,7 @@ private:
     // The table, when it has been made; updates of a table never shown are not sent.
     RefPtr<UITableView> loadedTable();
     void reloadTable();
-    void updateRows(const char* selector, NSInteger section, std::vector<NSUInteger> rows);
+    void updateRows(SEL selector, NSInteger section, std::vector<NSUInteger> rows);
     SBBulletinInfo* parentOf(const NSObject* bulletin, NSInteger* section, NSUInteger* row) const;
 
     WeakPtr<NSObject> m_delegate;

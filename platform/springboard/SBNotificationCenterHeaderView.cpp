@@ -48,23 +48,23 @@ void SBNotificationCenterHeaderView::TargetedBlock::run() const
 
 RefPtr<NSObject> SBNotificationCenterHeaderView::initWithReuseIdentifier(NSObject* reuseIdentifier)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(this, UITableViewHeaderFooterView::classObject(),
-        sel_registerName("initWithReuseIdentifier:"), reuseIdentifier);
+    auto self = msgSendSuper<RefPtr<NSObject>>(
+        this, UITableViewHeaderFooterView::classObject(), "initWithReuseIdentifier:"_sel, reuseIdentifier);
     if (!self)
         return nullptr;
     m_titleLabel = makeView<UILabel>();
-    msgSend(m_titleLabel, "setFont:", UIFont::boldSystemFont(15).get());
-    msgSend(m_titleLabel, "setTextColor:", UIColor::whiteColor(nullptr).get());
-    msgSend(m_titleLabel, "setBackgroundColor:", UIColor::clearColor(nullptr).get());
+    msgSend(m_titleLabel, "setFont:"_sel, UIFont::boldSystemFont(15).get());
+    msgSend(m_titleLabel, "setTextColor:"_sel, UIColor::whiteColor(nullptr).get());
+    msgSend(m_titleLabel, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
     m_titleLabel->setOpaque(false);
-    msgSend(contentView(), "addSubview:", m_titleLabel.get());
+    msgSend(contentView(), "addSubview:"_sel, m_titleLabel.get());
     return self;
 }
 
 void SBNotificationCenterHeaderView::prepareForReuse()
 {
-    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), sel_registerName("prepareForReuse"));
-    msgSend(this, "resetAnimated:", false);
+    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), "prepareForReuse"_sel);
+    msgSend(this, "resetAnimated:"_sel, false);
 }
 
 RefPtr<NSString> SBNotificationCenterHeaderView::title() const
@@ -74,7 +74,7 @@ RefPtr<NSString> SBNotificationCenterHeaderView::title() const
 
 void SBNotificationCenterHeaderView::setTitle(NSObject* title)
 {
-    msgSend(m_titleLabel, "setText:", title);
+    msgSend(m_titleLabel, "setText:"_sel, title);
 }
 
 void SBNotificationCenterHeaderView::setHasClearButton(bool has)
@@ -83,19 +83,20 @@ void SBNotificationCenterHeaderView::setHasClearButton(bool has)
     if (has == hasClearButton())
         return;
     if (!has) {
-        msgSend(m_clearButton, "removeFromSuperview");
+        msgSend(m_clearButton, "removeFromSuperview"_sel);
         m_clearButton = nullptr;
         m_clearButtonState = ClearButtonAtRest;
         return;
     }
     m_clearButton = msgSend<RefPtr<UIButton>>(
-        UIButton::classObject(), "buttonWithType:", NSInteger(UIButtonTypeCustom));
-    msgSend(m_clearButton, "setBackgroundColor:", UIColor::create(1, 1, 1, 0.25).get());
-    msgSend(msgSend<RefPtr<CALayer>>(m_clearButton, "layer"), "setCornerRadius:", restingButtonWidth / 2);
-    msgSend(m_clearButton, "setClipsToBounds:", true);
-    msgSend(m_clearButton, "addTarget:action:forControlEvents:", static_cast<NSObject*>(this),
-        sel_registerName("buttonAction:"), NSUInteger(UIControlEventTouchUpInside));
-    msgSend(contentView(), "addSubview:", m_clearButton.get());
+        UIButton::classObject(), "buttonWithType:"_sel, NSInteger(UIButtonTypeCustom));
+    msgSend(m_clearButton, "setBackgroundColor:"_sel, UIColor::create(1, 1, 1, 0.25).get());
+    msgSend(
+        msgSend<RefPtr<CALayer>>(m_clearButton, "layer"_sel), "setCornerRadius:"_sel, restingButtonWidth / 2);
+    msgSend(m_clearButton, "setClipsToBounds:"_sel, true);
+    msgSend(m_clearButton, "addTarget:action:forControlEvents:"_sel, static_cast<NSObject*>(this),
+        "buttonAction:"_sel, NSUInteger(UIControlEventTouchUpInside));
+    msgSend(contentView(), "addSubview:"_sel, m_clearButton.get());
     showState(ClearButtonAtRest);
 }
 
@@ -122,10 +123,10 @@ void SBNotificationCenterHeaderView::showState(NSInteger state)
     m_clearButtonState = state;
     if (!m_clearButton)
         return;
-    msgSend(m_clearButton, "setTitle:forState:",
+    msgSend(m_clearButton, "setTitle:forState:"_sel,
         NSString::create(state == ClearButtonShowingClear ? clearTitle : restingTitle).get(),
         NSUInteger(UIControlStateNormal));
-    msgSend(m_clearButton, "setFrame:", clearButtonFrame());
+    msgSend(m_clearButton, "setFrame:"_sel, clearButtonFrame());
 }
 
 void SBNotificationCenterHeaderView::buttonAction(NSObject*)
@@ -156,10 +157,10 @@ void SBNotificationCenterHeaderView::resetAnimated(bool animated)
 
 void SBNotificationCenterHeaderView::layoutSubviews()
 {
-    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), sel_registerName("layoutSubviews"));
+    msgSendSuper(this, UITableViewHeaderFooterView::classObject(), "layoutSubviews"_sel);
     CGRect bounds = this->bounds();
-    msgSend(m_titleLabel, "setFrame:",
+    msgSend(m_titleLabel, "setFrame:"_sel,
         CGRectMake(15, 0, std::max(0.0, bounds.size.width - 30 - clearButtonWidth), bounds.size.height));
     if (m_clearButton)
-        msgSend(m_clearButton, "setFrame:", clearButtonFrame());
+        msgSend(m_clearButton, "setFrame:"_sel, clearButtonFrame());
 }

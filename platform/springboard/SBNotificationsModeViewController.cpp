@@ -23,46 +23,46 @@ void SBNotificationsModeViewController::registerClass(rt::ClassBuilder<SBNotific
 RefPtr<NSObject> SBNotificationsModeViewController::initWithObserverFeed(NSUInteger feed)
 {
     rt::assertIsMainThread();
-    auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:", nullptr, nullptr);
+    auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:"_sel, nullptr, nullptr);
     if (!self)
         return nullptr;
     m_feed = feed;
-    auto allocated = msgSend<RefPtr<NSObject>>(SBBulletinViewController::classObject(), "alloc");
+    auto allocated = msgSend<RefPtr<NSObject>>(SBBulletinViewController::classObject(), "alloc"_sel);
     m_bulletinViewController = dynamicDowncast<SBBulletinViewController>(
-        msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:", NSInteger(UITableViewStylePlain)));
-    msgSend(m_bulletinViewController, "setDelegate:", static_cast<NSObject*>(this));
-    msgSend(this, "setTitle:", NSString::create("Notifications").get());
+        msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:"_sel, NSInteger(UITableViewStylePlain)));
+    msgSend(m_bulletinViewController, "setDelegate:"_sel, static_cast<NSObject*>(this));
+    msgSend(this, "setTitle:"_sel, NSString::create("Notifications").get());
     return self;
 }
 
 void SBNotificationsModeViewController::loadView()
 {
-    auto view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"));
-    msgSend(view, "setOpaque:", false);
-    auto screen = msgSend<RefPtr<UIView>>(m_bulletinViewController, "view");
-    msgSend(screen, "setFrame:", view->bounds());
-    msgSend(screen, "setAutoresizingMask:",
+    auto view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    msgSend(view, "setOpaque:"_sel, false);
+    auto screen = msgSend<RefPtr<UIView>>(m_bulletinViewController, "view"_sel);
+    msgSend(screen, "setFrame:"_sel, view->bounds());
+    msgSend(screen, "setAutoresizingMask:"_sel,
         NSUInteger(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight));
-    msgSend(view, "addSubview:", screen.get());
-    msgSend(this, "setView:", view.get());
+    msgSend(view, "addSubview:"_sel, screen.get());
+    msgSend(this, "setView:"_sel, view.get());
 }
 
 void SBNotificationsModeViewController::viewWillAppear(bool animated)
 {
-    msgSend(m_bulletinViewController, "beginAppearanceTransition:animated:", true, animated);
+    msgSend(m_bulletinViewController, "beginAppearanceTransition:animated:"_sel, true, animated);
 }
 
 void SBNotificationsModeViewController::viewDidAppear(bool)
 {
-    msgSend(m_bulletinViewController, "endAppearanceTransition");
+    msgSend(m_bulletinViewController, "endAppearanceTransition"_sel);
 }
 
 void SBNotificationsModeViewController::viewWillDisappear(bool animated)
 {
-    msgSend(m_bulletinViewController, "beginAppearanceTransition:animated:", false, animated);
+    msgSend(m_bulletinViewController, "beginAppearanceTransition:animated:"_sel, false, animated);
 }
 
 void SBNotificationsModeViewController::viewDidDisappear(bool)
 {
-    msgSend(m_bulletinViewController, "endAppearanceTransition");
+    msgSend(m_bulletinViewController, "endAppearanceTransition"_sel);
 }

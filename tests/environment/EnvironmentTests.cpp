@@ -32,7 +32,7 @@ public:
     std::vector<std::pair<std::string, double>> fired;
     void note(NSObject* what)
     {
-        auto date = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date");
+        auto date = msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date"_sel);
         fired.emplace_back(dynamicDowncast<NSString>(RefPtr<NSObject>(what))->utf8(),
             date->timeIntervalSinceReferenceDate());
     }
@@ -62,12 +62,13 @@ TEST_F(ClockTest, AdvancingTheClockMovesDatesTimersDispatchAfterAndDelayedPerfor
     RunLoop::main().dispatchAfter(2s, note("timer"));
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, 3 * int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(),
         note("dispatch_after"));
-    msgSend(recorder, "performSelector:withObject:afterDelay:", sel_registerName("note:"),
+    msgSend(recorder, "performSelector:withObject:afterDelay:"_sel, sel_registerName("note:"),
         NSString::create("perform").get(), 1.0);
 
     RunLoop::main().advanceClock(500ms);
     EXPECT_TRUE(recorder->fired.empty());
-    EXPECT_DOUBLE_EQ(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date")->timeIntervalSinceReferenceDate(),
+    EXPECT_DOUBLE_EQ(
+        msgSend<RefPtr<NSDate>>(NSDate::classObject(), "date"_sel)->timeIntervalSinceReferenceDate(),
         clockStart + 0.5);
 
     RunLoop::main().advanceClock(3s);
@@ -189,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, MainThreadCheckTest,
     testing::Values(OffMainCase {"UIView::initWithFrame",
                         [] {
                             msgSend<RefPtr<NSObject>>(
-                                msgSend<RefPtr<NSObject>>(UIView::classObject(), "alloc"),
-                                "initWithFrame:", CGRectMake(0, 0, 10, 10));
+                                msgSend<RefPtr<NSObject>>(UIView::classObject(), "alloc"_sel),
+                                "initWithFrame:"_sel, CGRectMake(0, 0, 10, 10));
                         }},
         OffMainCase {"UILabel::setText",
             [] {

@@ -31,15 +31,15 @@ protected:
         for (const char* name : {"a1", "a2", "a3", "a9"})
             bulletin[name] = SBBulletinInfo::create(name, std::string("Title ") + name);
         bulletin["child"] = SBBulletinInfo::create("child", "Child", "", "a9");
-        msgSend(table(), "setFrame:", CGRectMake(0, 0, 320, 568));
-        msgSend(table(), "layoutIfNeeded");
+        msgSend(table(), "setFrame:"_sel, CGRectMake(0, 0, 320, 568));
+        msgSend(table(), "layoutIfNeeded"_sel);
     }
 
     // "Alpha:a1,a2|Beta:" from the controller's sections.
     std::string model() const
     {
         std::string text;
-        auto sections = msgSend<RefPtr<NSArray>>(bulletins, "sections");
+        auto sections = msgSend<RefPtr<NSArray>>(bulletins, "sections"_sel);
         for (auto& object : *sections) {
             auto* section = static_cast<SBBulletinSectionInfo*>(object.get());
             text += (text.empty() ? "" : "|") + section->displayName()->utf8() + ":";
@@ -60,9 +60,10 @@ protected:
     {
         auto view = table();
         std::string text;
-        NSInteger sections = msgSend<NSInteger>(view, "numberOfSections");
+        NSInteger sections = msgSend<NSInteger>(view, "numberOfSections"_sel);
         for (NSInteger s = 0; s < sections; ++s)
-            text += (s ? "," : "") + std::to_string(msgSend<NSInteger>(view, "numberOfRowsInSection:", s));
+            text
+                += (s ? "," : "") + std::to_string(msgSend<NSInteger>(view, "numberOfRowsInSection:"_sel, s));
         return text;
     }
 
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(BulletinTest, UpdatesChangeTheSectionsAndTheTableFollows)
 {
-    auto send = [&](const char* selector, auto... arguments) { msgSend(bulletins, selector, arguments...); };
+    auto send = [&](SEL selector, auto... arguments) { msgSend(bulletins, selector, arguments...); };
     struct Step {
         const char* what;
         std::function<void()> run;
@@ -81,63 +82,64 @@ TEST_F(BulletinTest, UpdatesChangeTheSectionsAndTheTableFollows)
     };
     NSObject* none = nullptr;
     const Step steps[] = {
-        {"insert a section at the end", [&] { send("insertSection:beforeSection:", a.get(), none); },
+        {"insert a section at the end", [&] { send("insertSection:beforeSection:"_sel, a.get(), none); },
             "Alpha:", "0"},
-        {"insert before it", [&] { send("insertSection:beforeSection:", b.get(), a.get()); },
+        {"insert before it", [&] { send("insertSection:beforeSection:"_sel, b.get(), a.get()); },
             "Beta:|Alpha:", "0,0"},
         {"an inserted section is not inserted again",
-            [&] { send("insertSection:beforeSection:", a.get(), none); }, "Beta:|Alpha:", "0,0"},
+            [&] { send("insertSection:beforeSection:"_sel, a.get(), none); }, "Beta:|Alpha:", "0,0"},
         {"add, newest first",
             [&] {
-                send("addBulletin:inSection:", bulletin["a1"].get(), a.get());
-                send("addBulletin:inSection:", bulletin["a2"].get(), a.get());
+                send("addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+                send("addBulletin:inSection:"_sel, bulletin["a2"].get(), a.get());
             },
             "Beta:|Alpha:a2,a1", "0,2"},
         {"insert before a bulletin",
             [&] {
-                send("insertBulletin:beforeBulletin:inSection:", bulletin["a3"].get(), bulletin["a1"].get(),
-                    a.get());
+                send("insertBulletin:beforeBulletin:inSection:"_sel, bulletin["a3"].get(),
+                    bulletin["a1"].get(), a.get());
             },
             "Beta:|Alpha:a2,a3,a1", "0,3"},
         {"move within a section",
             [&] {
-                send("moveBulletin:inSection:beforeBulletin:inSection:", bulletin["a1"].get(), a.get(),
+                send("moveBulletin:inSection:beforeBulletin:inSection:"_sel, bulletin["a1"].get(), a.get(),
                     bulletin["a2"].get(), a.get());
             },
             "Beta:|Alpha:a1,a2,a3", "0,3"},
         {"move to the end of another section",
             [&] {
-                send("moveBulletin:inSection:beforeBulletin:inSection:", bulletin["a3"].get(), a.get(), none,
-                    b.get());
+                send("moveBulletin:inSection:beforeBulletin:inSection:"_sel, bulletin["a3"].get(), a.get(),
+                    none, b.get());
             },
             "Beta:a3|Alpha:a1,a2", "1,2"},
         {"replace a bulletin",
             [&] {
-                send("replaceWithBulletin:bulletin:inSection:", bulletin["a9"].get(), bulletin["a2"].get(),
-                    a.get());
+                send("replaceWithBulletin:bulletin:inSection:"_sel, bulletin["a9"].get(),
+                    bulletin["a2"].get(), a.get());
             },
             "Beta:a3|Alpha:a1,a9", "1,2"},
-        {"remove a bulletin", [&] { send("removeBulletin:inSection:", bulletin["a1"].get(), a.get()); },
+        {"remove a bulletin", [&] { send("removeBulletin:inSection:"_sel, bulletin["a1"].get(), a.get()); },
             "Beta:a3|Alpha:a9", "1,1"},
         {"a child goes under its parent",
-            [&] { send("addBulletin:inSection:", bulletin["child"].get(), a.get()); },
+            [&] { send("addBulletin:inSection:"_sel, bulletin["child"].get(), a.get()); },
             "Beta:a3|Alpha:a9(child)", "1,1"},
-        {"and leaves it", [&] { send("removeBulletin:inSection:", bulletin["child"].get(), a.get()); },
+        {"and leaves it", [&] { send("removeBulletin:inSection:"_sel, bulletin["child"].get(), a.get()); },
             "Beta:a3|Alpha:a9", "1,1"},
-        {"move a section", [&] { send("moveSection:beforeSection:", a.get(), b.get()); }, "Alpha:a9|Beta:a3",
-            "1,1"},
-        {"replace a section", [&] { send("replaceWithSection:section:", c.get(), b.get()); },
+        {"move a section", [&] { send("moveSection:beforeSection:"_sel, a.get(), b.get()); },
+            "Alpha:a9|Beta:a3", "1,1"},
+        {"replace a section", [&] { send("replaceWithSection:section:"_sel, c.get(), b.get()); },
             "Alpha:a9|Gamma:", "1,0"},
-        {"reload", [&] { send("reloadSections:", NSArray::create({a}).get()); }, "Alpha:a9|Gamma:", "1,0"},
-        {"remove a section", [&] { send("removeSection:", a.get()); }, "Gamma:", "0"},
+        {"reload", [&] { send("reloadSections:"_sel, NSArray::create({a}).get()); },
+            "Alpha:a9|Gamma:", "1,0"},
+        {"remove a section", [&] { send("removeSection:"_sel, a.get()); }, "Gamma:", "0"},
         {"unknown sections and bulletins change nothing",
             [&] {
-                send("removeSection:", a.get());
-                send("addBulletin:inSection:", bulletin["a1"].get(), a.get());
-                send("removeBulletin:inSection:", bulletin["a1"].get(), c.get());
-                send("replaceWithBulletin:bulletin:inSection:", bulletin["a2"].get(), bulletin["a1"].get(),
-                    c.get());
-                send("moveSection:beforeSection:", a.get(), c.get());
+                send("removeSection:"_sel, a.get());
+                send("addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+                send("removeBulletin:inSection:"_sel, bulletin["a1"].get(), c.get());
+                send("replaceWithBulletin:bulletin:inSection:"_sel, bulletin["a2"].get(),
+                    bulletin["a1"].get(), c.get());
+                send("moveSection:beforeSection:"_sel, a.get(), c.get());
             },
             "Gamma:", "0"},
     };
@@ -153,26 +155,27 @@ TEST_F(BulletinTest, EachUpdateRunsThroughItsOperationMessage)
     s_removals = 0;
     MSHookMessageEx(SBBulletinViewController::classObject(), sel_registerName("_performRemovalOperation:"),
         &hookedRemoval, &s_previousRemoval);
-    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "removeBulletin:inSection:", bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "removeSection:", a.get());
+    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "removeBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "removeSection:"_sel, a.get());
     EXPECT_EQ(s_removals, 2);
     EXPECT_EQ(model(), "");
-    EXPECT_FALSE(msgSend<bool>(bulletins, "_removeSection:dryRun:", a.get(), true));
-    EXPECT_FALSE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:", a.get(), NSUInteger(3), true));
-    EXPECT_TRUE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:", a.get(), NSUInteger(0), true));
+    EXPECT_FALSE(msgSend<bool>(bulletins, "_removeSection:dryRun:"_sel, a.get(), true));
+    EXPECT_FALSE(
+        msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(3), true));
+    EXPECT_TRUE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(0), true));
     EXPECT_EQ(model(), "") << "a dry run changes nothing";
 }
 
 TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
 {
-    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
-    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"));
-    msgSend(table(), "layoutIfNeeded");
+    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"_sel));
+    msgSend(table(), "layoutIfNeeded"_sel);
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(
-        msgSend<RefPtr<UIView>>(table(), "headerViewForSection:", NSInteger(0)));
+        msgSend<RefPtr<UIView>>(table(), "headerViewForSection:"_sel, NSInteger(0)));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->title()->utf8(), "Alpha");
     header->clearButton()->touchUpInside();
@@ -184,12 +187,12 @@ TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
 
 TEST_F(BulletinTest, TheScreenDrawsEachSectionUnderItsHeader)
 {
-    msgSend(bulletins, "insertSection:beforeSection:", a.get(), nullptr);
-    msgSend(bulletins, "insertSection:beforeSection:", b.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:", bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "addBulletin:inSection:", bulletin["a2"].get(), b.get());
-    auto view = msgSend<RefPtr<UIView>>(mode, "view");
-    msgSend(view, "setBackgroundColor:", UIColor::create(0.15, 0.15, 0.2, 1).get());
+    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(bulletins, "insertSection:beforeSection:"_sel, b.get(), nullptr);
+    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a2"].get(), b.get());
+    auto view = msgSend<RefPtr<UIView>>(mode, "view"_sel);
+    msgSend(view, "setBackgroundColor:"_sel, UIColor::create(0.15, 0.15, 0.2, 1).get());
     DrawingRecording recording;
     std::string path = (m_root / "bulletins.png").string();
     ASSERT_TRUE(UIViewWritePNG(view.get(), path, 1));

@@ -23,16 +23,17 @@ protected:
     {
         SpringBoardTest::SetUp();
         s_events.clear();
-        auto allocated = msgSend<RefPtr<NSObject>>(SBNotificationCenterHeaderView::classObject(), "alloc");
+        auto allocated
+            = msgSend<RefPtr<NSObject>>(SBNotificationCenterHeaderView::classObject(), "alloc"_sel);
         header = dynamicDowncast<SBNotificationCenterHeaderView>(msgSend<RefPtr<NSObject>>(
-            allocated, "initWithReuseIdentifier:", NSString::create("Header").get()));
+            allocated, "initWithReuseIdentifier:"_sel, NSString::create("Header").get()));
         ASSERT_TRUE(header);
-        msgSend(header, "setFrame:", CGRectMake(0, 0, 320, 44));
-        msgSend(header, "setHasClearButton:", true);
+        msgSend(header, "setFrame:"_sel, CGRectMake(0, 0, 320, 44));
+        msgSend(header, "setHasClearButton:"_sel, true);
         target = make<NSObject>();
-        msgSend(header, "setTarget:forClearButtonAction:", target.get(),
+        msgSend(header, "setTarget:forClearButtonAction:"_sel, target.get(),
             SBNotificationCenterHeaderView::Block([] { s_events.push_back("clear"); }));
-        msgSend(header, "setTarget:forClearButtonVisibleAction:", target.get(),
+        msgSend(header, "setTarget:forClearButtonVisibleAction:"_sel, target.get(),
             SBNotificationCenterHeaderView::Block([] { s_events.push_back("clear visible"); }));
     }
 
@@ -42,7 +43,7 @@ protected:
         Ivar ivar = class_getInstanceVariable(object_getClass(header.get()), "_clearButton");
         return dynamic_cast<UIButton*>(object_getIvar(header.get(), ivar));
     }
-    NSInteger state() const { return msgSend<NSInteger>(header, "_clearButtonState"); }
+    NSInteger state() const { return msgSend<NSInteger>(header, "_clearButtonState"_sel); }
 
     RefPtr<SBNotificationCenterHeaderView> header;
     RefPtr<NSObject> target;
@@ -53,12 +54,12 @@ TEST_F(HeaderTest, TheFirstPressShowsClearAndTheSecondClears)
     auto button = clearButton();
     ASSERT_TRUE(button);
     EXPECT_EQ(state(), 0);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "\xC3\x97");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "\xC3\x97");
     CGFloat restingWidth = button->frame().size.width;
 
     button->touchUpInside();
     EXPECT_EQ(state(), 1);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "Clear");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "Clear");
     EXPECT_GT(button->frame().size.width, restingWidth);
     EXPECT_EQ(s_events, (std::vector<std::string> {"clear visible"}));
 
@@ -67,9 +68,9 @@ TEST_F(HeaderTest, TheFirstPressShowsClearAndTheSecondClears)
     EXPECT_EQ(s_events, (std::vector<std::string> {"clear visible", "clear", "clear"}));
     EXPECT_EQ(state(), 1) << "the owner decides when the button rests again";
 
-    msgSend(header, "resetAnimated:", true);
+    msgSend(header, "resetAnimated:"_sel, true);
     EXPECT_EQ(state(), 0);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle")->utf8(), "\xC3\x97");
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "\xC3\x97");
     RunLoop::main().advanceClock(RunLoop::Seconds(SBNotificationCenterHeaderView::resetDuration));
     button->touchUpInside();
     EXPECT_EQ(s_events.back(), "clear visible");
@@ -91,9 +92,9 @@ TEST_F(HeaderTest, BlocksRunOnlyWhileTheirTargetLivesAndReuseRestsTheButton)
     std::erase(s_events, "buttonAction:"); // a hook installed earlier in the process
     EXPECT_TRUE(s_events.empty());
     EXPECT_EQ(state(), 1);
-    msgSend(header, "prepareForReuse");
+    msgSend(header, "prepareForReuse"_sel);
     EXPECT_EQ(state(), 0);
-    msgSend(header, "setHasClearButton:", false);
+    msgSend(header, "setHasClearButton:"_sel, false);
     EXPECT_EQ(clearButton(), nullptr);
 }
 

@@ -19,15 +19,15 @@ void hookedDidDisappear(NSObject* self, SEL sel, bool animated)
 TEST_F(SpringBoardTest, AModeOwnsItsBulletinControllerAndIsItsDelegate)
 {
     ASSERT_TRUE(bulletins);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(bulletins, "delegate"), mode);
-    EXPECT_EQ(msgSend<NSUInteger>(mode, "observerFeed"), 2u);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(mode, "title")->utf8(), "Notifications");
-    auto view = msgSend<RefPtr<UIView>>(mode, "view");
-    auto screen = msgSend<RefPtr<UIView>>(bulletins, "view");
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(bulletins, "delegate"_sel), mode);
+    EXPECT_EQ(msgSend<NSUInteger>(mode, "observerFeed"_sel), 2u);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(mode, "title"_sel)->utf8(), "Notifications");
+    auto view = msgSend<RefPtr<UIView>>(mode, "view"_sel);
+    auto screen = msgSend<RefPtr<UIView>>(bulletins, "view"_sel);
     EXPECT_EQ(screen->superview(), view);
     EXPECT_EQ(table(), screen) << "the mode's screen is the bulletin controller's table";
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table(), "dataSource"), bulletins);
-    EXPECT_FALSE(msgSend<bool>(bulletins, "hasContent"));
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table(), "dataSource"_sel), bulletins);
+    EXPECT_FALSE(msgSend<bool>(bulletins, "hasContent"_sel));
 }
 
 TEST_F(SpringBoardTest, AModePassesItsAppearanceOnSoHooksOnTheBulletinControllerSeeIt)
@@ -35,11 +35,11 @@ TEST_F(SpringBoardTest, AModePassesItsAppearanceOnSoHooksOnTheBulletinController
     s_seen.clear();
     MSHookMessageEx(SBBulletinViewController::classObject(), sel_registerName("viewDidDisappear:"),
         &hookedDidDisappear, &s_previousDidDisappear);
-    msgSend(mode, "beginAppearanceTransition:animated:", true, false);
-    msgSend(mode, "endAppearanceTransition");
+    msgSend(mode, "beginAppearanceTransition:animated:"_sel, true, false);
+    msgSend(mode, "endAppearanceTransition"_sel);
     EXPECT_TRUE(bulletins->isVisible());
-    msgSend(mode, "beginAppearanceTransition:animated:", false, false);
-    msgSend(mode, "endAppearanceTransition");
+    msgSend(mode, "beginAppearanceTransition:animated:"_sel, false, false);
+    msgSend(mode, "endAppearanceTransition"_sel);
     EXPECT_EQ(s_seen, (std::vector<std::string> {"viewDidDisappear: SBBulletinViewController"}));
 }
 
@@ -51,12 +51,12 @@ TEST_F(SpringBoardTest, ASubclassMadeAtRunTimeInitialisesThroughTheInheritedFeed
         objc_registerClassPair(made);
         return made;
     }();
-    auto allocated = msgSend<RefPtr<NSObject>>(subclass, "alloc");
-    auto made = msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:", NSUInteger(2));
+    auto allocated = msgSend<RefPtr<NSObject>>(subclass, "alloc"_sel);
+    auto made = msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:"_sel, NSUInteger(2));
     ASSERT_TRUE(made);
     EXPECT_STREQ(object_getClassName(made.get()), "SBNotificationsTestModeViewController");
-    auto owned = msgSend<RefPtr<NSObject>>(made, "bulletinViewController");
-    EXPECT_STREQ(object_getClassName(msgSend<RefPtr<NSObject>>(owned, "delegate").get()),
+    auto owned = msgSend<RefPtr<NSObject>>(made, "bulletinViewController"_sel);
+    EXPECT_STREQ(object_getClassName(msgSend<RefPtr<NSObject>>(owned, "delegate"_sel).get()),
         "SBNotificationsTestModeViewController");
 }
 

@@ -12,11 +12,12 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        auto allocated = msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc");
+        auto allocated
+            = msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel);
         mode = dynamicDowncast<SBNotificationsModeViewController>(
-            msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:", NSUInteger(2)));
+            msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:"_sel, NSUInteger(2)));
         ASSERT_TRUE(mode);
-        bulletins = msgSend<RefPtr<SBBulletinViewController>>(mode, "bulletinViewController");
+        bulletins = msgSend<RefPtr<SBBulletinViewController>>(mode, "bulletinViewController"_sel);
     }
 
     void TearDown() override
@@ -27,7 +28,7 @@ protected:
         ScreenTest::TearDown();
     }
 
-    RefPtr<UITableView> table() const { return msgSend<RefPtr<UITableView>>(bulletins, "tableView"); }
+    RefPtr<UITableView> table() const { return msgSend<RefPtr<UITableView>>(bulletins, "tableView"_sel); }
 
     RefPtr<SBNotificationsModeViewController> mode;
     RefPtr<SBBulletinViewController> bulletins;
