@@ -48,7 +48,8 @@ namespace {
 
 RefPtr<CHManager> makeManager()
 {
-    return msgSend<RefPtr<CHManager>>(msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+    return msgSend<RefPtr<CHManager>>(
+        msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
 }
 
 void loadRecentCalls(benchmark::State& state)
@@ -56,7 +57,7 @@ void loadRecentCalls(benchmark::State& state)
     deviceWithCalls(state.range(0));
     for (auto _ : state) {
         auto manager = makeManager();
-        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         velmora::recents::loadLists(calls.get());
         if (calls->count() != size_t(state.range(0)))
             state.SkipWithError("wrong number of calls");
@@ -86,7 +87,7 @@ void residentBytesPerCall(benchmark::State& state)
         velmora::recents::state() = {};
         int64_t before = s_liveBytes.load();
         auto manager = makeManager();
-        velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls").get());
+        velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel).get());
         resident = s_liveBytes.load() - before;
         velmora::recents::state() = {};
     }

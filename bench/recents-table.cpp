@@ -40,11 +40,11 @@ Screen& screen()
         TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
         Screen s;
         s.mode = msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"),
-            "initWithObserverFeed:", NSUInteger(2));
-        msgSend<RefPtr<NSObject>>(s.mode, "view");
+            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"_sel),
+            "initWithObserverFeed:"_sel, NSUInteger(2));
+        msgSend<RefPtr<NSObject>>(s.mode, "view"_sel);
         s.table = msgSend<RefPtr<UITableView>>(
-            msgSend<RefPtr<NSObject>>(s.mode, "bulletinViewController"), "tableView");
+            msgSend<RefPtr<NSObject>>(s.mode, "bulletinViewController"_sel), "tableView"_sel);
         s.table->setFrame(CGRectMake(0, 0, 375, 667));
         s.table->reloadData();
         s.table->layoutIfNeeded();
@@ -55,7 +55,7 @@ Screen& screen()
 
 void redrawAll(UIView* view)
 {
-    msgSend(view, "setNeedsDisplay");
+    msgSend(view, "setNeedsDisplay"_sel);
     for (auto& subview : view->subviewList())
         redrawAll(subview.get());
 }

@@ -34,19 +34,20 @@ namespace {
 
 RefPtr<NSObject> tableOf(const NSObject* bulletinViewController)
 {
-    return msgSend<RefPtr<NSObject>>(bulletinViewController, "tableView");
+    return msgSend<RefPtr<NSObject>>(bulletinViewController, "tableView"_sel);
 }
 
 RefPtr<NSObject> sectionHeaderOf(const NSObject* bulletinViewController)
 {
-    return msgSend<RefPtr<NSObject>>(tableOf(bulletinViewController), "headerViewForSection:", NSInteger(0));
+    return msgSend<RefPtr<NSObject>>(
+        tableOf(bulletinViewController), "headerViewForSection:"_sel, NSInteger(0));
 }
 
 void prepareTable(const NSObject* table)
 {
-    msgSend(table, "setScrollEnabled:", true);
-    msgSend(table, "setAlwaysBounceVertical:", true);
-    msgSend(table, "setSeparatorStyle:", NSInteger(1));
+    msgSend(table, "setScrollEnabled:"_sel, true);
+    msgSend(table, "setAlwaysBounceVertical:"_sel, true);
+    msgSend(table, "setSeparatorStyle:"_sel, NSInteger(1));
 }
 
 bool isPortrait()
@@ -59,7 +60,7 @@ bool isPortrait()
 RefPtr<NSObject> ancestor(RefPtr<NSObject> view, int generations)
 {
     for (int i = 0; i < generations && view; ++i)
-        view = msgSend<RefPtr<NSObject>>(view, "superview");
+        view = msgSend<RefPtr<NSObject>>(view, "superview"_sel);
     return view;
 }
 
@@ -72,7 +73,7 @@ bool isVelmoraEnabled()
 
 bool screenGuardHolds(const NSObject* bulletinViewController)
 {
-    return msgSend<bool>(bulletinViewController, "isVelmoraScreen") && isVelmoraEnabled();
+    return msgSend<bool>(bulletinViewController, "isVelmoraScreen"_sel) && isVelmoraEnabled();
 }
 
 RefPtr<NSObject> initWithObserverFeed(id self, SEL cmd, NSUInteger feed)
@@ -80,48 +81,48 @@ RefPtr<NSObject> initWithObserverFeed(id self, SEL cmd, NSUInteger feed)
     RefPtr<NSObject> controller = previousInitWithObserverFeed(self, cmd, feed);
     if (!controller)
         return nullptr;
-    auto manager
-        = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass("CHManager"), "alloc"), "init");
-    msgSend(manager, "registerForNotifications");
+    auto manager = msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(objc_getClass("CHManager"), "alloc"_sel), "init"_sel);
+    msgSend(manager, "registerForNotifications"_sel);
     state().manager = manager;
 
     Class utils = TLVelmoraUtils::classObject();
-    auto source = msgSend<RefPtr<NSString>>(utils, "localizedSource");
-    auto title = msgSend<RefPtr<NSString>>(utils, "localizedLabel:table:key:", source,
+    auto source = msgSend<RefPtr<NSString>>(utils, "localizedSource"_sel);
+    auto title = msgSend<RefPtr<NSString>>(utils, "localizedLabel:table:key:"_sel, source,
         NSString::create("General"), NSString::create("CALL_HISTORY"));
-    msgSend(controller, "setTitle:", title);
-    if (!msgSend<RefPtr<NSObject>>(controller, "title")) {
+    msgSend(controller, "setTitle:"_sel, title);
+    if (!msgSend<RefPtr<NSObject>>(controller, "title"_sel)) {
         auto fallback = NSBundle::mainBundle()->localizedStringForKey(
             NSString::create("Velmora").get(), NSString::create("").get(), nullptr);
-        msgSend(controller, "setTitle:", fallback);
+        msgSend(controller, "setTitle:"_sel, fallback);
     }
-    msgSend(controller, "loadRecentCallsData");
+    msgSend(controller, "loadRecentCallsData"_sel);
     return controller;
 }
 
 void modeLoadView(id self, SEL cmd)
 {
     previousModeLoadView(self, cmd);
-    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController");
+    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController"_sel);
     auto center = NSNotificationCenter::defaultCenter();
-    center->addObserver(bulletins.get(), sel_registerName("reloadTableViewData:"),
+    center->addObserver(bulletins.get(), "reloadTableViewData:"_sel,
         NSString::create(newCallReceivedNotification).get(), nullptr);
-    center->addObserver(bulletins.get(), sel_registerName("reloadTableViewData:"),
+    center->addObserver(bulletins.get(), "reloadTableViewData:"_sel,
         NSString::create("kCallHistoryAddressBookChangedInternalNotification").get(), nullptr);
-    center->addObserver(bulletins.get(), sel_registerName("showClearAllActionSheet:"),
+    center->addObserver(bulletins.get(), "showClearAllActionSheet:"_sel,
         NSString::create(showActionSheetNotification).get(), nullptr);
 }
 
 void loadRecentCallsData(id self, SEL)
 {
     NSLog("-[<SBNotificationsVelmoraViewController: %p> loadRecentCallsData]", static_cast<void*>(self));
-    auto history = msgSend<RefPtr<NSArray>>(state().manager, "recentCalls");
+    auto history = msgSend<RefPtr<NSArray>>(state().manager, "recentCalls"_sel);
     loadLists(history.get());
 }
 
 void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index)
 {
-    if (index == msgSend<NSInteger>(sheet, "cancelButtonIndex"))
+    if (index == msgSend<NSInteger>(sheet, "cancelButtonIndex"_sel))
         return;
     auto& s = state();
     if (s.allCalls)
@@ -129,41 +130,38 @@ void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index)
     if (s.missedCalls)
         s.missedCalls->removeAllObjects();
     s.displayedCount = 0;
-    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController");
-    msgSend(tableOf(bulletins.get()), "reloadData");
-    msgSend(bulletins, "resetEditingMode");
-    msgSend(s.manager, "deleteAllCalls");
-    msgSend(s.manager, "flush");
+    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController"_sel);
+    msgSend(tableOf(bulletins.get()), "reloadData"_sel);
+    msgSend(bulletins, "resetEditingMode"_sel);
+    msgSend(s.manager, "deleteAllCalls"_sel);
+    msgSend(s.manager, "flush"_sel);
 }
 
 bool isVelmoraScreen(id self, SEL)
 {
-    auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate");
+    auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate"_sel);
     return delegate && !std::strcmp(object_getClassName(delegate.get()), modeControllerClassName);
 }
 
 void viewDidLoad(id self, SEL cmd)
 {
     previousViewDidLoad(self, cmd);
-    if (!msgSend<bool>(self, "isVelmoraScreen"))
+    if (!msgSend<bool>(self, "isVelmoraScreen"_sel))
         return;
-    auto appearance = msgSend<RefPtr<NSObject>>(objc_getClass("UISegmentedControl"), "appearance");
+    auto appearance = msgSend<RefPtr<NSObject>>(objc_getClass("UISegmentedControl"), "appearance"_sel);
     auto attributes = [](RefPtr<UIColor> colour) {
         return NSDictionary::create({{RefPtr<NSObject>(NSForegroundColorAttributeName), colour}});
     };
-    msgSend(appearance,
-        "setTitleTextAttributes:forState:", attributes(UIColor::whiteColor(UIColor::classObject())),
-        NSUInteger(0));
-    msgSend(appearance,
-        "setTitleTextAttributes:forState:", attributes(UIColor::blackColor(UIColor::classObject())),
-        NSUInteger(4));
+    msgSend(appearance, "setTitleTextAttributes:forState:"_sel,
+        attributes(UIColor::whiteColor(UIColor::classObject())), NSUInteger(0));
+    msgSend(appearance, "setTitleTextAttributes:forState:"_sel,
+        attributes(UIColor::blackColor(UIColor::classObject())), NSUInteger(4));
     auto table = tableOf(self);
-    msgSend(table, "setTintColor:", UIColor::whiteColor(UIColor::classObject()));
-    msgSend(table, "registerClass:forCellReuseIdentifier:", TLVelmoraTableViewCell::classObject(),
+    msgSend(table, "setTintColor:"_sel, UIColor::whiteColor(UIColor::classObject()));
+    msgSend(table, "registerClass:forCellReuseIdentifier:"_sel, TLVelmoraTableViewCell::classObject(),
         NSString::create("CellIdentifier"));
-    msgSend(table,
-        "registerClass:forHeaderFooterViewReuseIdentifier:", objc_getClass("SBNotificationCenterHeaderView"),
-        NSString::create("Header"));
+    msgSend(table, "registerClass:forHeaderFooterViewReuseIdentifier:"_sel,
+        objc_getClass("SBNotificationCenterHeaderView"), NSString::create("Header"));
     prepareTable(table.get());
 }
 
@@ -171,25 +169,25 @@ void velmoraViewWillBeginAppearing(id self, SEL)
 {
     if (!screenGuardHolds(self))
         return;
-    auto view = msgSend<RefPtr<NSObject>>(self, "view");
+    auto view = msgSend<RefPtr<NSObject>>(self, "view"_sel);
     prepareTable(view.get());
     CGRect screen = UIScreen::mainScreen()->bounds();
     CGFloat extent = isPortrait() ? screen.size.height : screen.size.width;
-    CGRect frame = msgSend<CGRect>(view, "frame");
-    auto superview = msgSend<RefPtr<NSObject>>(view, "superview");
-    bool inContainer = superview && msgSend<NSInteger>(superview, "tag") == 9812;
+    CGRect frame = msgSend<CGRect>(view, "frame"_sel);
+    auto superview = msgSend<RefPtr<NSObject>>(view, "superview"_sel);
+    bool inContainer = superview && msgSend<NSInteger>(superview, "tag"_sel) == 9812;
     auto reference = ancestor(view, inContainer ? 5 : 4);
-    CGFloat referenceY = reference ? msgSend<CGRect>(reference, "frame").origin.y : 0;
+    CGFloat referenceY = reference ? msgSend<CGRect>(reference, "frame"_sel).origin.y : 0;
     CGFloat height;
     if (referenceY > 20)
         height = frame.size.height - (referenceY - 20);
-    else if (!inContainer && msgSend<bool>(TLVelmoraUtils::classObject(), "isIPadOrIPod"))
+    else if (!inContainer && msgSend<bool>(TLVelmoraUtils::classObject(), "isIPadOrIPod"_sel))
         height = extent - 137.5;
     else
         height = extent - 94.5;
     frame.size.height = height;
-    msgSend(view, "setFrame:", frame);
-    msgSend(self, "refreshRecentCallsIfRequired");
+    msgSend(view, "setFrame:"_sel, frame);
+    msgSend(self, "refreshRecentCallsIfRequired"_sel);
 }
 
 void refreshRecentCallsIfRequired(id self, SEL)
@@ -197,14 +195,14 @@ void refreshRecentCallsIfRequired(id self, SEL)
     auto& s = state();
     if (s.allCalls && s.displayedCount >= 1) {
         auto shown = dynamic_cast<CHRecentCall*>(s.allCalls->firstObject().get());
-        auto history = msgSend<RefPtr<NSArray>>(s.manager, "recentCalls");
+        auto history = msgSend<RefPtr<NSArray>>(s.manager, "recentCalls"_sel);
         auto newest = history ? history->objectAs<CHRecentCall>(0) : nullptr;
         auto shownId = shown ? shown->uniqueId() : nullptr;
         auto newestId = newest ? newest->uniqueId() : nullptr;
         if (shownId && newestId && shownId->utf8() == newestId->utf8())
             return;
     }
-    msgSend(self, "reloadTableViewData:", nullptr);
+    msgSend(self, "reloadTableViewData:"_sel, nullptr);
 }
 
 void reloadTableViewData(id self, SEL, id)
@@ -213,20 +211,20 @@ void reloadTableViewData(id self, SEL, id)
     dispatch_async(dispatch_get_main_queue(), [bulletins] {
         auto table = tableOf(bulletins.get());
         prepareTable(table.get());
-        msgSend(msgSend<RefPtr<NSObject>>(bulletins, "delegate"), "loadRecentCallsData");
-        msgSend(table, "reloadData");
+        msgSend(msgSend<RefPtr<NSObject>>(bulletins, "delegate"_sel), "loadRecentCallsData"_sel);
+        msgSend(table, "reloadData"_sel);
     });
 }
 
 void viewDidDisappear(id self, SEL cmd, bool animated)
 {
     previousViewDidDisappear(self, cmd, animated);
-    if (!msgSend<bool>(self, "isVelmoraScreen"))
+    if (!msgSend<bool>(self, "isVelmoraScreen"_sel))
         return;
-    msgSend(self, "resetEditingMode");
+    msgSend(self, "resetEditingMode"_sel);
     RefPtr<NSObject> table = tableOf(self);
     UIViewAnimate(
-        0.2, [table] { msgSend(table, "setContentInset:", UIEdgeInsets {}); }, [](bool) {});
+        0.2, [table] { msgSend(table, "setContentInset:"_sel, UIEdgeInsets {}); }, [](bool) {});
 }
 
 bool hasContent(id self, SEL cmd)
@@ -239,30 +237,30 @@ bool hasContent(id self, SEL cmd)
 void segmentAction(id self, SEL, id control)
 {
     auto& s = state();
-    s.filterIndex = msgSend<NSInteger>(control, "selectedSegmentIndex");
-    msgSend(self, "resetEditingMode");
+    s.filterIndex = msgSend<NSInteger>(control, "selectedSegmentIndex"_sel);
+    msgSend(self, "resetEditingMode"_sel);
     NSMutableArray* list = currentList();
     s.displayedCount = list ? NSInteger(list->count()) : 0;
-    msgSend(tableOf(self), "reloadData");
+    msgSend(tableOf(self), "reloadData"_sel);
 }
 
 void setTableEditingMode(id self, SEL, id cancelButton)
 {
-    bool editing = msgSend<bool>(self, "isEditing");
-    msgSend(cancelButton, "setHidden:", editing);
-    msgSend(self, "setEditing:animated:", !editing, true);
-    if (!msgSend<bool>(self, "isEditing"))
-        msgSend(sectionHeaderOf(self), "resetAnimated:", true);
+    bool editing = msgSend<bool>(self, "isEditing"_sel);
+    msgSend(cancelButton, "setHidden:"_sel, editing);
+    msgSend(self, "setEditing:animated:"_sel, !editing, true);
+    if (!msgSend<bool>(self, "isEditing"_sel))
+        msgSend(sectionHeaderOf(self), "resetAnimated:"_sel, true);
 }
 
 void resetEditingMode(id self, SEL)
 {
-    if (!msgSend<bool>(self, "isEditing"))
+    if (!msgSend<bool>(self, "isEditing"_sel))
         return;
-    msgSend(self, "setEditing:animated:", false, false);
+    msgSend(self, "setEditing:animated:"_sel, false, false);
     auto header = sectionHeaderOf(self);
-    msgSend(msgSend<RefPtr<NSObject>>(header, "viewWithTag:", NSInteger(4)), "setHidden:", true);
-    msgSend(header, "resetAnimated:", true);
+    msgSend(msgSend<RefPtr<NSObject>>(header, "viewWithTag:"_sel, NSInteger(4)), "setHidden:"_sel, true);
+    msgSend(header, "resetAnimated:"_sel, true);
 }
 
 } // namespace velmora::recents

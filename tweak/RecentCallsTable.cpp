@@ -44,7 +44,7 @@ constexpr double headerHeight = 44.0;
 
 NSInteger rowOf(const NSObject* indexPath)
 {
-    return msgSend<NSInteger>(indexPath, "row");
+    return msgSend<NSInteger>(indexPath, "row"_sel);
 }
 
 Class utils()
@@ -59,53 +59,56 @@ RefPtr<TLVelmoraSettings> settings()
 
 bool isPad()
 {
-    auto device = msgSend<RefPtr<NSObject>>(objc_getClass("UIDevice"), "currentDevice");
-    SEL idiom = sel_registerName("userInterfaceIdiom");
+    auto device = msgSend<RefPtr<NSObject>>(objc_getClass("UIDevice"), "currentDevice"_sel);
+    SEL idiom = "userInterfaceIdiom"_sel;
     return respondsToSelector(device.get(), idiom) && msgSend<NSInteger>(device, idiom) == 1;
 }
 
 RefPtr<NSString> label(const char* key)
 {
-    return msgSend<RefPtr<NSString>>(utils(), "localizedLabel:", NSString::create(key));
+    return msgSend<RefPtr<NSString>>(utils(), "localizedLabel:"_sel, NSString::create(key));
 }
 
 RefPtr<NSObject> makeSegmentedControl(NSObject* target)
 {
     auto items = NSArray::create({label("ALL_TOGGLE_TITLE"), label("MISSED_TOGGLE_TITLE")});
     auto control = msgSend<RefPtr<NSObject>>(
-        msgSend<RefPtr<NSObject>>(objc_getClass("UISegmentedControl"), "alloc"), "initWithItems:", items);
-    msgSend(control, "setBackgroundColor:", UIColor::clearColor(UIColor::classObject()));
-    msgSend(control, "setSegmentedControlStyle:", NSInteger(2));
-    msgSend(control, "setSelectedSegmentIndex:", state().filterIndex);
+        msgSend<RefPtr<NSObject>>(objc_getClass("UISegmentedControl"), "alloc"_sel), "initWithItems:"_sel,
+        items);
+    msgSend(control, "setBackgroundColor:"_sel, UIColor::clearColor(UIColor::classObject()));
+    msgSend(control, "setSegmentedControlStyle:"_sel, NSInteger(2));
+    msgSend(control, "setSelectedSegmentIndex:"_sel, state().filterIndex);
     CGRect screen = UIScreen::mainScreen()->bounds();
     NSInteger orientation = UIApplication::sharedApplication()->statusBarOrientation();
     CGFloat width = (orientation == 1 || orientation == 2) ? screen.size.width : screen.size.height;
-    msgSend(control, "setFrame:", CGRect {{(width - 152) * 0.5, 7.5}, {152, 29}});
-    msgSend(control, "setEnabled:", true);
-    msgSend(control, "setTag:", segmentedControlTag);
-    msgSend(control, "setTintColor:", UIColor::create(1, 1, 1, 0.55));
-    msgSend(control, "addTarget:action:forControlEvents:", target, sel_registerName("segmentAction:"),
-        NSUInteger(4096));
+    msgSend(control, "setFrame:"_sel, CGRect {{(width - 152) * 0.5, 7.5}, {152, 29}});
+    msgSend(control, "setEnabled:"_sel, true);
+    msgSend(control, "setTag:"_sel, segmentedControlTag);
+    msgSend(control, "setTintColor:"_sel, UIColor::create(1, 1, 1, 0.55));
+    msgSend(
+        control, "addTarget:action:forControlEvents:"_sel, target, "segmentAction:"_sel, NSUInteger(4096));
     return control;
 }
 
 RefPtr<NSObject> makeCancelButton(NSObject* target)
 {
-    auto button = msgSend<RefPtr<NSObject>>(objc_getClass("UIButton"), "buttonWithType:", NSInteger(0));
-    msgSend(button, "setFrame:", CGRect {{10, 11}, {65, 22}});
-    auto title = msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:", NSString::create("Cancel"));
-    msgSend(button, "setTitle:forState:", title, NSUInteger(0));
-    msgSend(button, "setTitleColor:forState:", UIColor::blackColor(UIColor::classObject()), NSUInteger(0));
-    msgSend(button, "setTag:", cancelButtonTag);
-    msgSend(button, "setHidden:", true);
-    auto layer = msgSend<RefPtr<NSObject>>(button, "layer");
-    msgSend(layer, "setCornerRadius:", CGFloat(10));
-    msgSend(layer, "setMasksToBounds:", true);
-    msgSend(button, "setBackgroundColor:", UIColor::create(1, 1, 1, 0.25));
-    msgSend(msgSend<RefPtr<NSObject>>(button, "titleLabel"),
-        "setFont:", UIFont::systemFontOfSize(UIFont::classObject(), 15));
-    msgSend(button, "addTarget:action:forControlEvents:", target, sel_registerName("setTableEditingMode:"),
-        NSUInteger(64));
+    auto button = msgSend<RefPtr<NSObject>>(objc_getClass("UIButton"), "buttonWithType:"_sel, NSInteger(0));
+    msgSend(button, "setFrame:"_sel, CGRect {{10, 11}, {65, 22}});
+    auto title
+        = msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:"_sel, NSString::create("Cancel"));
+    msgSend(button, "setTitle:forState:"_sel, title, NSUInteger(0));
+    msgSend(
+        button, "setTitleColor:forState:"_sel, UIColor::blackColor(UIColor::classObject()), NSUInteger(0));
+    msgSend(button, "setTag:"_sel, cancelButtonTag);
+    msgSend(button, "setHidden:"_sel, true);
+    auto layer = msgSend<RefPtr<NSObject>>(button, "layer"_sel);
+    msgSend(layer, "setCornerRadius:"_sel, CGFloat(10));
+    msgSend(layer, "setMasksToBounds:"_sel, true);
+    msgSend(button, "setBackgroundColor:"_sel, UIColor::create(1, 1, 1, 0.25));
+    msgSend(msgSend<RefPtr<NSObject>>(button, "titleLabel"_sel), "setFont:"_sel,
+        UIFont::systemFontOfSize(UIFont::classObject(), 15));
+    msgSend(
+        button, "addTarget:action:forControlEvents:"_sel, target, "setTableEditingMode:"_sel, NSUInteger(64));
     return button;
 }
 
@@ -124,24 +127,25 @@ void registerHeaderBlocks(NSObject* header, NSObject* bulletins)
         Ivar ivar = class_getInstanceVariable(header->isa(), "_clearButton");
         RefPtr<NSObject> clearButton = ivar ? object_getIvar(header.get(), ivar) : nullptr;
         if (isPad())
-            msgSend(bulletins, "showClearAllActionSheetForiPad:", clearButton);
+            msgSend(bulletins, "showClearAllActionSheetForiPad:"_sel, clearButton);
         else
-            msgSend(bulletins, "showClearAllActionSheet:", nullptr);
+            msgSend(bulletins, "showClearAllActionSheet:"_sel, nullptr);
     };
     Block clearVisible = [weakHeader, weakBulletins] {
         auto header = weakHeader.get();
         if (!header)
             return;
-        msgSend(msgSend<RefPtr<NSObject>>(header, "viewWithTag:", cancelButtonTag), "setHidden:", false);
+        msgSend(
+            msgSend<RefPtr<NSObject>>(header, "viewWithTag:"_sel, cancelButtonTag), "setHidden:"_sel, false);
         // Once the header has finished showing its clear button.
         dispatch_after(
             dispatch_time(DISPATCH_TIME_NOW, 10000000), dispatch_get_main_queue(), [weakBulletins] {
                 if (auto bulletins = weakBulletins.get())
-                    msgSend(bulletins, "setTableEditingMode:", nullptr);
+                    msgSend(bulletins, "setTableEditingMode:"_sel, nullptr);
             });
     };
-    msgSend(header, "setTarget:forClearButtonAction:", bulletins, clearAction);
-    msgSend(header, "setTarget:forClearButtonVisibleAction:", bulletins, clearVisible);
+    msgSend(header, "setTarget:forClearButtonAction:"_sel, bulletins, clearAction);
+    msgSend(header, "setTarget:forClearButtonVisibleAction:"_sel, bulletins, clearVisible);
 }
 
 RefPtr<NSArray> indexPaths(const std::vector<RefPtr<NSObject>>& paths)
@@ -170,25 +174,27 @@ void showClearAllActionSheet(id self, SEL, id notification)
 {
     RefPtr<NSObject> anchor;
     if (isPad()) {
-        auto userInfo = msgSend<RefPtr<NSObject>>(notification, "userInfo");
+        auto userInfo = msgSend<RefPtr<NSObject>>(notification, "userInfo"_sel);
         if (auto* info = dynamic_cast<NSDictionary*>(userInfo.get()))
             anchor = info->get("view");
     }
-    msgSend(self, "showClearAllActionSheetForiPad:", anchor);
+    msgSend(self, "showClearAllActionSheetForiPad:"_sel, anchor);
 }
 
 void showClearAllActionSheetForiPad(id self, SEL, id anchor)
 {
-    auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate");
-    auto cancel = msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:", NSString::create("Cancel"));
-    auto sheet = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass("UIActionSheet"), "alloc"),
-        "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:", nullptr,
-        delegate, cancel, label("CLEAR_ALL"), nullptr);
-    auto view = msgSend<RefPtr<NSObject>>(self, "view");
+    auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate"_sel);
+    auto cancel
+        = msgSend<RefPtr<NSString>>(utils(), "localizedLabelFromUIKit:"_sel, NSString::create("Cancel"));
+    auto sheet
+        = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass("UIActionSheet"), "alloc"_sel),
+            "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel, nullptr,
+            delegate, cancel, label("CLEAR_ALL"), nullptr);
+    auto view = msgSend<RefPtr<NSObject>>(self, "view"_sel);
     if (!anchor)
-        msgSend(sheet, "showInView:", view);
+        msgSend(sheet, "showInView:"_sel, view);
     else
-        msgSend(sheet, "showFromRect:inView:animated:", msgSend<CGRect>(anchor, "frame"), view, true);
+        msgSend(sheet, "showFromRect:inView:animated:"_sel, msgSend<CGRect>(anchor, "frame"_sel), view, true);
 }
 
 // Waiting for the contact card, which will present the record's card here.
@@ -203,7 +209,7 @@ void deleteCall(id self, SEL, id record)
         return;
     RefPtr<NSObject> manager = state().manager;
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [manager, kept]() mutable {
-        msgSend(manager, "deleteCall:", kept);
+        msgSend(manager, "deleteCall:"_sel, kept);
         kept = nullptr;
     });
 }
@@ -217,7 +223,7 @@ void accessoryButtonTapped(id self, SEL, id, id indexPath)
 {
     if (!screenGuardHolds(self))
         return;
-    msgSend(self, "showDetialsView:", recordAt(rowOf(indexPath)));
+    msgSend(self, "showDetialsView:"_sel, recordAt(rowOf(indexPath)));
 }
 
 NSInteger numberOfSections(id self, SEL cmd, id table)
@@ -239,11 +245,11 @@ RefPtr<NSObject> cellForRow(id self, SEL cmd, id table, id indexPath)
     if (!screenGuardHolds(self))
         return previousCellForRow(self, cmd, table, indexPath);
     auto cell = msgSend<RefPtr<NSObject>>(
-        table, "dequeueReusableCellWithIdentifier:", NSString::create("CellIdentifier"));
-    msgSend(cell, "setAccessoryType:", NSInteger(4));
-    msgSend(cell, "setEditingAccessoryType:", NSInteger(0));
-    msgSend(cell, "setRecentCall:", recordAt(rowOf(indexPath)));
-    msgSend(cell, "setSelectionStyle:", NSInteger(3));
+        table, "dequeueReusableCellWithIdentifier:"_sel, NSString::create("CellIdentifier"));
+    msgSend(cell, "setAccessoryType:"_sel, NSInteger(4));
+    msgSend(cell, "setEditingAccessoryType:"_sel, NSInteger(0));
+    msgSend(cell, "setRecentCall:"_sel, recordAt(rowOf(indexPath)));
+    msgSend(cell, "setSelectionStyle:"_sel, NSInteger(3));
     return cell;
 }
 
@@ -258,19 +264,20 @@ void didSelectRow(id self, SEL cmd, id table, id indexPath)
 {
     if (!screenGuardHolds(self))
         return previousDidSelectRow(self, cmd, table, indexPath);
-    msgSend(table, "deselectRowAtIndexPath:animated:", indexPath, true);
+    msgSend(table, "deselectRowAtIndexPath:animated:"_sel, indexPath, true);
     NSInteger row = rowOf(indexPath);
     if (row >= state().displayedCount)
         return;
     CHRecentCall* record = recordAt(row);
     if (!(isVelmoraEnabled() && settings()->isVelmoraTapOnCall())) {
-        msgSend(self, "showDetialsView:", record);
+        msgSend(self, "showDetialsView:"_sel, record);
         return;
     }
-    std::string string = callBackURLString(record, msgSend<bool>(utils(), "isFaceTimeEnabled"));
-    auto url = msgSend<RefPtr<NSObject>>(NSURL::classObject(), "URLWithString:", NSString::create(string));
+    std::string string = callBackURLString(record, msgSend<bool>(utils(), "isFaceTimeEnabled"_sel));
+    auto url
+        = msgSend<RefPtr<NSObject>>(NSURL::classObject(), "URLWithString:"_sel, NSString::create(string));
     if (url)
-        msgSend<bool>(UIApplication::sharedApplication(), "openURL:", url);
+        msgSend<bool>(UIApplication::sharedApplication(), "openURL:"_sel, url);
 }
 
 bool shouldHighlightRow(id self, SEL cmd, id table, id indexPath)
@@ -286,14 +293,14 @@ RefPtr<NSObject> viewForHeader(id self, SEL cmd, id table, NSInteger section)
     if (!screenGuardHolds(self))
         return previousViewForHeader(self, cmd, table, section);
     auto header = msgSend<RefPtr<NSObject>>(
-        table, "dequeueReusableHeaderFooterViewWithIdentifier:", NSString::create("Header"));
-    msgSend(header, "setTag:", headerTag);
-    auto control = msgSend<RefPtr<NSObject>>(header, "viewWithTag:", segmentedControlTag);
-    msgSend(header, "setHasClearButton:", true);
+        table, "dequeueReusableHeaderFooterViewWithIdentifier:"_sel, NSString::create("Header"));
+    msgSend(header, "setTag:"_sel, headerTag);
+    auto control = msgSend<RefPtr<NSObject>>(header, "viewWithTag:"_sel, segmentedControlTag);
+    msgSend(header, "setHasClearButton:"_sel, true);
     registerHeaderBlocks(header.get(), self);
     if (!control && header) {
-        msgSend(header, "addSubview:", makeSegmentedControl(self));
-        msgSend(header, "addSubview:", makeCancelButton(self));
+        msgSend(header, "addSubview:"_sel, makeSegmentedControl(self));
+        msgSend(header, "addSubview:"_sel, makeCancelButton(self));
     }
     return header;
 }
@@ -302,7 +309,7 @@ double heightForHeader(id self, SEL cmd, id table, NSInteger section)
 {
     if (!screenGuardHolds(self))
         return previousHeightForHeader(self, cmd, table, section);
-    return msgSend<double>(self, "tableHeaderViewHeight");
+    return msgSend<double>(self, "tableHeaderViewHeight"_sel);
 }
 
 bool canEditRow(id self, SEL cmd, id table, id indexPath)
@@ -320,7 +327,7 @@ void commitEditingStyle(id self, SEL cmd, id table, NSInteger style, id indexPat
     RefPtr<NSMutableArray> list = currentList();
     RefPtr<NSMutableArray> other = s.filterIndex ? s.allCalls : s.missedCalls;
     NSInteger row = rowOf(indexPath);
-    NSInteger section = msgSend<NSInteger>(indexPath, "section");
+    NSInteger section = msgSend<NSInteger>(indexPath, "section"_sel);
     if (!list || row < 0 || NSUInteger(row) >= list->count())
         return;
     RefPtr<NSObject> deleted = list->objectAtIndex(row);
@@ -344,14 +351,14 @@ void commitEditingStyle(id self, SEL cmd, id table, NSInteger style, id indexPat
     if (other)
         other->removeObject(deleted.get());
 
-    msgSend(table, "beginUpdates");
-    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", NSArray::create({RefPtr<NSObject>(indexPath)}),
-        NSInteger(100));
-    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:", indexPaths(merged), NSInteger(5));
+    msgSend(table, "beginUpdates"_sel);
+    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel,
+        NSArray::create({RefPtr<NSObject>(indexPath)}), NSInteger(100));
+    msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, indexPaths(merged), NSInteger(5));
     if (!reloaded.empty())
-        msgSend(table, "reloadRowsAtIndexPaths:withRowAnimation:", indexPaths(reloaded), NSInteger(5));
-    msgSend(table, "endUpdates");
-    msgSend(self, "deleteCall:", deleted);
+        msgSend(table, "reloadRowsAtIndexPaths:withRowAnimation:"_sel, indexPaths(reloaded), NSInteger(5));
+    msgSend(table, "endUpdates"_sel);
+    msgSend(self, "deleteCall:"_sel, deleted);
 }
 
 } // namespace velmora::recents

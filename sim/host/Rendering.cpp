@@ -78,10 +78,10 @@ Rendering renderRecentCallsList(const std::string& pngPath)
     if (!modeClass)
         return {false, "the plug-in is not loaded: no recent-calls mode"};
     auto mode = msgSend<RefPtr<NSObject>>(
-        msgSend<RefPtr<NSObject>>(modeClass, "alloc"), "initWithObserverFeed:", NSUInteger(2));
-    auto bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController");
-    msgSend<RefPtr<NSObject>>(mode, "view");
-    auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(bulletins, "tableView"));
+        msgSend<RefPtr<NSObject>>(modeClass, "alloc"_sel), "initWithObserverFeed:"_sel, NSUInteger(2));
+    auto bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController"_sel);
+    msgSend<RefPtr<NSObject>>(mode, "view"_sel);
+    auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(bulletins, "tableView"_sel));
     if (!table)
         return {false, "the recent-calls mode has no table"};
     CGRect screen = UIScreen::mainScreen()->bounds();

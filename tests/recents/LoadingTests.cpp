@@ -94,11 +94,11 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
         {"nil never matches", {nullptr}, {{nullptr}}, {"nil", "nil"}},
     };
     addHistory(std::vector<Call>(4, {"100", CallDirection::Outgoing}));
-    auto manager
-        = msgSend<RefPtr<CHManager>>(msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+    auto manager = msgSend<RefPtr<CHManager>>(
+        msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto records = msgSend<RefPtr<NSArray>>(manager, "recentCalls");
+        auto records = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         NSArray::Objects run;
         for (size_t i = 0; i <= c.later.size(); ++i) {
             auto record = records->objectAs<CHRecentCall>(i);
@@ -125,13 +125,13 @@ TEST_F(RecentCallsTest, TheTableShowsOneCellPerRowWithItsRecord)
         auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(row, 0).get());
         ASSERT_TRUE(cell);
         EXPECT_STREQ(object_getClassName(cell.get()), "TLVelmoraTableViewCell");
-        auto record = msgSend<RefPtr<CHRecentCall>>(cell, "recentCall");
+        auto record = msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->uniqueId()->utf8(), ids[row]);
         EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::create(row, 0).get()).size.height, 56);
     }
     EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 44);
-    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"));
+    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"_sel));
 }
 
 TEST_F(RecentCallsTest, ANewCallReloadsOnALaterTurnAndAnUnchangedHistoryDoesNot)
@@ -139,7 +139,7 @@ TEST_F(RecentCallsTest, ANewCallReloadsOnALaterTurnAndAnUnchangedHistoryDoesNot)
     addHistory({{"100", CallDirection::Incoming}});
     showScreen();
     auto first = velmora::recents::state().allCalls->firstObject();
-    msgSend(bulletins, "refreshRecentCallsIfRequired");
+    msgSend(bulletins, "refreshRecentCallsIfRequired"_sel);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(velmora::recents::state().allCalls->firstObject(), first) << "same newest call: no reload";
 

@@ -76,12 +76,12 @@ protected:
     void showScreen()
     {
         auto allocated
-            = msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc");
-        mode = msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:", NSUInteger(2));
+            = msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"_sel);
+        mode = msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:"_sel, NSUInteger(2));
         ASSERT_TRUE(mode);
-        bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController");
-        msgSend<RefPtr<NSObject>>(mode, "view");
-        table = msgSend<RefPtr<UITableView>>(bulletins, "tableView");
+        bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController"_sel);
+        msgSend<RefPtr<NSObject>>(mode, "view"_sel);
+        table = msgSend<RefPtr<UITableView>>(bulletins, "tableView"_sel);
         ASSERT_TRUE(table);
         table->setFrame(CGRectMake(0, 0, 320, 568));
         table->reloadData();
@@ -108,9 +108,9 @@ protected:
     std::vector<std::string> historyIds() const
     {
         auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
         std::vector<std::string> ids;
-        for (const auto& object : *msgSend<RefPtr<NSArray>>(manager, "recentCalls"))
+        for (const auto& object : *msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel))
             ids.push_back(static_cast<CHRecentCall*>(object.get())->uniqueId()->utf8());
         return ids;
     }

@@ -61,11 +61,11 @@ protected:
 
     RefPtr<UISegmentedControl> allMissed() const
     {
-        return msgSend<RefPtr<UISegmentedControl>>(sectionHeader(), "viewWithTag:", NSInteger(1));
+        return msgSend<RefPtr<UISegmentedControl>>(sectionHeader(), "viewWithTag:"_sel, NSInteger(1));
     }
     RefPtr<UIButton> cancelButton() const
     {
-        return msgSend<RefPtr<UIButton>>(sectionHeader(), "viewWithTag:", NSInteger(4));
+        return msgSend<RefPtr<UIButton>>(sectionHeader(), "viewWithTag:"_sel, NSInteger(4));
     }
     RefPtr<UIButton> clearButton() const
     {
@@ -92,7 +92,7 @@ TEST_F(RecentCallsTableTest, TheHeaderCarriesAllMissedAndAHiddenCancelButton)
     showScreen();
     auto header = sectionHeader();
     ASSERT_TRUE(header);
-    EXPECT_EQ(msgSend<NSInteger>(header, "tag"), 4532);
+    EXPECT_EQ(msgSend<NSInteger>(header, "tag"_sel), 4532);
     auto control = allMissed();
     ASSERT_TRUE(control);
     EXPECT_EQ(control->numberOfSegments(), 2u);
@@ -134,7 +134,7 @@ TEST_F(RecentCallsTableTest, MissedShowsTheMissedListAndEndsEditing)
     EXPECT_TRUE(cancelButton()->isHidden());
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
     auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(1, 0).get());
-    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall")->callerId()->utf8(), "300");
+    EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel)->callerId()->utf8(), "300");
     allMissed()->tapSegmentAtIndex(0);
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 }
@@ -314,8 +314,8 @@ TEST_F(RecentCallsTableTest, ACallBackURLCarriesTheWholeIdentifierAndNothingElse
         made.date = clockStart;
         callhistory::CallHistoryStore::open()->addCall(made);
         auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"), "init");
-        auto record = msgSend<RefPtr<NSArray>>(manager, "recentCalls")->objectAs<CHRecentCall>(0);
+            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
+        auto record = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel)->objectAs<CHRecentCall>(0);
         ASSERT_EQ(record->callerId()->utf8(), c.identifier);
         std::string string = velmora::recents::callBackURLString(record.get(), c.faceTimeEnabled);
         EXPECT_EQ(string, c.url);
@@ -354,33 +354,35 @@ TEST_F(RecentCallsTableTest, WithTheSystemOffEveryHookedMethodAnswersAsThePlatfo
     showScreen();
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(false);
     auto platformMode = msgSend<RefPtr<NSObject>>(
-        msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"),
-        "initWithObserverFeed:", NSUInteger(2));
-    auto platform = msgSend<RefPtr<NSObject>>(platformMode, "bulletinViewController");
-    auto platformTable = msgSend<RefPtr<UITableView>>(platform, "tableView");
+        msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel),
+        "initWithObserverFeed:"_sel, NSUInteger(2));
+    auto platform = msgSend<RefPtr<NSObject>>(platformMode, "bulletinViewController"_sel);
+    auto platformTable = msgSend<RefPtr<UITableView>>(platform, "tableView"_sel);
     auto path = NSIndexPath::create(0, 0);
     for (const auto& screen : {bulletins, platform}) {
-        SCOPED_TRACE(object_getClassName(msgSend<RefPtr<NSObject>>(screen, "delegate").get()));
-        auto t = msgSend<RefPtr<UITableView>>(screen, "tableView");
-        EXPECT_EQ(msgSend<NSInteger>(screen, "numberOfSectionsInTableView:", t),
-            msgSend<NSInteger>(platform, "numberOfSectionsInTableView:", platformTable));
-        EXPECT_EQ(msgSend<NSInteger>(screen, "tableView:numberOfRowsInSection:", t, NSInteger(0)),
-            msgSend<NSInteger>(platform, "tableView:numberOfRowsInSection:", platformTable, NSInteger(0)));
-        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForRowAtIndexPath:", t, path),
-            msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:", platformTable, path));
-        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForHeaderInSection:", t, NSInteger(0)),
-            msgSend<CGFloat>(platform, "tableView:heightForHeaderInSection:", platformTable, NSInteger(0)));
-        EXPECT_EQ(msgSend<bool>(screen, "tableView:canEditRowAtIndexPath:", t, path),
-            msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:", platformTable, path));
-        EXPECT_EQ(msgSend<bool>(screen, "tableView:shouldHighlightRowAtIndexPath:", t, path),
-            msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:", platformTable, path));
-        EXPECT_EQ(msgSend<bool>(screen, "hasContent"), msgSend<bool>(platform, "hasContent"));
-        EXPECT_EQ(msgSend<double>(screen, "tableHeaderViewHeight"), 0.0);
+        SCOPED_TRACE(object_getClassName(msgSend<RefPtr<NSObject>>(screen, "delegate"_sel).get()));
+        auto t = msgSend<RefPtr<UITableView>>(screen, "tableView"_sel);
+        EXPECT_EQ(msgSend<NSInteger>(screen, "numberOfSectionsInTableView:"_sel, t),
+            msgSend<NSInteger>(platform, "numberOfSectionsInTableView:"_sel, platformTable));
+        EXPECT_EQ(msgSend<NSInteger>(screen, "tableView:numberOfRowsInSection:"_sel, t, NSInteger(0)),
+            msgSend<NSInteger>(
+                platform, "tableView:numberOfRowsInSection:"_sel, platformTable, NSInteger(0)));
+        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForRowAtIndexPath:"_sel, t, path),
+            msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:"_sel, platformTable, path));
+        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForHeaderInSection:"_sel, t, NSInteger(0)),
+            msgSend<CGFloat>(
+                platform, "tableView:heightForHeaderInSection:"_sel, platformTable, NSInteger(0)));
+        EXPECT_EQ(msgSend<bool>(screen, "tableView:canEditRowAtIndexPath:"_sel, t, path),
+            msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:"_sel, platformTable, path));
+        EXPECT_EQ(msgSend<bool>(screen, "tableView:shouldHighlightRowAtIndexPath:"_sel, t, path),
+            msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:"_sel, platformTable, path));
+        EXPECT_EQ(msgSend<bool>(screen, "hasContent"_sel), msgSend<bool>(platform, "hasContent"_sel));
+        EXPECT_EQ(msgSend<double>(screen, "tableHeaderViewHeight"_sel), 0.0);
     }
     auto header
-        = msgSend<RefPtr<NSObject>>(bulletins, "tableView:viewForHeaderInSection:", table, NSInteger(0));
-    EXPECT_NE(msgSend<NSInteger>(header, "tag"), 4532) << "no recent-calls header";
-    msgSend(bulletins, "deleteCall:", velmora::recents::state().allCalls->objectAtIndex(0));
+        = msgSend<RefPtr<NSObject>>(bulletins, "tableView:viewForHeaderInSection:"_sel, table, NSInteger(0));
+    EXPECT_NE(msgSend<NSInteger>(header, "tag"_sel), 4532) << "no recent-calls header";
+    msgSend(bulletins, "deleteCall:"_sel, velmora::recents::state().allCalls->objectAtIndex(0));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(s_deletionsOffMain + s_deletionsOnMain, 0) << "nothing leaves the history";
 }
