@@ -208,7 +208,7 @@ TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndI
     call.date = clockStart;
     call.duration = 30;
     callhistory::CallHistoryStore::open()->addCall(call);
-    msgSend(bulletins, "velmoraViewWillBeginAppearing");
+    msgSend(bulletins, "velmoraViewWillBeginAppearing"_sel);
     // A phone's screen outside the favourites row's container: 568 points less the centre's chrome.
     EXPECT_EQ(table->frame().size.height, 568 - 94.5);
     RunLoop::main().runUntilIdle();
@@ -218,8 +218,8 @@ TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndI
     startEditing();
     table->setContentInset(UIEdgeInsetsMake(20, 0, 0, 0));
     for (bool appearing : {true, false}) {
-        msgSend(bulletins, "beginAppearanceTransition:animated:", appearing, false);
-        msgSend(bulletins, "endAppearanceTransition");
+        msgSend(bulletins, "beginAppearanceTransition:animated:"_sel, appearing, false);
+        msgSend(bulletins, "endAppearanceTransition"_sel);
         table->layoutIfNeeded(); // the screen is drawn while it is shown
     }
     EXPECT_FALSE(table->isEditing());
