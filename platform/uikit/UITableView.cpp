@@ -170,21 +170,36 @@ void UITableView::registerClassForHeaderFooterViewReuseIdentifier(Class cls, NSO
         m_headerClasses.erase(name);
 }
 
+namespace {
+
+// The last view put back under an identifier, made ready for its next use; nil when none waits.
+template <typename View> RefPtr<View> takeReusable(std::vector<RefPtr<View>>& pool)
+{
+    if (pool.empty())
+        return nullptr;
+    auto view = std::move(pool.back());
+    pool.pop_back();
+    msgSend(view, "prepareForReuse"_sel);
+    return view;
+}
+
+// A fresh, uninitialised instance of the class registered for the identifier; nil when none is.
+template <typename Classes>
+RefPtr<NSObject> allocateRegistered(const Classes& classes, const std::string& name)
+{
+    auto registered = classes.find(name);
+    return registered == classes.end() ? nullptr : msgSend<RefPtr<NSObject>>(registered->second, "alloc"_sel);
+}
+
+} // namespace
+
 RefPtr<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(NSObject* identifier)
 {
     rt::assertIsMainThread();
     std::string name = identifierOf(identifier);
-    auto& pool = m_reusableCells[name];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        msgSend(cell, "prepareForReuse"_sel);
+    if (auto cell = takeReusable(m_reusableCells[name]))
         return cell;
-    }
-    auto registered = m_cellClasses.find(name);
-    if (registered == m_cellClasses.end())
-        return nullptr;
-    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc"_sel);
+    auto allocated = allocateRegistered(m_cellClasses, name);
     return dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
         allocated, "initWithStyle:reuseIdentifier:"_sel, NSInteger(UITableViewCellStyleDefault), identifier));
 }
@@ -204,17 +219,9 @@ RefPtr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterView
 {
     rt::assertIsMainThread();
     std::string name = identifierOf(identifier);
-    auto& pool = m_reusableHeaders[name];
-    if (!pool.empty()) {
-        auto header = std::move(pool.back());
-        pool.pop_back();
-        msgSend(header, "prepareForReuse"_sel);
+    if (auto header = takeReusable(m_reusableHeaders[name]))
         return header;
-    }
-    auto registered = m_headerClasses.find(name);
-    if (registered == m_headerClasses.end())
-        return nullptr;
-    auto allocated = msgSend<RefPtr<NSObject>>(registered->second, "alloc"_sel);
+    auto allocated = allocateRegistered(m_headerClasses, name);
     return dynamicDowncast<UITableViewHeaderFooterView>(
         msgSend<RefPtr<NSObject>>(allocated, "initWithReuseIdentifier:"_sel, identifier));
 }
