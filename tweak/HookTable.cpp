@@ -2,6 +2,8 @@
 
 #include <substrate/Substrate.h>
 
+#include "NotificationCenterMode.h"
+
 #include "RecentCallsModeController.h"
 #include "RecentCallsTable.h"
 
@@ -70,6 +72,16 @@ namespace {
 
 constexpr const char* modeController = "SBNotificationsVelmoraViewController";
 constexpr const char* bulletins = "SBBulletinViewController";
+constexpr const char* header = "SBNotificationCenterHeaderView";
+constexpr const char* center = "SBNotificationCenterViewController";
+constexpr const char* modes = "SBModeViewController";
+constexpr const char* centerController = "SBNotificationCenterController";
+
+template <int N, typename R, typename... A> HookRow guarded(const char* selector)
+{
+    using Guard = nc::GuardedUpdate<N, R, A...>;
+    return hook(bulletins, selector, &Guard::hooked, &Guard::previous);
+}
 
 using namespace recents;
 
@@ -116,6 +128,47 @@ std::span<const HookRow> rows()
         hook(bulletins, "tableView:canEditRowAtIndexPath:", &canEditRow, &previousCanEditRow),
         hook(bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", &commitEditingStyle,
             &previousCommitEditingStyle),
+        // The bulletin feed's updates, dropped on the recent-calls screen.
+        guarded<1, void, id, id>("insertSection:beforeSection:"),
+        guarded<2, void, id, id>("moveSection:beforeSection:"),
+        guarded<3, void, id>("removeSection:"),
+        guarded<4, void, id, id>("replaceWithSection:section:"),
+        guarded<5, void, id>("reloadSections:"),
+        guarded<6, void, id, id>("reloadBulletins:inSection:"),
+        guarded<7, void, id, id, id>("replaceWithBulletin:bulletin:inSection:"),
+        guarded<8, void, id, id, id, id>("moveBulletin:inSection:beforeBulletin:inSection:"),
+        guarded<9, void, id, id>("removeBulletin:inSection:"),
+        guarded<10, void, id, id>("addBulletin:inSection:"),
+        guarded<11, void, id, id, id>("insertBulletin:beforeBulletin:inSection:"),
+        guarded<12, bool, nc::BulletinOperation>("_performReplacementOperation:"),
+        guarded<13, bool, nc::BulletinOperation>("_performMoveOperation:"),
+        guarded<14, bool, nc::BulletinOperation>("_performRemovalOperation:"),
+        guarded<15, bool, nc::BulletinOperation>("_performInsertionOperation:"),
+        guarded<16, bool, id, id, id, bool>("_replaceWithBulletin:bulletin:inSection:dryRun:"),
+        guarded<17, bool, id, id, NSUInteger, id, bool>(
+            "_moveBulletin:fromSection:toIndex:inSection:dryRun:"),
+        guarded<18, bool, id, id, bool>("_removeBulletin:fromSection:dryRun:"),
+        guarded<19, bool, id, NSUInteger, id, bool>("_insertBulletin:atIndex:inSection:dryRun:"),
+        guarded<20, bool, id>("removeChildBulletinIfPossible:"),
+        guarded<21, bool, id>("addChildBulletinIfPossible:"),
+        guarded<22, bool, id, id, bool>("_replaceWithSection:section:dryRun:"),
+        guarded<23, bool, id, NSUInteger, bool>("_moveSection:toIndex:dryRun:"),
+        guarded<24, bool, id, NSUInteger, bool>("_insertSection:atIndex:dryRun:"),
+        guarded<25, bool, id, bool>("_removeSection:dryRun:"),
+        // The section header's clear button.
+        hook(header, "buttonAction:", &nc::headerButtonAction, &nc::previousButtonAction),
+        // The centre: the mode made, offered and selected again.
+        added(center, "_velmoraViewControllerCreateIfNecessary:", "@@:@i",
+            &nc::velmoraViewControllerCreateIfNecessary),
+        hook(center, "loadView", &nc::centerLoadView, &nc::previousCenterLoadView),
+        hook(center, "viewWillAppear:", &nc::centerViewWillAppear, &nc::previousCenterViewWillAppear),
+        added(center, "viewWillDisappear:", "v@:@i", &nc::centerViewWillDisappear),
+        hook(modes, "_setSelectedSegmentIndex:", &nc::setSelectedSegmentIndex,
+            &nc::previousSetSelectedSegmentIndex),
+        hook(modes, "selectedViewController", &nc::selectedViewController,
+            &nc::previousSelectedViewController),
+        hook(centerController, "_cleanupAfterTransition:", &nc::cleanupAfterTransition,
+            &nc::previousCleanupAfterTransition),
     };
     return s_rows;
 }

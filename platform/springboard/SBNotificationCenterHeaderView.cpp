@@ -6,6 +6,8 @@
 #include <uikit/UIFont.h>
 #include <uikit/UIViewAnimation.h>
 
+#include "SBNotificationsClearButton.h"
+
 VM_DEFINE_CLASS(SBNotificationCenterHeaderView)
 
 void SBNotificationCenterHeaderView::registerClass(rt::ClassBuilder<SBNotificationCenterHeaderView>& b)
@@ -89,7 +91,7 @@ void SBNotificationCenterHeaderView::setHasClearButton(bool has)
         return;
     }
     m_clearButton = msgSend<RefPtr<UIButton>>(
-        UIButton::classObject(), "buttonWithType:"_sel, NSInteger(UIButtonTypeCustom));
+        SBNotificationsClearButton::classObject(), "buttonWithType:"_sel, NSInteger(UIButtonTypeCustom));
     msgSend(m_clearButton, "setBackgroundColor:"_sel, UIColor::create(1, 1, 1, 0.25).get());
     msgSend(
         msgSend<RefPtr<CALayer>>(m_clearButton, "layer"_sel), "setCornerRadius:"_sel, restingButtonWidth / 2);
@@ -123,6 +125,8 @@ void SBNotificationCenterHeaderView::showState(NSInteger state)
     m_clearButtonState = state;
     if (!m_clearButton)
         return;
+    if (auto* button = dynamic_cast<SBNotificationsClearButton*>(m_clearButton.get()))
+        button->setClearButtonState(state);
     msgSend(m_clearButton, "setTitle:forState:"_sel,
         NSString::create(state == ClearButtonShowingClear ? clearTitle : restingTitle).get(),
         NSUInteger(UIControlStateNormal));

@@ -5,6 +5,8 @@
 #include <foundation/NSString.h>
 #include <uikit/UIScreen.h>
 
+#include "SBBulletinFeed.h"
+
 VM_DEFINE_CLASS(SBNotificationsModeViewController)
 
 void SBNotificationsModeViewController::registerClass(rt::ClassBuilder<SBNotificationsModeViewController>& b)
@@ -32,6 +34,8 @@ RefPtr<NSObject> SBNotificationsModeViewController::initWithObserverFeed(NSUInte
         msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:"_sel, NSInteger(UITableViewStylePlain)));
     msgSend(m_bulletinViewController, "setDelegate:"_sel, static_cast<NSObject*>(this));
     msgSend(this, "setTitle:"_sel, NSString::create("Notifications").get());
+    msgSend(SBBulletinFeed::sharedInstance(), "addObserver:forFeed:"_sel,
+        static_cast<NSObject*>(m_bulletinViewController.get()), feed);
     return self;
 }
 

@@ -19,7 +19,19 @@ void UIApplication::registerClass(rt::ClassBuilder<UIApplication>& b)
 
 RefPtr<UIApplication> UIApplication::sharedApplication(Class)
 {
-    static UIApplication* shared = make<UIApplication>().leakRef();
+    // Made from the process's principal class: SpringBoard in the home screen,
+    // the only process that loads that class's library; UIApplication elsewhere.
+    static UIApplication* shared = [] {
+        Class principal = objc_getClass("SpringBoard");
+        for (Class cls = principal; cls; cls = class_getSuperclass(cls)) {
+            if (cls != classObject())
+                continue;
+            auto made = dynamicDowncast<UIApplication>(class_createInstance(principal, 0));
+            if (made)
+                return made.leakRef();
+        }
+        return make<UIApplication>().leakRef();
+    }();
     return shared;
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include <runtime/Log.h>
+#include <runtime/MessageSend.h>
 #include <system/InstalledApplications.h>
 
 #include "DemoDevice.h"
@@ -89,6 +90,25 @@ static bool loadSpringBoardClasses()
     return handle;
 }
 
+// The home screen makes its Notification Center at boot, with its view, so
+// that a plug-in's mode is ready before the first pull; the centre ends with
+// the process.
+static void startNotificationCenter()
+{
+    Class centerClass = objc_getClass("SBNotificationCenterController");
+    if (!centerClass)
+        return;
+    auto center = msgSend<RefPtr<NSObject>>(centerClass, "sharedInstance"_sel);
+    msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(center, "viewController"_sel), "view"_sel);
+}
+
+Host::~Host()
+{
+    if (Class centerClass = objc_getClass("SBNotificationCenterController");
+        centerClass && m_kind == HostKind::SpringBoard)
+        msgSend(centerClass, "_resetSharedInstance"_sel);
+}
+
 std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
 {
     std::error_code fileError;
@@ -130,6 +150,8 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     if (springBoard)
         loadSpringBoardClasses();
     host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
+    if (springBoard)
+        startNotificationCenter();
     return host;
 }
 

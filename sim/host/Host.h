@@ -40,6 +40,7 @@ class Host {
 public:
     // Nil, with the reason in *error, when the device root cannot be laid out.
     [[nodiscard]] static std::unique_ptr<Host> boot(const HostOptions&, std::string* error = nullptr);
+    ~Host();
 
     HostKind kind() const { return m_kind; }
     const std::string& bundleIdentifier() const { return m_bundleIdentifier; }

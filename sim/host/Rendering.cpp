@@ -3,8 +3,13 @@
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
 
+#include <foundation/NSDate.h>
+#include <foundation/NSDateFormatter.h>
+
 #include <algorithm>
 #include <uikit/UIColor.h>
+#include <uikit/UIFont.h>
+#include <uikit/UILabel.h>
 #include <uikit/UIScreen.h>
 #include <uikit/UITableView.h>
 #include <uikit/UIView.h>
@@ -97,6 +102,63 @@ Rendering renderRecentCallsList(const std::string& pngPath)
     screenView->addSubview(table.get());
     table->layoutIfNeeded();
     return finish(screenView.get(), pngPath);
+}
+
+namespace {
+
+RefPtr<UILabel> statusBarLabel(CGRect frame, const std::string& text, NSInteger alignment)
+{
+    auto label = makeView<UILabel>(frame);
+    msgSend(label, "setText:"_sel, NSString::create(text).get());
+    msgSend(label, "setFont:"_sel, UIFont::boldSystemFont(12).get());
+    msgSend(label, "setTextColor:"_sel, UIColor::whiteColor(nullptr).get());
+    msgSend(label, "setBackgroundColor:"_sel, UIColor::clearColor(nullptr).get());
+    msgSend(label, "setTextAlignment:"_sel, alignment);
+    label->setOpaque(false);
+    return label;
+}
+
+RefPtr<UIView> makeStatusBar(CGFloat width)
+{
+    auto bar = makeView(CGRectMake(0, 0, width, 20));
+    bar->setBackgroundColor(UIColor::create(0, 0, 0, 0.35).get());
+    bar->setOpaque(false);
+    auto formatter = NSDateFormatter::create();
+    formatter->setDateStyle(NSDateFormatterNoStyle);
+    formatter->setTimeStyle(NSDateFormatterShortStyle);
+    auto time = formatter->stringFromDate(NSDate::date().get());
+    bar->addSubview(statusBarLabel(CGRectMake(6, 0, 90, 20), "Velmora", NSTextAlignmentLeft).get());
+    bar->addSubview(
+        statusBarLabel(CGRectMake(0, 0, width, 20), time ? time->utf8() : "", NSTextAlignmentCenter).get());
+    bar->addSubview(statusBarLabel(CGRectMake(width - 96, 0, 90, 20), "100%", NSTextAlignmentRight).get());
+    return bar;
+}
+
+} // namespace
+
+Rendering renderScreen(const std::string& pngPath)
+{
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    auto root = makeView(screen);
+    root->setBackgroundColor(UIColor::create(0.13, 0.25, 0.33, 1).get());
+    RefPtr<UIView> centerWindow;
+    if (Class centerClass = objc_getClass("SBNotificationCenterController")) {
+        auto center = msgSend<RefPtr<NSObject>>(centerClass, "sharedInstance"_sel);
+        if (msgSend<bool>(center, "isVisible"_sel))
+            centerWindow = msgSend<RefPtr<UIView>>(center, "window"_sel);
+    }
+    // Lent to the picture for the time of drawing, then back where it was.
+    RefPtr<UIView> lentFrom = centerWindow ? centerWindow->superview() : nullptr;
+    if (centerWindow)
+        root->addSubview(centerWindow.get());
+    root->addSubview(makeStatusBar(screen.size.width).get());
+    Rendering rendering = finish(root.get(), pngPath);
+    if (centerWindow) {
+        centerWindow->removeFromSuperview();
+        if (lentFrom)
+            lentFrom->addSubview(centerWindow.get());
+    }
+    return rendering;
 }
 
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath)

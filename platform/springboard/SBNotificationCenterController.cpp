@@ -1,0 +1,119 @@
+#include "SBNotificationCenterController.h"
+
+#include <runtime/MainThread.h>
+
+#include <uikit/UIScreen.h>
+#include <uikit/UIViewAnimation.h>
+
+#include "SBBulletinFeed.h"
+
+VM_DEFINE_CLASS(SBNotificationCenterController)
+
+void SBNotificationCenterController::registerClass(rt::ClassBuilder<SBNotificationCenterController>& b)
+{
+    using C = SBNotificationCenterController;
+    b.classMethod<&C::sharedInstance>("sharedInstance");
+    b.classMethod<&C::resetSharedInstance>("_resetSharedInstance");
+    b.method<&C::viewController>("viewController");
+    b.method<&C::window>("window");
+    b.method<&C::isVisible>("isVisible");
+    b.method<&C::isTransitioning>("isPresentingOrDismissing");
+    b.method<&C::presentAnimatedCompletion>("presentAnimated:completion:");
+    b.method<&C::dismissAnimatedCompletion>("dismissAnimated:completion:");
+    b.method<&C::cleanupAfterTransition>("_cleanupAfterTransition:");
+    b.ivar<&C::m_viewController>("_viewController");
+}
+
+namespace {
+
+RefPtr<SBNotificationCenterController>& sharedSlot()
+{
+    static RefPtr<SBNotificationCenterController> shared;
+    return shared;
+}
+
+} // namespace
+
+RefPtr<SBNotificationCenterController> SBNotificationCenterController::sharedInstance(Class)
+{
+    rt::assertIsMainThread();
+    auto& shared = sharedSlot();
+    if (!shared)
+        shared = make<SBNotificationCenterController>();
+    return shared;
+}
+
+void SBNotificationCenterController::resetSharedInstance()
+{
+    sharedSlot() = nullptr;
+    SBBulletinFeed::sharedInstance()->reset();
+}
+
+SBNotificationCenterController::SBNotificationCenterController()
+{
+    m_viewController = dynamicDowncast<SBNotificationCenterViewController>(msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(SBNotificationCenterViewController::classObject(), "alloc"_sel),
+        "init"_sel));
+    m_window = makeView(UIScreen::mainScreen()->bounds());
+    m_window->setOpaque(false);
+}
+
+void SBNotificationCenterController::slide(bool down, bool animated, Completion done)
+{
+    auto view = m_viewController->view();
+    CGRect frame = view->frame();
+    frame.origin.y = down ? 0 : -frame.size.height;
+    RefPtr<UIView> moved = view;
+    UIViewAnimate(
+        animated ? transitionDuration : 0, [moved, frame] { msgSend(moved, "setFrame:"_sel, frame); },
+        [done = std::move(done)](bool) { done(); });
+}
+
+void SBNotificationCenterController::presentAnimatedCompletion(bool animated, Completion completion)
+{
+    rt::assertIsMainThread();
+    if (m_visible || m_transitioning || !m_viewController)
+        return;
+    m_visible = true;
+    m_transitioning = true;
+    auto view = msgSend<RefPtr<UIView>>(m_viewController, "view"_sel);
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    msgSend(view, "setFrame:"_sel, CGRectMake(0, -screen.size.height, screen.size.width, screen.size.height));
+    msgSend(m_window, "setFrame:"_sel, screen);
+    msgSend(m_window, "addSubview:"_sel, view.get());
+    msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, true, animated);
+    RefPtr<SBNotificationCenterController> protect = this;
+    slide(true, animated, [protect, completion] {
+        msgSend(protect->m_viewController, "endAppearanceTransition"_sel);
+        msgSend(protect, "_cleanupAfterTransition:"_sel, true);
+        if (completion)
+            completion();
+    });
+}
+
+void SBNotificationCenterController::dismissAnimatedCompletion(bool animated, Completion completion)
+{
+    rt::assertIsMainThread();
+    if (!m_visible || m_transitioning)
+        return;
+    m_transitioning = true;
+    msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, false, animated);
+    RefPtr<SBNotificationCenterController> protect = this;
+    slide(false, animated, [protect, completion] {
+        msgSend(protect->m_viewController, "endAppearanceTransition"_sel);
+        msgSend(protect, "_cleanupAfterTransition:"_sel, false);
+        if (completion)
+            completion();
+    });
+}
+
+void SBNotificationCenterController::cleanupAfterTransition(bool presented)
+{
+    rt::assertIsMainThread();
+    m_transitioning = false;
+    if (presented)
+        return;
+    m_visible = false;
+    if (m_viewController->isViewLoaded())
+        msgSend(m_viewController->view(), "removeFromSuperview"_sel);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The home screen's application object, and how to drive its Notification
+// Center from outside (the simulator's commands, tests). Everything below runs
+// on the main thread and finishes on the main run loop: drive it with
+// RunLoop::main().runUntilIdle() or advanceClock().
+//
+//   present     [[SBNotificationCenterController sharedInstance] presentAnimated:YES completion:nil]
+//               (a pull down from the top, 0.4 s on the clock; NO: the next turn)
+//   shown?      [... isVisible]; the centre's view controller: [... viewController]
+//   modes       the view controller's _modeController ivar (an SBModeViewController):
+//               viewControllers, selectedViewController, each mode's title
+//   select      a tap on a segment: [modeController _setSelectedSegmentIndex:(int)index]
+//               (an int, as the platform declares it), or setSelectedViewController:animated:
+//   bulletin    [[SBBulletinFeed sharedInstance] publishText:@"..."] (or publishBulletin:inSection:,
+//               withdrawBulletin:); every mode observing the feed is updated
+//   dismiss     [... dismissAnimated:YES completion:nil]
+//   lock        [[SpringBoard sharedApplication] setLocked:YES]; isLocked
+//   draw        the window holding the centre: [SBNotificationCenterController window]
+//
+// The application object is SpringBoard in this process, so every openURL:
+// sent to the shared application goes through
+// _openURLCore:display:animating:sender:activationSettings:withResult:, which
+// opens it (records it and asks the host's URL handler).
+
+#include <uikit/UIApplication.h>
+
+#include <atomic>
+#include <functional>
+
+class SpringBoard : public UIApplication {
+    VM_DECLARE_CLASS(SpringBoard, UIApplication)
+public:
+    using OpenURLResult = std::function<void(bool opened)>;
+
+    // The shared application as SpringBoard; nil in a process that is not the home screen.
+    static RefPtr<SpringBoard> shared();
+
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+
+    bool openURLThroughCore(NSObject* url);
+    void openURLCore(NSObject* url, NSObject* display, bool animating, NSObject* sender,
+        NSObject* activationSettings, OpenURLResult);
+
+protected:
+    SpringBoard() = default;
+
+private:
+    std::atomic<bool> m_locked {false};
+};

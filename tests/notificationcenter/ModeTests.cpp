@@ -1,0 +1,162 @@
+// The recent-calls mode in the centre: made once and offered at each
+// appearance, left out when disabled or locked without the lock-screen
+// switch, selected again after a dismissal, hidden from the selected-mode
+// question, and its lists freed once the centre has gone.
+
+#include "NotificationCenterFixture.h"
+
+namespace {
+
+using Modes = std::vector<std::string>;
+
+TEST_F(NotificationCenterTest, TheModeIsMadeOnceOnTheFeedOfNotificationsAndOfferedAtEveryAppearance)
+{
+    addHistory({{"100"}});
+    pull();
+    auto made = recentCallsMode();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(msgSend<NSUInteger>(made, "observerFeed"_sel), 2u);
+    EXPECT_EQ(modeClasses(), (Modes {today, notifications, recentCalls}));
+    dismiss();
+    pull();
+    EXPECT_EQ(recentCallsMode(), made) << "a second appearance reuses the controller";
+    EXPECT_EQ(modeClasses(), (Modes {today, notifications, recentCalls}));
+    auto titles = modeController()->segmentedControl();
+    ASSERT_EQ(titles->numberOfSegments(), 3u);
+    EXPECT_EQ(
+        titles->titleForSegmentAtIndex(2)->utf8(), msgSend<RefPtr<NSString>>(made, "title"_sel)->utf8());
+}
+
+TEST_F(NotificationCenterTest, DisabledTheModeIsNeitherMadeNorOfferedAndAnEarlierOneIsReleased)
+{
+    pull();
+    WeakPtr<NSObject> earlier = recentCallsMode().get();
+    ASSERT_TRUE(earlier.get());
+    dismiss();
+    settings()->setIsVelmoraEnabled(false);
+    pull();
+    EXPECT_FALSE(recentCallsMode());
+    EXPECT_EQ(modeClasses(), (Modes {today, notifications}));
+    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
+        center->viewController(), "_velmoraViewControllerCreateIfNecessary:"_sel, 1));
+    dismiss();
+    settings()->setIsVelmoraEnabled(true);
+    pull();
+    ASSERT_TRUE(recentCallsMode());
+    EXPECT_NE(recentCallsMode().get(), earlier.get()) << "switched on again, a fresh controller";
+}
+
+TEST_F(NotificationCenterTest, OnALockedDeviceTheModeIsOfferedOnlyWithTheLockScreenSwitchOn)
+{
+    struct Case {
+        bool locked;
+        bool lockScreenSwitch;
+        Modes offered;
+    };
+    const Case cases[] = {
+        {false, false, {today, notifications, recentCalls}},
+        {true, false, {today, notifications}},
+        {true, true, {today, notifications, recentCalls}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "locked " << c.locked << ", switch " << c.lockScreenSwitch);
+        SpringBoard::shared()->setLocked(c.locked);
+        settings()->setIsVelmoraOnLockScreen(c.lockScreenSwitch);
+        pull();
+        EXPECT_TRUE(recentCallsMode()) << "made at load, whatever the lock";
+        EXPECT_EQ(modeClasses(), c.offered);
+        dismiss();
+    }
+}
+
+TEST_F(NotificationCenterTest, LockedWithTheSwitchOffTheHistoryIsNeverShownWhateverAnEarlierAppearanceLeft)
+{
+    addHistory({{"100"}, {"200"}});
+    pull();
+    tapSegment(recentCalls);
+    ASSERT_EQ(shownModeClass(), recentCalls);
+    dismiss();
+    SpringBoard::shared()->setLocked(true);
+    pull();
+    EXPECT_EQ(modeClasses(), (Modes {today, notifications}));
+    EXPECT_NE(shownModeClass(), recentCalls);
+    auto page = msgSend<RefPtr<UIView>>(recentCallsMode(), "view"_sel);
+    EXPECT_FALSE(page->isDescendantOfView(center->window().get())) << "the list is not on screen at all";
+    EXPECT_FALSE(velmora::recents::state().allCalls) << "nor loaded";
+}
+
+TEST_F(NotificationCenterTest, LeftOnTheRecentCallsModeTheCentreComesBackOnItOtherwiseThePlatformChooses)
+{
+    pull();
+    EXPECT_EQ(shownModeClass(), today) << "the platform's first mode";
+    tapSegment(recentCalls);
+    dismiss();
+    EXPECT_TRUE(velmora::nc::modeState().reselectOnAppear);
+    pull();
+    EXPECT_EQ(shownModeClass(), recentCalls);
+    tapSegment(notifications);
+    dismiss();
+    EXPECT_FALSE(velmora::nc::modeState().reselectOnAppear);
+    pull();
+    EXPECT_EQ(shownModeClass(), notifications) << "no selection forced";
+}
+
+TEST_F(NotificationCenterTest, TheSelectedModeAnswerIsThePlatformModeBeforeTheRecentCallsModeAmongThreeOrMore)
+{
+    pull();
+    auto modes = modeController();
+    auto platformModes = modes->viewControllers();
+    RefPtr<NSObject> first = platformModes->objectAtIndex(0), second = platformModes->objectAtIndex(1);
+    struct Case {
+        const char* name;
+        std::vector<RefPtr<NSObject>> list;
+        int selected;
+        RefPtr<NSObject> answer;
+    };
+    const Case cases[] = {
+        {"three, recent calls selected", {first, second, recentCallsMode()}, 2, second},
+        {"two, recent calls selected", {first, recentCallsMode()}, 1, recentCallsMode()},
+        {"three, first selected", {first, second, recentCallsMode()}, 0, first},
+        {"recent calls first", {recentCallsMode(), first}, 0, recentCallsMode()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        msgSend(modes, "setViewControllers:"_sel,
+            NSArray::create(NSArray::Objects(c.list.begin(), c.list.end())));
+        msgSend(modes, "_setSelectedSegmentIndex:"_sel, c.selected);
+        EXPECT_EQ(velmora::nc::modeState().lastSelectedIndex, c.selected);
+        EXPECT_EQ(msgSend<RefPtr<NSObject>>(modes, "selectedViewController"_sel), c.answer);
+    }
+    msgSend(modes, "_setSelectedSegmentIndex:"_sel, -1);
+    EXPECT_EQ(velmora::nc::modeState().lastSelectedIndex, -1) << "an index out of the list is still kept";
+    EXPECT_EQ(
+        msgSend<RefPtr<NSObject>>(modes, "selectedViewController"_sel), modes->selectedViewController());
+}
+
+TEST_F(NotificationCenterTest, DismissalFreesTheListsAndTheNextAppearanceOfTheModeReloadsThem)
+{
+    addHistory({{"100"}, {"200"}});
+    pull();
+    tapSegment(recentCalls);
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
+    dismiss();
+    EXPECT_FALSE(velmora::recents::state().allCalls);
+    EXPECT_FALSE(velmora::recents::state().missedCalls);
+    addHistory({{"300"}});
+    pull();
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"300:1", "100:1", "200:1"}));
+    auto table = msgSend<RefPtr<UITableView>>(
+        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+}
+
+TEST_F(NotificationCenterTest, APresentationThatEndsShownFreesNothing)
+{
+    addHistory({{"100"}});
+    pull();
+    tapSegment(recentCalls);
+    msgSend(center, "_cleanupAfterTransition:"_sel, true);
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1"}));
+}
+
+} // namespace
