@@ -90,16 +90,13 @@ static bool loadSpringBoardClasses()
     return handle;
 }
 
-// The home screen makes its Notification Center at boot, with its view, so
-// that a plug-in's mode is ready before the first pull; the centre ends with
-// the process.
+// The home screen makes its Notification Center at boot; its view, and a
+// plug-in's mode with it, comes at the first pull. The centre ends with the
+// process.
 static void startNotificationCenter()
 {
-    Class centerClass = objc_getClass("SBNotificationCenterController");
-    if (!centerClass)
-        return;
-    auto center = msgSend<RefPtr<NSObject>>(centerClass, "sharedInstance"_sel);
-    msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(center, "viewController"_sel), "view"_sel);
+    if (Class centerClass = objc_getClass("SBNotificationCenterController"))
+        msgSend<RefPtr<NSObject>>(centerClass, "sharedInstance"_sel);
 }
 
 Host::~Host()
