@@ -5,6 +5,10 @@
 
 #include "NotificationCenterFixture.h"
 
+#include <fstream>
+
+#include "Rendering.h"
+
 namespace {
 
 using Modes = std::vector<std::string>;
@@ -157,6 +161,64 @@ TEST_F(NotificationCenterTest, APresentationThatEndsShownFreesNothing)
     tapSegment(recentCalls);
     msgSend(center, "_cleanupAfterTransition:"_sel, true);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1"}));
+}
+
+} // namespace
+
+namespace {
+
+RefPtr<UIView> ancestorOf(RefPtr<UIView> view, int generations)
+{
+    for (int i = 0; i < generations && view; ++i)
+        view = view->superview();
+    return view;
+}
+
+TEST_F(NotificationCenterTest, TheListIsSizedAgainstTheCentresContentViewUnderTheStatusBar)
+{
+    addHistory({{"100"}});
+    pull();
+    tapSegment(recentCalls);
+    auto table = msgSend<RefPtr<UIView>>(
+        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
+    auto content = center->viewController()->contentView();
+    ASSERT_EQ(ancestorOf(table, 4), content);
+    EXPECT_EQ(table->frame().size.height, 568 - 94.5);
+    CGRect page = table->superview()->bounds();
+    EXPECT_EQ(table->frame().size.height, page.size.height) << "the list ends where the grabber starts";
+
+    // A centre whose content starts lower takes the difference off the list.
+    tapSegment(notifications);
+    content->setFrame(CGRectMake(0, 60, 320, 568 - 20));
+    CGFloat before = table->frame().size.height;
+    tapSegment(recentCalls);
+    EXPECT_EQ(table->frame().size.height, before - 40);
+}
+
+TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCentreAndTheList)
+{
+    addHistory({{"100"}, {"200"}});
+    pull();
+    tapSegment(recentCalls);
+    std::string path = (m_root / "screen.png").string();
+    sim::Rendering rendering = sim::renderScreen(path);
+    ASSERT_TRUE(rendering.written) << rendering.dump;
+    std::ifstream png(path, std::ios::binary);
+    unsigned char header[24] {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto bigEndian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(bigEndian(16), 640);
+    EXPECT_EQ(bigEndian(20), 1136);
+    for (const char* shown :
+        {"SBNotificationCenterHeaderView", "TLVelmoraTableViewCell", "UISegmentedControl"})
+        EXPECT_NE(rendering.dump.find(shown), std::string::npos) << shown;
+    EXPECT_EQ(center->window()->superview(), nullptr) << "the window is given back after drawing";
+
+    dismiss();
+    rendering = sim::renderScreen(path);
+    EXPECT_EQ(rendering.dump.find("TLVelmoraTableViewCell"), std::string::npos) << "the home screen alone";
 }
 
 } // namespace
