@@ -1,0 +1,90 @@
+// The Notification Center pulled down onto the recent-calls mode with 2,500
+// calls in the history: the platform's presentation, the plug-in's load and
+// merge of the whole history (the lists were freed at the last dismissal),
+// the table's reload and layout, and the first frame of the centre drawn at
+// the device's scale; beside it, the bare SQLite scan of the same rows.
+
+#include <benchmark/benchmark.h>
+
+#include <foundation/DeviceRoot.h>
+#include <foundation/RunLoop.h>
+#include <springboard/SBNotificationCenterController.h>
+#include <uikit/UIImage.h>
+#include <uikit/UIViewRendering.h>
+
+#include <TLVelmoraSettings.h>
+
+#include "BenchDevice.h"
+#include "CallHistoryDevice.h"
+#include "HookTable.h"
+#include "RecentCallsList.h"
+#include "SystemResources.h"
+
+namespace {
+
+constexpr int64_t calls = 2500;
+
+RefPtr<SBNotificationCenterController> preparedCentre()
+{
+    static RefPtr<SBNotificationCenterController> centre = [] {
+        prepareBenchDevice();
+        std::string root = deviceWithCalls(calls);
+        sim::installSystemResources(root);
+        auto description = device::current();
+        description.deviceClass = "iPhone";
+        description.screenWidth = 375;
+        description.screenHeight = 667;
+        description.screenScale = 2;
+        description.orientation = "portrait";
+        device::setCurrent(description);
+        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
+        TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
+        auto made = SBNotificationCenterController::sharedInstance();
+        // Left on the recent-calls mode, so that every pull comes back to it.
+        made->presentAnimatedCompletion(false, {});
+        RunLoop::main().runUntilIdle();
+        auto modes = made->viewController()->modeController();
+        modes->segmentedControl()->tapSegmentAtIndex(NSInteger(modes->viewControllers()->count() - 1));
+        RunLoop::main().runUntilIdle();
+        made->dismissAnimatedCompletion(false, {});
+        RunLoop::main().runUntilIdle();
+        return made;
+    }();
+    return centre;
+}
+
+void centreAppearance(benchmark::State& state)
+{
+    auto centre = preparedCentre();
+    for (auto _ : state) {
+        centre->presentAnimatedCompletion(false, {});
+        RunLoop::main().runUntilIdle();
+        auto window = centre->window();
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(UIViewRenderImage(window.get(), 2));
+        state.PauseTiming();
+        auto all = velmora::recents::state().allCalls;
+        if (!all || all->count() == 0)
+            state.SkipWithError("the list was not loaded");
+        centre->dismissAnimatedCompletion(false, {});
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = double(calls);
+}
+
+void bareLoadOfTheSameRows(benchmark::State& state)
+{
+    preparedCentre();
+    std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
+    for (auto _ : state) {
+        if (scanCallRecords(path) != calls)
+            state.SkipWithError("wrong number of rows");
+    }
+    state.counters["calls"] = double(calls);
+}
+
+} // namespace
+
+BENCHMARK(centreAppearance)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareLoadOfTheSameRows)->Unit(benchmark::kMillisecond);
