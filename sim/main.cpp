@@ -1,5 +1,6 @@
 // velmora-sim: boots a simulated device process and shows what it does.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -19,9 +20,12 @@
 #include <TLVelmoraSettings.h>
 
 #include "CallHistoryTool.h"
+#include "Commands.h"
+#include "DeviceOptions.h"
 #include "Host.h"
 #include "LogLines.h"
 #include "Rendering.h"
+#include "ScriptRunner.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ struct Options {
     bool reset {false};
     // --add-call: records this call instead of booting.
     std::optional<callhistory::NewCall> call;
-    bool callDetails {false};
+    std::vector<std::string> callOptions;
+    // --script: runs the commands of this file ("-": standard input) after booting.
+    std::string script;
     std::string rowsPNG;
     std::string listPNG;
     size_t rowLimit {0};
@@ -42,10 +48,23 @@ struct Options {
 void printUsage(std::ostream& out)
 {
     out << "usage: velmora-sim [--root DIR] [--host springboard|preferences] [--reset] [--no-telephony]\n"
+           "                   [DEVICE OPTIONS] [--script FILE|-]\n"
            "  --root DIR    device root (default: the build folder's device/)\n"
            "  --host NAME   the process to boot: springboard (default) or preferences\n"
            "  --reset       lay the device root out afresh from the demo device\n"
            "  --no-telephony  boot without a telephony notification centre\n"
+           "  --script FILE   run the commands of FILE (- for standard input, one per line) and answer\n"
+           "                  each with one line of JSON on standard output; the command \"help\" lists "
+           "them.\n"
+           "                  Exits 1 when a command answered an error.\n"
+           "device options (for this run; the root's device.plist stays as it is):\n"
+           "  --model phone|ipod|ipad    the device family, with its model and screen\n"
+           "  --system 7|8|VERSION       the system version (7: 7.1.2, 8: 8.4)\n"
+           "  --locale LOCALE            e.g. en_US, de_DE\n"
+           "  --time-zone ZONE           e.g. America/New_York, Europe/Berlin\n"
+           "  --orientation NAME         portrait, portraitUpsideDown, landscapeLeft or landscapeRight\n"
+           "  --clock-start TIME         a virtual clock from TIME, in UTC: 2026-03-01T09:30:00Z (a script\n"
+           "                             run has a virtual clock from the current time without it)\n"
            "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
            "                   [--facetime-video|--facetime-audio] [--duration S]\n"
            "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n"
@@ -65,26 +84,26 @@ std::filesystem::path executableDirectory()
 
 // What the plug-in's start-up left: the preferences file and its switches as
 // the settings store reads them, and the end of the log.
-void printStartUp()
+void printStartUp(std::ostream& out)
 {
     auto preferences = NSHomeDirectory()
                            ->appendingPathComponent("Library/Preferences")
                            ->appendingPathComponent(TLVelmoraPreferencesFileName);
-    std::cout << "preferences: " << preferences->utf8() << "\n";
+    out << "preferences: " << preferences->utf8() << "\n";
     if (Class settingsClass = objc_getClass("TLVelmoraSettings")) {
         auto settings = msgSend<RefPtr<NSObject>>(settingsClass, "sharedSettings"_sel);
         for (SEL getter : {"isVelmoraEnabled"_sel, "isVelmoraOnLockScreen"_sel, "isVelmoraTapOnCall"_sel,
                  "isVelmoraFavoritesEnabled"_sel})
-            std::cout << "  " << sel_getName(getter) << ": "
-                      << (msgSend<BOOL>(settings, getter) ? "YES" : "NO") << "\n";
+            out << "  " << sel_getName(getter) << ": " << (msgSend<BOOL>(settings, getter) ? "YES" : "NO")
+                << "\n";
     }
     const char* log = velmora::velmoraLogPath;
     std::vector<std::string> lines = sim::readLogLines(log);
     constexpr size_t shown = 5;
-    std::cout << "log: " << log << " (" << lines.size() << " lines"
-              << (lines.size() > shown ? ", the last 5" : "") << ")\n";
+    out << "log: " << log << " (" << lines.size() << " lines" << (lines.size() > shown ? ", the last 5" : "")
+        << ")\n";
     for (size_t i = lines.size() > shown ? lines.size() - shown : 0; i < lines.size(); ++i)
-        std::cout << "  " << lines[i] << "\n";
+        out << "  " << lines[i] << "\n";
 }
 
 // Exit code 2 and a message for bad arguments.
@@ -93,8 +112,15 @@ bool parse(int argc, char** argv, Options& options)
     std::filesystem::path build = executableDirectory().parent_path();
     options.host.deviceRoot = build / "device";
     options.host.buildLibraryDirectory = build / "lib";
-    callhistory::NewCall call;
-    std::optional<double> duration;
+    using DeviceSetter = bool (*)(sim::DeviceOptions&, std::string_view);
+    const std::pair<const char*, DeviceSetter> deviceOptions[] {
+        {"--model", sim::setDeviceFamily},
+        {"--system", sim::setSystemVersion},
+        {"--locale", sim::setLocale},
+        {"--time-zone", sim::setTimeZone},
+        {"--orientation", sim::setOrientation},
+    };
+    std::string address;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -117,25 +143,31 @@ bool parse(int argc, char** argv, Options& options)
             const char* number = value();
             if (!number || !*number)
                 return false;
-            call.address = number;
-            options.call = call;
-        } else if (argument == "--incoming" || argument == "--outgoing" || argument == "--missed") {
-            options.callDetails = true;
-            call.direction = argument == "--incoming" ? callhistory::CallDirection::Incoming
-                : argument == "--outgoing"            ? callhistory::CallDirection::Outgoing
-                                                      : callhistory::CallDirection::Missed;
-        } else if (argument == "--facetime-video" || argument == "--facetime-audio") {
-            options.callDetails = true;
-            call.callType = argument == "--facetime-video" ? callhistory::callTypeFaceTimeVideo
-                                                           : callhistory::callTypeFaceTimeAudio;
+            address = number;
+        } else if (argument == "--incoming" || argument == "--outgoing" || argument == "--missed"
+            || argument == "--facetime-video" || argument == "--facetime-audio") {
+            options.callOptions.push_back(argument);
         } else if (argument == "--duration") {
             const char* seconds = value();
-            char* end = nullptr;
-            double parsed = seconds ? std::strtod(seconds, &end) : -1;
-            if (!seconds || end == seconds || *end || !(parsed >= 0 && parsed < 1e7))
+            if (!seconds)
                 return false;
-            options.callDetails = true;
-            duration = parsed;
+            options.callOptions.insert(options.callOptions.end(), {argument, seconds});
+        } else if (argument == "--script") {
+            const char* path = value();
+            if (!path || !*path)
+                return false;
+            options.script = path;
+        } else if (argument == "--clock-start") {
+            const char* time = value();
+            options.host.virtualClockStart = time ? sim::parseClockStart(time) : std::nullopt;
+            if (!options.host.virtualClockStart)
+                return false;
+        } else if (auto device = std::find_if(std::begin(deviceOptions), std::end(deviceOptions),
+                       [&](auto& option) { return argument == option.first; });
+                   device != std::end(deviceOptions)) {
+            const char* setting = value();
+            if (!setting || !device->second(options.host.device, setting))
+                return false;
         } else if (argument == "--render-rows") {
             const char* path = value();
             if (!path || !*path)
@@ -170,19 +202,55 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
-    if (options.callDetails && !options.call)
+    if (address.empty())
+        return options.callOptions.empty();
+    callhistory::NewCall call;
+    if (!sim::parseCall(address, options.callOptions, call).empty())
         return false;
-    if (options.call) {
-        call.address = options.call->address;
-        bool missed = call.direction == callhistory::CallDirection::Missed;
-        call.duration = missed ? 0 : duration.value_or(60);
-        call.date = foundation::now();
-        options.call = call;
-    }
-    return true;
+    call.date = foundation::now();
+    options.call = call;
+    return options.script.empty();
 }
 
 } // namespace
+
+// A stream that appends to a file descriptor of this process: a pipe, a
+// terminal or a file that the shell opened (never truncated).
+std::ofstream streamOnDescriptor(int descriptor)
+{
+    return std::ofstream("/dev/fd/" + std::to_string(descriptor), std::ios::app);
+}
+
+// Each command a person makes is followed by the device settling: what is
+// due runs, and the clock moves on far enough for the platform's animations
+// and short delays to finish, as they would while the person looks.
+constexpr std::chrono::milliseconds settleTime {500};
+
+int runScript(const std::string& path, std::ostream& answers, std::ostream& console)
+{
+    std::ifstream file;
+    if (path != "-") {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            console << "velmora-sim: " << path << " is a folder, not a script" << std::endl;
+            return 2;
+        }
+        file.open(path, std::ios::binary);
+        if (!file) {
+            console << "velmora-sim: cannot read the script " << path << std::endl;
+            return 2;
+        }
+    }
+    sim::script::CommandTable table;
+    sim::script::addHomeScreenCommands(table);
+    sim::script::ScriptRunner runner(table, [] {
+        RunLoop::main().runUntilIdle();
+        RunLoop::main().advanceClock(settleTime);
+    });
+    RunLoop::main().runUntilIdle();
+    auto result = runner.run(path == "-" ? std::cin : file, answers);
+    return result.errors ? 1 : 0;
+}
 
 int main(int argc, char** argv)
 {
@@ -202,7 +270,18 @@ int main(int argc, char** argv)
 
     // The plug-in takes standard error for its log; the simulator's own
     // complaints still go to the terminal.
-    std::ofstream console("/dev/fd/" + std::to_string(dup(STDERR_FILENO)));
+    std::ofstream console = streamOnDescriptor(dup(STDERR_FILENO));
+    // A script's standard output holds its answers and nothing else: whatever
+    // else writes there goes to standard error instead.
+    bool scripted = !options.script.empty();
+    std::ofstream answers;
+    if (scripted) {
+        answers = streamOnDescriptor(dup(STDOUT_FILENO));
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (!options.host.virtualClockStart)
+            options.host.virtualClockStart = foundation::now();
+    }
+    std::ostream& out = scripted ? static_cast<std::ostream&>(console) : std::cout;
 
     std::string error;
     if (options.call) {
@@ -220,26 +299,27 @@ int main(int argc, char** argv)
         return 1;
     }
     const device::DeviceDescription& device = host->device();
-    std::cout << "device root: " << host->deviceRoot().string() << "\n"
-              << "device: " << device.name << " (" << device.model << ", iOS " << device.systemVersion << ", "
-              << device.locale << ", " << device.timeZone << ", " << device.orientation << ")\n"
-              << "host: " << host->processName() << " (" << host->bundleIdentifier() << "), pid " << getpid()
-              << "\n"
-              << "plug-ins loaded: " << host->plugins().size() << "\n";
+    out << "device root: " << host->deviceRoot().string() << "\n"
+        << "device: " << device.name << " (" << device.model << ", iOS " << device.systemVersion << ", "
+        << device.locale << ", " << device.timeZone << ", " << device.orientation << ")\n"
+        << "host: " << host->processName() << " (" << host->bundleIdentifier() << "), pid " << getpid()
+        << "\n"
+        << "plug-ins loaded: " << host->plugins().size() << "\n";
     for (auto& plugin : host->plugins())
-        std::cout << "  " << plugin.name << " (" << plugin.devicePath << ")\n";
+        out << "  " << plugin.name << " (" << plugin.devicePath << ")\n";
 
     if (host->kind() == sim::HostKind::SpringBoard)
-        printStartUp();
+        printStartUp(out);
+    out.flush();
 
     bool drawn = true;
     auto report = [&](const char* what, const std::string& path, const sim::Rendering& rendering) {
         if (rendering.written)
-            std::cout << what << ": " << path << "\n";
+            out << what << ": " << path << "\n";
         else
             console << "velmora-sim: " << what << ": " << rendering.dump << std::endl;
         if (rendering.written && options.dump)
-            std::cout << rendering.dump << "\n";
+            out << rendering.dump << "\n";
         drawn = drawn && rendering.written;
     };
     if (!options.rowsPNG.empty())
@@ -250,6 +330,10 @@ int main(int argc, char** argv)
         report("call details", options.detailsPNG,
             sim::renderCallDetails(*options.detailsRecord, options.detailsPNG));
 
+    if (scripted) {
+        int status = runScript(options.script, answers, console);
+        return drawn ? status : 1;
+    }
     RunLoop::main().runFor(std::chrono::milliseconds(100));
     return drawn ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -13,5 +14,13 @@ namespace sim {
 // telephony centres). False, with the reason, when the history cannot be written.
 bool addCallToDevice(
     const std::filesystem::path& deviceRoot, const callhistory::NewCall&, std::string* error);
+
+// A call as --add-call and the script's call command describe it: the
+// number or address, then any of --incoming (the default), --outgoing or
+// --missed, --facetime-video or --facetime-audio, and --duration SECONDS
+// (60 by default, always 0 for a missed call). The date is left to the
+// caller. Empty when the words describe a call; otherwise what is wrong.
+std::string parseCall(
+    const std::string& address, const std::vector<std::string>& options, callhistory::NewCall&);
 
 } // namespace sim

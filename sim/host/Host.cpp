@@ -139,6 +139,8 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     environment.telephonyAvailable = options.telephonyAvailable;
     environment.virtualClockStart = options.virtualClockStart;
     host->m_environment = std::make_unique<ProcessEnvironment>(environment);
+    if (options.device.any())
+        host->m_environment->setDevice(applyDeviceOptions(device::current(), options.device));
     installDemoHistory();
     // Devices before iOS 8 find their apps through the installation list.
     if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())

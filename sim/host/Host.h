@@ -17,6 +17,8 @@
 
 #include <system/DeviceDescription.h>
 
+#include "DeviceOptions.h"
+
 namespace sim {
 
 enum class HostKind { SpringBoard, Preferences };
@@ -34,6 +36,8 @@ struct HostOptions {
     bool telephonyAvailable {true};
     // A virtual clock starting at this time, for a scripted run; none: the real clock.
     std::optional<double> virtualClockStart {};
+    // Replaces parts of the device description of the root, for this process.
+    DeviceOptions device {};
 };
 
 class Host {

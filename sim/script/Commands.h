@@ -1,0 +1,19 @@
+#pragma once
+
+// The rows of the home screen's command table, one function per capability:
+// each adds its commands to the table. A later capability (the lock screen,
+// the contact card, the favourites row) brings its own function.
+
+#include "CommandTable.h"
+
+namespace sim::script {
+
+// call, advance, state.
+void addDeviceCommands(CommandTable&);
+// filter, tap, detail, delete, clear, sheet clear, sheet cancel, cancel.
+void addListCommands(CommandTable&);
+
+// Every command of the home-screen host.
+void addHomeScreenCommands(CommandTable&);
+
+} // namespace sim::script

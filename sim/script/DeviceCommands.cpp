@@ -1,0 +1,60 @@
+#include "Commands.h"
+
+#include <callhistory/CallHistoryStore.h>
+#include <foundation/Clock.h>
+#include <foundation/RunLoop.h>
+
+#include "CallHistoryTool.h"
+#include "StateSnapshot.h"
+
+namespace sim::script {
+namespace {
+
+// A call ends while the home screen runs: the history records it and its
+// store announces the change on the telephony centre, as the phone does.
+Answer call(const Arguments& arguments)
+{
+    callhistory::NewCall call;
+    std::vector<std::string> options(arguments.words().begin() + 1, arguments.words().end());
+    if (std::string problem = parseCall(arguments.text(0), options, call); !problem.empty())
+        return error(problem);
+    call.date = foundation::now();
+    std::string id = callhistory::CallHistoryStore::open()->addCall(call);
+    if (id.empty())
+        return error("cannot write the call history");
+    return {{"ok", true}, {"id", id}};
+}
+
+constexpr double longestAdvance = 366 * 24 * 3600;
+
+Answer advance(const Arguments& arguments)
+{
+    auto seconds = arguments.number(0);
+    if (!seconds || *seconds < 0 || *seconds > longestAdvance)
+        return error("advance takes a number of seconds from 0 to " + std::to_string(int(longestAdvance)));
+    if (!foundation::usesVirtualClock())
+        return error("the clock is real: it cannot be moved");
+    RunLoop::main().advanceClock(foundation::Seconds(*seconds));
+    return ok();
+}
+
+} // namespace
+
+void addDeviceCommands(CommandTable& table)
+{
+    table.add(
+        {"call", "NUMBER [--incoming|--outgoing|--missed] [--facetime-video|--facetime-audio] [--duration S]",
+            "a call with NUMBER ends now and the history records it", 1, 6, Effect::Acts, call});
+    table.add({"advance", "SECONDS", "move the clock on, running what falls due", 1, 1, Effect::MovesClock,
+        advance});
+    table.add({"state", "", "the home screen's state as one object", 0, 0, Effect::Reads,
+        [](const Arguments&) { return stateSnapshot(); }});
+}
+
+void addHomeScreenCommands(CommandTable& table)
+{
+    addDeviceCommands(table);
+    addListCommands(table);
+}
+
+} // namespace sim::script

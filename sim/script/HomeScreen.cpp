@@ -1,0 +1,89 @@
+#include "HomeScreen.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSString.h>
+#include <runtime/MessageSend.h>
+
+namespace sim::script {
+namespace {
+
+// A message the receiver may not understand (another system version, a
+// stand-in not built yet) is not sent: the answer is nil, as for nil.
+template <typename R = RefPtr<NSObject>> R ask(const NSObject* receiver, SEL selector)
+{
+    return respondsToSelector(receiver, selector) ? msgSend<R>(receiver, selector) : R();
+}
+
+} // namespace
+
+RefPtr<NSObject> notificationCenterController()
+{
+    Class controllerClass = objc_getClass("SBNotificationCenterController");
+    return controllerClass ? ask(controllerClass, "sharedInstance"_sel) : nullptr;
+}
+
+RefPtr<NSObject> notificationCenterViewController()
+{
+    return ask(notificationCenterController().get(), "viewController"_sel);
+}
+
+RefPtr<NSObject> modeController()
+{
+    auto viewController = notificationCenterViewController();
+    if (!viewController)
+        return nullptr;
+    Ivar ivar = class_getInstanceVariable(viewController->isa(), "_modeController");
+    return ivar ? RefPtr<NSObject>(object_getIvar(viewController.get(), ivar)) : nullptr;
+}
+
+std::vector<RefPtr<NSObject>> modes()
+{
+    auto list = dynamicDowncast<NSArray>(ask(modeController().get(), "viewControllers"_sel));
+    if (!list)
+        return {};
+    return {list->objects().begin(), list->objects().end()};
+}
+
+RefPtr<NSObject> selectedMode()
+{
+    return ask(modeController().get(), "selectedViewController"_sel);
+}
+
+std::string modeTitle(const NSObject* mode)
+{
+    auto title = dynamicDowncast<NSString>(ask(mode, "title"_sel));
+    return title ? title->utf8() : std::string();
+}
+
+bool isRecentCallsMode(const NSObject* mode)
+{
+    return mode && std::string(class_getName(mode->isa())) == recentCallsModeClassName;
+}
+
+RefPtr<NSObject> recentCallsMode()
+{
+    for (auto& mode : modes()) {
+        if (isRecentCallsMode(mode.get()))
+            return mode;
+    }
+    return nullptr;
+}
+
+RefPtr<NSObject> recentCallsScreen()
+{
+    return ask(recentCallsMode().get(), "bulletinViewController"_sel);
+}
+
+RefPtr<UITableView> recentCallsTable()
+{
+    return dynamicDowncast<UITableView>(ask(recentCallsScreen().get(), "tableView"_sel));
+}
+
+bool isLocked()
+{
+    Class springBoard = objc_getClass("SpringBoard");
+    auto application = springBoard ? ask(springBoard, "sharedApplication"_sel) : nullptr;
+    return ask<BOOL>(application.get(), "isLocked"_sel);
+}
+
+} // namespace sim::script

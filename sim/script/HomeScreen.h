@@ -1,0 +1,36 @@
+#pragma once
+
+// What the simulator finds on the home screen, through the messages and
+// instance variables the platform itself offers: the Notification Center's
+// controller and view controller, its mode controller with the modes, and the
+// recent-calls screen (the bulletin view controller of the plug-in's mode)
+// with its table. Each answers nil while the thing is not there: SpringBoard's
+// classes or the plug-in are not loaded, or the centre has not been built.
+
+#include <runtime/RefPtr.h>
+#include <uikit/UITableView.h>
+
+#include <string>
+#include <vector>
+
+namespace sim::script {
+
+inline constexpr const char* recentCallsModeClassName = "SBNotificationsVelmoraViewController";
+
+RefPtr<NSObject> notificationCenterController();
+RefPtr<NSObject> notificationCenterViewController();
+// The SBModeViewController held in the view controller's _modeController.
+RefPtr<NSObject> modeController();
+std::vector<RefPtr<NSObject>> modes();
+RefPtr<NSObject> selectedMode();
+std::string modeTitle(const NSObject* mode);
+bool isRecentCallsMode(const NSObject* mode);
+
+// The recent-calls mode among the modes, its bulletin view controller, and its table.
+RefPtr<NSObject> recentCallsMode();
+RefPtr<NSObject> recentCallsScreen();
+RefPtr<UITableView> recentCallsTable();
+
+bool isLocked();
+
+} // namespace sim::script

@@ -1,0 +1,88 @@
+#include "StateSnapshot.h"
+
+#include <callhistory/CHRecentCall.h>
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSURL.h>
+#include <runtime/MessageSend.h>
+#include <uikit/UIApplication.h>
+
+#include "HomeScreen.h"
+#include "RecentCallsLists.h"
+
+namespace sim::script {
+namespace {
+
+std::string text(const RefPtr<NSObject>& object)
+{
+    auto string = dynamicDowncast<NSString>(object);
+    return string ? string->utf8() : std::string();
+}
+
+Answer row(CHRecentCall& record)
+{
+    // The record's display name comes from the library's category on the class.
+    std::string name = respondsToSelector(&record, "name"_sel)
+        ? text(msgSend<RefPtr<NSObject>>(&record, "name"_sel))
+        : std::string();
+    Answer ids = Answer::array();
+    auto occurrences = record.callOccurrences();
+    for (const auto& occurrence : occurrences ? occurrences->objects() : NSArray::Objects {}) {
+        if (auto dictionary = dynamicDowncast<NSDictionary>(occurrence))
+            ids.push_back(text(dictionary->get(kCHCallOccurrenceUniqueIdKey)));
+    }
+    return {{"name", name}, {"count", ids.size()}, {"status", record.callStatus()}, {"ids", std::move(ids)}};
+}
+
+Answer rows(const NSArray* list)
+{
+    if (!list)
+        return nullptr;
+    Answer entries = Answer::array();
+    for (const auto& object : list->objects()) {
+        if (auto record = dynamicDowncast<CHRecentCall>(object))
+            entries.push_back(row(*record));
+    }
+    return entries;
+}
+
+Answer centre()
+{
+    auto controller = notificationCenterController();
+    bool shown
+        = respondsToSelector(controller.get(), "isVisible"_sel) && msgSend<BOOL>(controller, "isVisible"_sel);
+    Answer titles = Answer::array();
+    for (const auto& mode : modes())
+        titles.push_back(modeTitle(mode.get()));
+    auto selected = selectedMode();
+    return {{"shown", shown}, {"modes", std::move(titles)},
+        {"selected", selected ? Answer(modeTitle(selected.get())) : Answer(nullptr)}};
+}
+
+Answer lists()
+{
+    auto table = recentCallsTable();
+    bool editing = table && table->isEditing();
+    const velmora::recents::State* state = recentCallsState();
+    if (!state)
+        return {{"filter", 0}, {"displayed", 0}, {"editing", editing}, {"all", nullptr}, {"missed", nullptr}};
+    return {{"filter", state->filterIndex}, {"displayed", state->displayedCount}, {"editing", editing},
+        {"all", rows(state->allCalls.get())}, {"missed", rows(state->missedCalls.get())}};
+}
+
+Answer openedURLs()
+{
+    Answer opened = Answer::array();
+    for (const auto& url : UIApplication::sharedApplication()->openedURLs())
+        opened.push_back(text(url ? url->absoluteString() : nullptr));
+    return opened;
+}
+
+} // namespace
+
+Answer stateSnapshot()
+{
+    return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()}};
+}
+
+} // namespace sim::script

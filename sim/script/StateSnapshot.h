@@ -1,0 +1,24 @@
+#pragma once
+
+// The state of the home screen as one JSON object, for scripts and tests:
+//
+//     {"locked": false,
+//      "nc": {"shown": true, "modes": ["Today", "Notifications", "Recents"], "selected": "Recents"},
+//      "list": {"filter": 1, "displayed": 4, "editing": false,
+//               "all": [{"name": "Anna Smith", "count": 3, "status": 1, "ids": ["...", ...]}, ...],
+//               "missed": [...]},
+//      "opened": ["tel://4155552671"]}
+//
+// "selected" is null when no mode is selected; "all" and "missed" are null
+// while the lists are not loaded (before the first appearance and after a
+// dismissal freed them). "status" is the record's call status, "ids" the
+// unique identifiers of the calls the row stands for; "opened" every URL
+// opened so far, in order.
+
+#include "CommandTable.h"
+
+namespace sim::script {
+
+Answer stateSnapshot();
+
+} // namespace sim::script
