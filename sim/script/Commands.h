@@ -8,7 +8,7 @@
 
 namespace sim::script {
 
-// call, advance, state.
+// call, advance, device, state.
 void addDeviceCommands(CommandTable&);
 // filter, tap, detail, delete, clear, sheet clear, sheet cancel, cancel.
 void addListCommands(CommandTable&);

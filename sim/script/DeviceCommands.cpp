@@ -3,6 +3,10 @@
 #include <callhistory/CallHistoryStore.h>
 #include <foundation/Clock.h>
 #include <foundation/RunLoop.h>
+#include <system/DeviceDescription.h>
+
+#include <cmath>
+#include <ctime>
 
 #include "CallHistoryTool.h"
 #include "StateSnapshot.h"
@@ -38,6 +42,26 @@ Answer advance(const Arguments& arguments)
     return ok();
 }
 
+std::string isoTime(double sinceReferenceDate)
+{
+    std::time_t seconds = std::time_t(std::floor(sinceReferenceDate + foundation::referenceDateSince1970));
+    std::tm utc {};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) ? text : "";
+}
+
+Answer deviceDescription(const Arguments&)
+{
+    device::DeviceDescription device = device::current();
+    return {{"name", device.name}, {"model", device.model}, {"family", device.deviceClass},
+        {"system", device.systemVersion}, {"locale", device.locale}, {"timeZone", device.timeZone},
+        {"orientation", device.orientation},
+        {"screen",
+            {{"width", device.screenWidth}, {"height", device.screenHeight}, {"scale", device.screenScale}}},
+        {"clock", isoTime(foundation::now())}, {"virtualClock", foundation::usesVirtualClock()}};
+}
+
 } // namespace
 
 void addDeviceCommands(CommandTable& table)
@@ -47,6 +71,8 @@ void addDeviceCommands(CommandTable& table)
             "a call with NUMBER ends now and the history records it", 1, 6, Effect::Acts, call});
     table.add({"advance", "SECONDS", "move the clock on, running what falls due", 1, 1, Effect::MovesClock,
         advance});
+    table.add({"device", "", "what the device is, and the time on its clock", 0, 0, Effect::Reads,
+        deviceDescription});
     table.add({"state", "", "the home screen's state as one object", 0, 0, Effect::Reads,
         [](const Arguments&) { return stateSnapshot(); }});
 }

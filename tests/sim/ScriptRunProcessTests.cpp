@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "SimulatorProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = nlohmann::ordered_json;
+
+class SimulatorScriptTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::path(testing::TempDir())
+            / ("script-" + std::to_string(getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_root);
+        for (const char* extension : {".script", ".out", ".err"})
+            fs::remove(fs::path(m_root.string() + extension));
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(SimulatorScriptTest, DeviceOptionsAndClockStartShapeTheBootedDevice)
+{
+    auto run = runSimulator(m_root, "device\nadvance 90\ndevice\n",
+        {"--model", "ipad", "--system", "7", "--locale", "de_DE", "--time-zone", "Europe/Berlin",
+            "--orientation", "landscapeLeft", "--clock-start", "2026-03-01T09:30:00Z"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.answers.size(), 3u) << run.errors;
+    const Answer& device = run.answers[0];
+    EXPECT_EQ(device["family"], "iPad");
+    EXPECT_EQ(device["model"], "iPad4,1");
+    EXPECT_EQ(device["system"], "7.1.2");
+    EXPECT_EQ(device["locale"], "de_DE");
+    EXPECT_EQ(device["timeZone"], "Europe/Berlin");
+    EXPECT_EQ(device["orientation"], "landscapeLeft");
+    EXPECT_EQ(device["clock"], "2026-03-01T09:30:00Z");
+    EXPECT_EQ(run.answers[2]["clock"], "2026-03-01T09:31:30Z")
+        << "advance moves the virtual clock, and only it";
+}
+
+TEST_F(SimulatorScriptTest, BadOptionsAreRefusedBeforeBooting)
+{
+    for (std::vector<std::string> options : {std::vector<std::string> {"--model", "watch"}, {"--system", "6"},
+             {"--time-zone", "Nowhere/Land"}, {"--clock-start", "yesterday"}, {"--add-call", "5551234"}}) {
+        auto run = runSimulator(m_root, "state\n", options);
+        EXPECT_EQ(run.status, 2) << options[0];
+        EXPECT_TRUE(run.answers.empty());
+        EXPECT_FALSE(fs::exists(m_root)) << options[0];
+    }
+}
+
+TEST_F(SimulatorScriptTest, OnlyAnswersOnStandardOutputAndTheExitStatusTellsOfErrors)
+{
+    auto run
+        = runSimulator(m_root, "# boot, then look\nstate\n\nnonsense \"here\ncall 5551234 --missed\nhelp\n");
+    EXPECT_EQ(run.status, 1) << "a command answered an error";
+    ASSERT_EQ(run.answers.size(), 4u) << run.errors;
+    EXPECT_TRUE(run.answers[0].contains("nc"));
+    EXPECT_EQ(run.answers[1], Answer({{"error", "a quote is not closed"}, {"line", 4}}));
+    EXPECT_EQ(run.answers[2]["ok"], true);
+    EXPECT_TRUE(run.answers[3].contains("commands"));
+    EXPECT_NE(run.errors.find("device root: "), std::string::npos)
+        << "the boot summary goes to standard error";
+}
+
+} // namespace
