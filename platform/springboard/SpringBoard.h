@@ -9,7 +9,9 @@
 //               (a pull down from the top, 0.4 s on the clock; NO: the next turn)
 //   shown?      [... isVisible]; the centre's view controller: [... viewController]
 //   modes       the view controller's _modeController ivar (an SBModeViewController):
-//               viewControllers, selectedViewController, each mode's title
+//               viewControllers, each mode's title; the mode on screen is the header's
+//               _segmentedControl selectedSegmentIndex (selectedViewController is what a plug-in
+//               may answer for it: with the recent-calls mode selected among three, the mode before)
 //   select      a tap on a segment: [modeController _setSelectedSegmentIndex:(int)index]
 //               (an int, as the platform declares it), or setSelectedViewController:animated:
 //   bulletin    [[SBBulletinFeed sharedInstance] publishText:@"..."] (or publishBulletin:inSection:,
