@@ -15,7 +15,9 @@ void SBBulletinFeed::registerClass(rt::ClassBuilder<SBBulletinFeed>& b)
     b.method<&C::publishText>("publishText:");
     b.method<&C::withdrawBulletin>("withdrawBulletin:");
     b.method<&C::removeSection>("removeSection:");
+    b.method<&C::renameSection>("renameSection:displayName:");
     b.method<&C::reloadSection>("reloadSection:");
+    b.method<&C::reloadBulletin>("reloadBulletin:");
     b.method<&C::sections>("sections");
 }
 
@@ -61,10 +63,20 @@ void SBBulletinFeed::addObserverForFeed(NSObject* controller, NSUInteger feed)
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
         RefPtr<NSObject> first = it == m_sections.rbegin() ? nullptr : (it - 1)->get();
         msgSend(controller, "insertSection:beforeSection:"_sel, copyForObserver(**it).get(), first.get());
-        auto& bulletins = (*it)->bulletinList();
-        for (auto b = bulletins.rbegin(); b != bulletins.rend(); ++b)
-            msgSend(controller, "addBulletin:inSection:"_sel, b->get(), it->get());
+        for (auto& bulletin : (*it)->bulletinList())
+            msgSend(controller, "insertBulletin:beforeBulletin:inSection:"_sel, bulletin.get(),
+                static_cast<NSObject*>(nullptr), it->get());
     }
+    for (auto& child : m_children)
+        msgSend(controller, "addBulletin:inSection:"_sel, child.bulletin.get(), child.section.get());
+}
+
+RefPtr<SBBulletinSectionInfo> SBBulletinFeed::sectionOfParent(const SBBulletinInfo& bulletin) const
+{
+    auto parent = bulletin.parentIdentifier();
+    if (!parent)
+        return nullptr;
+    return sectionHolding(SBBulletinInfo::create(parent->utf8(), "").get());
 }
 
 RefPtr<SBBulletinSectionInfo> SBBulletinFeed::sectionHolding(const NSObject* bulletin) const
@@ -83,6 +95,15 @@ void SBBulletinFeed::publishBulletinInSection(NSObject* bulletinObject, NSObject
     RefPtr<SBBulletinSectionInfo> incoming = dynamic_cast<SBBulletinSectionInfo*>(sectionObject);
     if (!bulletin || !incoming)
         return;
+    // A reply goes under the bulletin it answers, which each observer shows.
+    if (auto parentSection = sectionOfParent(*bulletin)) {
+        std::erase_if(m_children, [&](const Child& c) { return c.bulletin->isEqual(bulletin.get()); });
+        m_children.push_back({bulletin, parentSection});
+        forEachObserver([&](NSObject* observer) {
+            msgSend(observer, "addBulletin:inSection:"_sel, bulletin.get(), parentSection.get());
+        });
+        return;
+    }
     auto it = std::find_if(m_sections.begin(), m_sections.end(),
         [&](const RefPtr<SBBulletinSectionInfo>& s) { return s->isEqual(incoming.get()); });
     RefPtr<SBBulletinSectionInfo> first = m_sections.empty() ? nullptr : m_sections.front();
@@ -109,10 +130,15 @@ void SBBulletinFeed::publishBulletinInSection(NSObject* bulletinObject, NSObject
     NSUInteger existing = section->indexOfBulletin(bulletin.get());
     if (existing != NSUInteger(NSNotFound)) {
         RefPtr<NSObject> replaced = list[existing];
-        list[existing] = bulletin;
+        RefPtr<NSObject> top = list.front();
+        list.erase(list.begin() + NSInteger(existing));
+        list.insert(list.begin(), bulletin);
         forEachObserver([&](NSObject* observer) {
             msgSend(observer, "replaceWithBulletin:bulletin:inSection:"_sel, bulletin.get(), replaced.get(),
                 section.get());
+            if (existing)
+                msgSend(observer, "moveBulletin:inSection:beforeBulletin:inSection:"_sel, bulletin.get(),
+                    section.get(), top.get(), section.get());
         });
         return;
     }
@@ -137,6 +163,17 @@ RefPtr<NSObject> SBBulletinFeed::publishText(NSObject* text)
 void SBBulletinFeed::withdrawBulletin(NSObject* bulletin)
 {
     rt::assertIsMainThread();
+    auto child = std::find_if(m_children.begin(), m_children.end(),
+        [&](const Child& c) { return bulletin && c.bulletin->isEqual(bulletin); });
+    if (child != m_children.end()) {
+        Child withdrawn = *child;
+        m_children.erase(child);
+        forEachObserver([&](NSObject* observer) {
+            msgSend(
+                observer, "removeBulletin:inSection:"_sel, withdrawn.bulletin.get(), withdrawn.section.get());
+        });
+        return;
+    }
     auto section = sectionHolding(bulletin);
     if (!section)
         return;
@@ -159,6 +196,7 @@ void SBBulletinFeed::removeSection(NSObject* sectionObject)
         return;
     RefPtr<SBBulletinSectionInfo> section = *it;
     m_sections.erase(it);
+    std::erase_if(m_children, [&](const Child& c) { return c.section == section; });
     forEachObserver([&](NSObject* observer) { msgSend(observer, "removeSection:"_sel, section.get()); });
 }
 
@@ -167,6 +205,38 @@ void SBBulletinFeed::reloadSection(NSObject* section)
     rt::assertIsMainThread();
     auto sections = NSArray::create({RefPtr<NSObject>(section)});
     forEachObserver([&](NSObject* observer) { msgSend(observer, "reloadSections:"_sel, sections.get()); });
+}
+
+void SBBulletinFeed::renameSection(NSObject* sectionObject, NSObject* displayName)
+{
+    rt::assertIsMainThread();
+    auto* name = dynamic_cast<NSString*>(displayName);
+    auto it = std::find_if(m_sections.begin(), m_sections.end(),
+        [&](const RefPtr<SBBulletinSectionInfo>& s) { return sectionObject && s->isEqual(sectionObject); });
+    if (it == m_sections.end() || !name)
+        return;
+    RefPtr<SBBulletinSectionInfo> old = *it;
+    auto renamed = [&] {
+        auto made = SBBulletinSectionInfo::create(old->identifier()->utf8(), name->utf8());
+        made->bulletinList() = old->bulletinList();
+        return made;
+    };
+    *it = renamed();
+    forEachObserver([&](NSObject* observer) {
+        msgSend(observer, "replaceWithSection:section:"_sel, renamed().get(), old.get());
+    });
+}
+
+void SBBulletinFeed::reloadBulletin(NSObject* bulletin)
+{
+    rt::assertIsMainThread();
+    auto section = sectionHolding(bulletin);
+    if (!section)
+        return;
+    auto bulletins = NSArray::create({RefPtr<NSObject>(bulletin)});
+    forEachObserver([&](NSObject* observer) {
+        msgSend(observer, "reloadBulletins:inSection:"_sel, bulletins.get(), section.get());
+    });
 }
 
 RefPtr<NSArray> SBBulletinFeed::sections() const
@@ -178,5 +248,6 @@ void SBBulletinFeed::reset()
 {
     m_observers.clear();
     m_sections.clear();
+    m_children.clear();
     m_published = 0;
 }
