@@ -2,14 +2,18 @@
 // calls in the history: the platform's presentation, the plug-in's load and
 // merge of the whole history (the lists were freed at the last dismissal),
 // the table's reload and layout, and the first frame of the centre drawn at
-// the device's scale; beside it, the bare SQLite scan of the same rows.
+// the device's scale into the screen's bitmap (made once, as a device's
+// framebuffer is: a fresh 4 MB bitmap a frame would measure page faults);
+// beside it, the bare SQLite scan of the same rows.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
 #include <springboard/SBNotificationCenterController.h>
-#include <uikit/UIImage.h>
+#include <uikit/UIGraphics.h>
 #include <uikit/UIViewRendering.h>
 
 #include <TLVelmoraSettings.h>
@@ -53,15 +57,30 @@ RefPtr<SBNotificationCenterController> preparedCentre()
     return centre;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 void centreAppearance(benchmark::State& state)
 {
     auto centre = preparedCentre();
+    auto window = centre->window();
+    UIGraphicsBeginImageContextWithOptions(window->bounds().size, false, 2);
+    CGContextRef screen = UIGraphicsGetCurrentContext();
+    double loading = 0, drawing = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         centre->presentAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();
-        auto window = centre->window();
         window->layoutIfNeeded();
-        benchmark::DoNotOptimize(UIViewRenderImage(window.get(), 2));
+        auto loaded = Clock::now();
+        UIViewRenderInContext(window.get(), screen);
+        auto drawn = Clock::now();
+        loading += milliseconds(start, loaded);
+        drawing += milliseconds(loaded, drawn);
         state.PauseTiming();
         auto all = velmora::recents::state().allCalls;
         if (!all || all->count() == 0)
@@ -70,7 +89,10 @@ void centreAppearance(benchmark::State& state)
         RunLoop::main().runUntilIdle();
         state.ResumeTiming();
     }
+    UIGraphicsEndImageContext();
     state.counters["calls"] = double(calls);
+    state.counters["loadAndLayoutMs"] = loading / double(state.iterations());
+    state.counters["drawMs"] = drawing / double(state.iterations());
 }
 
 void bareLoadOfTheSameRows(benchmark::State& state)
