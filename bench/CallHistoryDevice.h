@@ -60,29 +60,69 @@ inline std::string deviceWithCalls(int64_t count)
     return root;
 }
 
-// Every column the platform reads, every row, newest first: the floor under any load.
-inline int64_t scanCallRecords(const std::string& path)
+// Another program's write that leaves the calls as they are (the phone's
+// call timers move) but tells every other connection, a manager's included,
+// that the history changed.
+class HistoryToucher {
+public:
+    explicit HistoryToucher(const std::string& path) { sqlite3_open(path.c_str(), &m_database); }
+    ~HistoryToucher() { sqlite3_close(m_database); }
+    bool touch()
+    {
+        std::string timers
+            = "REPLACE INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_LAST) VALUES (1, 1, 1, "
+            + std::to_string(++m_touches) + ")";
+        return sqlite3_exec(m_database, timers.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_database {nullptr};
+    int64_t m_touches {0};
+};
+
+// Every column the platform reads, every row, newest first, each value read
+// out as its type: the floor under any load on an open connection.
+inline int64_t scanCallRecords(sqlite3* database)
 {
-    sqlite3* database = nullptr;
-    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(database,
         "SELECT Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
-        "ZDURATION, "
-        "ZDATE, ZREAD, ZISO_COUNTRY_CODE, ZLOCATION, ZFACE_TIME_DATA FROM ZCALLRECORD ORDER BY ZDATE "
-        "DESC, Z_PK DESC",
+        "ZDURATION, ZDATE, ZREAD, ZISO_COUNTRY_CODE, ZLOCATION, ZFACE_TIME_DATA FROM ZCALLRECORD ORDER BY "
+        "ZDATE DESC, Z_PK DESC",
         -1, &select, nullptr);
     int64_t rows = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
         for (int column = 0; column < 13; ++column) {
-            if (sqlite3_column_type(select, column) == SQLITE_TEXT)
-                benchmark::DoNotOptimize(sqlite3_column_text(select, column));
-            else
+            switch (sqlite3_column_type(select, column)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(select, column));
+                break;
+            case SQLITE_FLOAT:
                 benchmark::DoNotOptimize(sqlite3_column_double(select, column));
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const unsigned char* text = sqlite3_column_text(select, column);
+                benchmark::DoNotOptimize(text);
+                benchmark::DoNotOptimize(sqlite3_column_bytes(select, column));
+                break;
+            }
+            default:
+                break;
+            }
         }
         ++rows;
     }
     sqlite3_finalize(select);
+    return rows;
+}
+
+// The same, opening the file first, as a new manager does.
+inline int64_t scanCallRecords(const std::string& path)
+{
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+    int64_t rows = scanCallRecords(database);
     sqlite3_close(database);
     return rows;
 }

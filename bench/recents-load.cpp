@@ -1,7 +1,9 @@
-// Loading the recent-calls list (the manager's recentCalls, then the merge
-// into all and missed rows, as a new mode controller does) against a bare
-// SQLite scan of the same rows, and the memory that stays with each loaded
-// call, counted by the allocator.
+// Reloading the recent-calls list after the history changed (the mode
+// controller's manager, its store open, answers recentCalls; the merge fills
+// the all and missed rows) against a bare SQLite scan of the same rows on an
+// open connection, the first load of a new manager (which opens and checks
+// the store) beside it, and the memory that stays with each loaded call,
+// counted by the allocator.
 
 #include <benchmark/benchmark.h>
 
@@ -55,12 +57,32 @@ RefPtr<CHManager> makeManager()
 void loadRecentCalls(benchmark::State& state)
 {
     deviceWithCalls(state.range(0));
+    HistoryToucher other(foundation::resolveDevicePath(callhistory::callHistoryPath));
+    auto manager = makeManager();
+    msgSend(manager, "registerForNotifications"_sel);
+    // The mode controller loaded when it was made and has loaded since: the
+    // heap holds the lists of earlier loads, as on a device that has run.
+    for (int load = 0; load < 2; ++load) {
+        other.touch();
+        velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel).get());
+    }
+    RefPtr<NSArray> previous;
     for (auto _ : state) {
-        auto manager = makeManager();
+        state.PauseTiming();
+        if (!other.touch()) {
+            state.SkipWithError("cannot change the history");
+            break;
+        }
+        state.ResumeTiming();
         auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         velmora::recents::loadLists(calls.get());
         if (calls->count() != size_t(state.range(0)))
             state.SkipWithError("wrong number of calls");
+        if (calls == previous) {
+            state.SkipWithError("the manager did not load again");
+            break;
+        }
+        previous = std::move(calls);
         benchmark::DoNotOptimize(velmora::recents::state().allCalls);
     }
     velmora::recents::state() = {};
@@ -68,6 +90,43 @@ void loadRecentCalls(benchmark::State& state)
 }
 
 void bareScan(benchmark::State& state)
+{
+    deviceWithCalls(state.range(0));
+    std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
+    HistoryToucher other(path);
+    sqlite3* database = nullptr;
+    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!other.touch()) {
+            state.SkipWithError("cannot change the history");
+            break;
+        }
+        state.ResumeTiming();
+        if (scanCallRecords(database) != state.range(0))
+            state.SkipWithError("wrong number of rows");
+    }
+    sqlite3_close(database);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A new manager's first load, store opening included, against opening the
+// file and scanning it bare.
+void firstLoad(benchmark::State& state)
+{
+    deviceWithCalls(state.range(0));
+    for (auto _ : state) {
+        auto manager = makeManager();
+        auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
+        velmora::recents::loadLists(calls.get());
+        if (calls->count() != size_t(state.range(0)))
+            state.SkipWithError("wrong number of calls");
+    }
+    velmora::recents::state() = {};
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void bareOpenAndScan(benchmark::State& state)
 {
     deviceWithCalls(state.range(0));
     std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
@@ -98,4 +157,6 @@ void residentBytesPerCall(benchmark::State& state)
 
 BENCHMARK(loadRecentCalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareOpenAndScan)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(residentBytesPerCall)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -4,10 +4,13 @@
 #include <addressbook/ABLabels.h>
 #include <foundation/DeviceRoot.h>
 #include <foundation/DispatchQueue.h>
+#include <foundation/FileContents.h>
 #include <notify/CFNotificationCenter.h>
 #include <notify/CTTelephonyCenter.h>
+#include <system/DeviceDescription.h>
 
-#include <unordered_map>
+#include <optional>
+#include <sys/stat.h>
 
 VM_DEFINE_CLASS(CHManager)
 
@@ -22,14 +25,6 @@ void CHManager::registerClass(rt::ClassBuilder<CHManager>& b)
 }
 
 namespace {
-
-std::filesystem::file_time_type addressBookTime()
-{
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(
-        foundation::resolveDevicePath(addressbook::addressBookPath), error);
-    return error ? std::filesystem::file_time_type() : time;
-}
 
 // Another process (the add-call tool) announces its change on the Darwin
 // centre; it reaches this process's observers on the telephony centre, where
@@ -70,16 +65,46 @@ callhistory::CallHistoryStore& CHManager::store()
     return *m_store;
 }
 
+CHManager::AddressBookStamp CHManager::addressBookStamp()
+{
+    AddressBookStamp stamp;
+    auto description = device::current();
+    stamp.locale = description.locale;
+    stamp.language = description.language;
+    stamp.path = foundation::resolveDevicePath(addressbook::addressBookPath);
+    struct stat status;
+    if (stamp.path.empty() || stat(stamp.path.c_str(), &status) || !S_ISREG(status.st_mode))
+        return stamp;
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.modified = int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    stamp.size = status.st_size;
+    // A file's time may not move between two quick writes; SQLite's counter does.
+    constexpr size_t counterOffset = 24;
+    auto header = foundation::readRegularFile(stamp.path, counterOffset + 4);
+    if (header && header->size() == counterOffset + 4) {
+        for (size_t i = counterOffset; i < header->size(); ++i)
+            stamp.changeCounter = stamp.changeCounter << 8 | (*header)[i];
+    }
+    return stamp;
+}
+
 RefPtr<NSArray> CHManager::recentCalls()
 {
     std::lock_guard guard(m_lock);
     int64_t changeCount = store().changeCount();
-    bool stale = !m_calls
-        || (m_registered
-            && (changeCount != m_loadedChangeCount || addressBookTime() != m_loadedAddressBookTime));
+    bool stale = !m_calls;
+    if (!stale && m_registered) {
+        stale = changeCount != m_loadedChangeCount;
+        if (auto stamp = addressBookStamp(); stamp != m_loadedAddressBook) {
+            m_loadedAddressBook = std::move(stamp);
+            stale = true;
+        }
+    } else if (stale) {
+        m_loadedAddressBook = addressBookStamp();
+    }
     if (stale) {
         m_loadedChangeCount = changeCount;
-        m_loadedAddressBookTime = addressBookTime();
         m_calls = loadCalls();
     }
     return m_calls;
@@ -87,34 +112,65 @@ RefPtr<NSArray> CHManager::recentCalls()
 
 RefPtr<NSArray> CHManager::loadCalls()
 {
-    auto stored = store().calls();
-    auto book = addressbook::ABAddressBookStore::open();
-    // A history calls the same few parties again and again.
-    std::unordered_map<std::string, CHRecentCall::Caller> callers;
-    std::unordered_map<std::string, RefPtr<NSString>> labels;
-    NSArray::Objects records;
-    records.reserve(stored.size());
-    for (auto& call : stored) {
-        const std::string& address = call.address ? *call.address : std::string();
-        auto known = callers.find(address);
-        if (known == callers.end()) {
-            CHRecentCall::Caller caller;
-            if (auto match = book->matchCaller(address)) {
-                std::string name = match->person.compositeName();
-                caller.name = name.empty() ? nullptr : NSString::create(name);
-                caller.recordId = int(match->person.recordId);
-                caller.multiValueId = match->entry.identifier;
-                if (!match->entry.label.empty()) {
-                    auto& label = labels[match->entry.label];
-                    if (!label)
-                        label = NSString::create(addressbook::localizedLabel(match->entry.label));
-                    caller.label = label;
-                }
-            }
-            known = callers.emplace(address, std::move(caller)).first;
-        }
-        records.push_back(CHRecentCall::create(call, known->second));
+    if (m_partiesAddressBook != m_loadedAddressBook) {
+        m_parties.clear();
+        m_partyWithoutAddress = nullptr;
+        m_partiesAddressBook = m_loadedAddressBook;
     }
+    std::unique_ptr<addressbook::ABAddressBookStore> book;
+    std::unordered_map<std::string, RefPtr<NSString>> labels;
+    auto resolve = [&](std::optional<std::string_view> address) {
+        std::string_view key = address.value_or(std::string_view());
+        if (!book)
+            book = addressbook::ABAddressBookStore::open();
+        CHRecentCall::Caller caller;
+        if (auto match = book->matchCaller(key)) {
+            std::string name = match->person.compositeName();
+            caller.name = name.empty() ? nullptr : NSString::create(name);
+            caller.recordId = int(match->person.recordId);
+            caller.multiValueId = match->entry.identifier;
+            if (!match->entry.label.empty()) {
+                auto& label = labels[match->entry.label];
+                if (!label)
+                    label = NSString::create(addressbook::localizedLabel(match->entry.label));
+                caller.label = label;
+            }
+        }
+        return CHRecentCall::makeParty(address, caller);
+    };
+    auto party
+        = [&](std::optional<std::string_view> address) -> const std::shared_ptr<const CHRecentCall::Party>& {
+        if (!address) {
+            if (!m_partyWithoutAddress)
+                m_partyWithoutAddress = resolve(address);
+            return m_partyWithoutAddress;
+        }
+        if (auto known = m_parties.find(*address); known != m_parties.end())
+            return known->second;
+        return m_parties.emplace(std::string(*address), resolve(address)).first->second;
+    };
+    // Places repeat from call to call, most often the one just before.
+    struct SharedText {
+        std::optional<std::string> text;
+        RefPtr<NSString> string;
+        RefPtr<NSString> operator()(std::optional<std::string_view> value)
+        {
+            if (value != text) {
+                text = value ? std::optional<std::string>(*value) : std::nullopt;
+                string = value ? NSString::create(std::string(*value)) : nullptr;
+            }
+            return string;
+        }
+    } isoCountryCode, location;
+
+    NSArray::Objects records;
+    records.reserve(m_calls ? m_calls->count() : 0);
+    bool read = store().forEachCall([&](const callhistory::CallRow& row) {
+        records.push_back(CHRecentCall::create(
+            row, party(row.address), isoCountryCode(row.isoCountryCode), location(row.location)));
+    });
+    if (!read)
+        records.clear();
     return NSArray::create(std::move(records));
 }
 

@@ -8,9 +8,11 @@
 
 #include <foundation/NSArray.h>
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "CHRecentCall.h"
 #include "CallHistoryStore.h"
@@ -34,10 +36,37 @@ private:
     callhistory::CallHistoryStore& store();
     RefPtr<NSArray> loadCalls();
 
+    // What the address book was when it was last read: its file, and the
+    // device locale that its labels and number matching depend on.
+    struct AddressBookStamp {
+        std::string path;
+        uint64_t device {0};
+        uint64_t inode {0};
+        int64_t modified {0}; // nanoseconds
+        int64_t size {-1};
+        uint32_t changeCounter {0}; // SQLite counts every committed change in its header
+        std::string locale;
+        std::string language;
+        bool operator==(const AddressBookStamp&) const = default;
+    };
+    static AddressBookStamp addressBookStamp();
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using PartyMap = std::unordered_map<std::string, std::shared_ptr<const CHRecentCall::Party>, TextHash,
+        std::equal_to<>>;
+
     std::mutex m_lock;
     std::unique_ptr<callhistory::CallHistoryStore> m_store;
     RefPtr<NSArray> m_calls;
     int64_t m_loadedChangeCount {0};
-    std::filesystem::file_time_type m_loadedAddressBookTime;
+    AddressBookStamp m_loadedAddressBook;
+    // A history calls the same few parties again and again: who each stored
+    // number or address is, kept while the address book stays as stamped.
+    PartyMap m_parties;
+    std::shared_ptr<const CHRecentCall::Party> m_partyWithoutAddress;
+    AddressBookStamp m_partiesAddressBook;
     bool m_registered {false};
 };

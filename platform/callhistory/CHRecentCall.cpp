@@ -30,55 +30,108 @@ void CHRecentCall::registerClass(rt::ClassBuilder<CHRecentCall>& b)
     b.ivar<&CHRecentCall::m_multiCall>("_multiCall");
 }
 
-RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored, const Caller& caller)
+std::shared_ptr<const CHRecentCall::Party> CHRecentCall::makeParty(
+    std::optional<std::string_view> address, const Caller& caller)
+{
+    auto party = std::make_shared<Party>();
+    if (address)
+        party->callerId = NSString::create(std::string(*address));
+    party->name = caller.name;
+    party->label = caller.label;
+    party->recordId = NSNumber::create(caller.recordId);
+    party->multiValueId = NSNumber::create(caller.multiValueId);
+    return party;
+}
+
+RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::shared_ptr<const Party> party,
+    RefPtr<NSString> isoCountryCode, RefPtr<NSString> location)
 {
     auto call = make<CHRecentCall>();
-    call->m_primaryKey = stored.primaryKey;
-    call->m_callStatus = stored.kind.callStatus;
-    call->m_callType = stored.kind.callType;
-    call->m_duration = stored.kind.duration;
-    call->m_callerName = caller.name;
-    call->m_callerIdLabel = caller.label;
-    if (stored.address)
-        call->m_callerId = NSString::create(*stored.address);
-    if (stored.location)
-        call->m_callerIdLocation = NSString::create(*stored.location);
-    call->m_date = NSDate::create(stored.date);
-    call->m_uniqueId = NSString::create(stored.uniqueId);
-    call->m_addressBookRecordId = NSNumber::create(caller.recordId);
-    call->m_addressBookCallerIDMultiValueId = NSNumber::create(caller.multiValueId);
-    call->m_read = stored.read;
-    if (stored.isoCountryCode)
-        call->m_isoCountryCode = NSString::create(*stored.isoCountryCode);
-    call->m_dataUsage = NSNumber::create(stored.dataUsage);
+    call->m_primaryKey = row.primaryKey;
+    call->m_callStatus = row.kind.callStatus;
+    call->m_callType = row.kind.callType;
+    call->m_duration = row.kind.duration;
+    call->m_dateValue = row.date;
+    call->m_dataUsageValue = row.dataUsage;
+    call->m_uniqueIdText = row.uniqueId;
+    call->m_read = row.read;
+    call->m_party = std::move(party);
+    call->m_isoCountryCode = std::move(isoCountryCode);
+    call->m_callerIdLocation = std::move(location);
     return call;
+}
+
+RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored, const Caller& caller)
+{
+    auto view = [](const std::optional<std::string>& text) {
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    };
+    auto text
+        = [](const std::optional<std::string>& value) { return value ? NSString::create(*value) : nullptr; };
+    callhistory::CallRow row {stored.primaryKey, stored.uniqueId, view(stored.address), stored.kind,
+        stored.date, stored.read, view(stored.isoCountryCode), view(stored.location), stored.dataUsage};
+    return create(row, makeParty(row.address, caller), text(stored.isoCountryCode), text(stored.location));
+}
+
+CHRecentCall::Made& CHRecentCall::made() const
+{
+    if (!m_made)
+        m_made = std::make_unique<Made>();
+    return *m_made;
+}
+
+RefPtr<NSDate> CHRecentCall::date() const
+{
+    auto& date = made().date;
+    if (!date)
+        date = NSDate::create(m_dateValue);
+    return date;
+}
+
+RefPtr<NSString> CHRecentCall::uniqueId() const
+{
+    auto& uniqueId = made().uniqueId;
+    if (!uniqueId)
+        uniqueId = NSString::create(m_uniqueIdText);
+    return uniqueId;
+}
+
+RefPtr<NSNumber> CHRecentCall::dataUsage() const
+{
+    auto& dataUsage = made().dataUsage;
+    if (!dataUsage)
+        dataUsage = NSNumber::create(m_dataUsageValue);
+    return dataUsage;
 }
 
 RefPtr<CHPhoneBookManager> CHRecentCall::phoneBookManager()
 {
-    if (!m_phoneBookManager)
-        m_phoneBookManager = CHPhoneBookManager::create(m_addressBookRecordId->intValue());
-    return m_phoneBookManager;
+    auto& manager = made().phoneBookManager;
+    if (!manager)
+        manager = CHPhoneBookManager::create(m_party->recordId->intValue());
+    return manager;
 }
 
 RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
 {
-    if (!m_occurrencesMade) {
-        m_occurrencesMade = true;
+    auto& made = this->made();
+    if (!made.occurrencesMade) {
+        made.occurrencesMade = true;
         auto occurrence = NSMutableDictionary::create();
-        occurrence->set(kCHCallOccurrenceUniqueIdKey, m_uniqueId.get());
-        occurrence->set(kCHCallOccurrenceDateKey, m_date.get());
+        occurrence->set(kCHCallOccurrenceUniqueIdKey, uniqueId().get());
+        occurrence->set(kCHCallOccurrenceDateKey, date().get());
         occurrence->set(kCHCallOccurrenceCallStatusKey, NSNumber::create(m_callStatus).get());
         occurrence->set(kCHCallOccurrenceDurationKey, NSNumber::create(m_duration).get());
         occurrence->set(kCHCallOccurrenceCallTypeKey, NSNumber::create(m_callType).get());
-        occurrence->set(kCHCallOccurrenceDataUsageKey, m_dataUsage.get());
-        m_callOccurrences = NSMutableArray::create({occurrence});
+        occurrence->set(kCHCallOccurrenceDataUsageKey, dataUsage().get());
+        made.callOccurrences = NSMutableArray::create({occurrence});
     }
-    return m_callOccurrences;
+    return made.callOccurrences;
 }
 
 void CHRecentCall::setCallOccurrences(NSMutableArray* occurrences)
 {
-    m_occurrencesMade = true;
-    m_callOccurrences = occurrences;
+    auto& made = this->made();
+    made.occurrencesMade = true;
+    made.callOccurrences = occurrences;
 }

@@ -11,6 +11,10 @@
 #include <foundation/NSString.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "CHPhoneBookManager.h"
 #include "CallHistoryStore.h"
@@ -25,19 +29,34 @@ public:
         int recordId {0};
         int64_t multiValueId {-1};
     };
+    // The stored number or address with its caller, made once for all the
+    // records of a load that share them; never changed once made.
+    struct Party {
+        RefPtr<NSString> callerId;
+        RefPtr<NSString> name;
+        RefPtr<NSString> label;
+        RefPtr<NSNumber> recordId;
+        RefPtr<NSNumber> multiValueId;
+    };
+    static std::shared_ptr<const Party> makeParty(std::optional<std::string_view> address, const Caller&);
+    // The place texts are shared the same way; nil for none.
+    static RefPtr<CHRecentCall> create(const callhistory::CallRow&, std::shared_ptr<const Party>,
+        RefPtr<NSString> isoCountryCode, RefPtr<NSString> location);
     static RefPtr<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
 
     uint32_t callStatus() const { return m_callStatus; }
     uint32_t callType() const { return m_callType; }
     double duration() const { return m_duration; }
-    RefPtr<NSString> callerName() const { return m_callerName; }
-    RefPtr<NSString> callerId() const { return m_callerId; }
-    RefPtr<NSString> callerIdLabel() const { return m_callerIdLabel; }
+    RefPtr<NSString> callerName() const { return m_party->name; }
+    RefPtr<NSString> callerId() const { return m_party->callerId; }
+    RefPtr<NSString> callerIdLabel() const { return m_party->label; }
     RefPtr<NSString> callerIdLocation() const { return m_callerIdLocation; }
-    RefPtr<NSDate> date() const { return m_date; }
-    RefPtr<NSString> uniqueId() const { return m_uniqueId; }
-    RefPtr<NSNumber> addressBookRecordId() const { return m_addressBookRecordId; }
-    RefPtr<NSNumber> addressBookCallerIDMultiValueId() const { return m_addressBookCallerIDMultiValueId; }
+    // The objects below are made on first use from the stored values, and
+    // then the same each time.
+    RefPtr<NSDate> date() const;
+    RefPtr<NSString> uniqueId() const;
+    RefPtr<NSNumber> addressBookRecordId() const { return m_party->recordId; }
+    RefPtr<NSNumber> addressBookCallerIDMultiValueId() const { return m_party->multiValueId; }
     RefPtr<CHPhoneBookManager> phoneBookManager();
     // One occurrence dictionary for the stored call, made on first use;
     // callers append the occurrences of calls merged into this one.
@@ -48,7 +67,7 @@ public:
     BOOL read() const { return m_read; }
     RefPtr<NSString> isoCountryCode() const { return m_isoCountryCode; }
     // FaceTime data, in bytes.
-    RefPtr<NSNumber> dataUsage() const { return m_dataUsage; }
+    RefPtr<NSNumber> dataUsage() const;
 
     int64_t primaryKey() const { return m_primaryKey; }
 
@@ -56,23 +75,30 @@ protected:
     CHRecentCall() = default;
 
 private:
+    // As stored.
+    int64_t m_primaryKey {0};
+    double m_duration {0};
+    double m_dateValue {0};
+    int64_t m_dataUsageValue {0};
+    std::string m_uniqueIdText;
     uint32_t m_callStatus {0};
     uint32_t m_callType {0};
-    double m_duration {0};
-    RefPtr<NSString> m_callerName;
-    RefPtr<NSString> m_callerId;
-    RefPtr<NSString> m_callerIdLabel;
-    RefPtr<NSString> m_callerIdLocation;
-    RefPtr<NSDate> m_date;
-    RefPtr<NSString> m_uniqueId;
-    RefPtr<NSNumber> m_addressBookRecordId;
-    RefPtr<NSNumber> m_addressBookCallerIDMultiValueId;
-    RefPtr<CHPhoneBookManager> m_phoneBookManager;
-    RefPtr<NSMutableArray> m_callOccurrences;
-    bool m_occurrencesMade {false};
-    BOOL m_multiCall {NO};
     BOOL m_read {YES};
+    BOOL m_multiCall {NO};
+    std::shared_ptr<const Party> m_party;
+    RefPtr<NSString> m_callerIdLocation;
     RefPtr<NSString> m_isoCountryCode;
-    RefPtr<NSNumber> m_dataUsage;
-    int64_t m_primaryKey {0};
+
+    // What is made on first use, apart, since most records never need it;
+    // records are read on the main thread only.
+    struct Made {
+        RefPtr<NSDate> date;
+        RefPtr<NSString> uniqueId;
+        RefPtr<NSNumber> dataUsage;
+        RefPtr<CHPhoneBookManager> phoneBookManager;
+        RefPtr<NSMutableArray> callOccurrences;
+        bool occurrencesMade {false};
+    };
+    Made& made() const;
+    mutable std::unique_ptr<Made> m_made;
 };

@@ -154,34 +154,53 @@ bool CallHistoryStore::isWritable() const
 
 std::vector<StoredCall> CallHistoryStore::calls()
 {
-    std::lock_guard guard(m_lock);
     std::vector<StoredCall> calls;
-    if (!m_database)
-        return calls;
-    sqlite::Statement select(m_database->handle(), m_selectCalls);
-    while (select.step()) {
-        StoredCall call;
-        call.primaryKey = select.integer(0);
-        call.uniqueId = select.text(1).value_or(std::to_string(call.primaryKey));
-        call.address = select.text(2);
-        call.kind = callKindFromColumns(
-            {select.integer(3), select.integer(4), select.integer(5), select.integer(6), select.real(7)});
-        call.date = select.real(8);
-        call.read = select.isNull(9) || select.integer(9);
-        call.isoCountryCode = select.text(10);
-        call.location = select.text(11);
-        if (call.location && (call.location->empty() || *call.location == locationNotFound))
-            call.location.reset();
-        call.dataUsage = select.integer(12);
-        calls.push_back(std::move(call));
-    }
-    if (!select.succeeded()) {
-        if (!m_reportedReadError)
-            rt::logLine("CallHistory: cannot read " + m_devicePath + ": " + m_database->lastError());
-        m_reportedReadError = true;
+    bool read = forEachCall([&](const CallRow& row) {
+        auto copy = [](std::optional<std::string_view> text) {
+            return text ? std::optional<std::string>(*text) : std::nullopt;
+        };
+        calls.push_back({row.primaryKey, std::string(row.uniqueId), copy(row.address), row.kind, row.date,
+            row.read, copy(row.isoCountryCode), copy(row.location), row.dataUsage});
+    });
+    if (!read)
         calls.clear();
-    }
     return calls;
+}
+
+bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& visit)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_database)
+        return true;
+    sqlite::Statement select(m_database->handle(), m_selectCalls);
+    std::string keyText;
+    while (select.step()) {
+        CallRow row;
+        row.primaryKey = select.integer(0);
+        if (auto uniqueId = select.textView(1)) {
+            row.uniqueId = *uniqueId;
+        } else {
+            keyText = std::to_string(row.primaryKey);
+            row.uniqueId = keyText;
+        }
+        row.address = select.textView(2);
+        row.kind = callKindFromColumns(
+            {select.integer(3), select.integer(4), select.integer(5), select.integer(6), select.real(7)});
+        row.date = select.real(8);
+        row.read = select.isNull(9) || select.integer(9);
+        row.isoCountryCode = select.textView(10);
+        row.location = select.textView(11);
+        if (row.location && (row.location->empty() || *row.location == locationNotFound))
+            row.location.reset();
+        row.dataUsage = select.integer(12);
+        visit(row);
+    }
+    if (select.succeeded())
+        return true;
+    if (!m_reportedReadError)
+        rt::logLine("CallHistory: cannot read " + m_devicePath + ": " + m_database->lastError());
+    m_reportedReadError = true;
+    return false;
 }
 
 int64_t CallHistoryStore::changeCount()

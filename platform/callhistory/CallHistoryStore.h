@@ -7,10 +7,12 @@
 // threads; each store has one connection.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CallStatusMapping.h"
@@ -38,6 +40,20 @@ struct StoredCall {
     int64_t dataUsage {0}; // bytes
 };
 
+// A stored call as the scan meets it: the texts point into the row being
+// read and last until the visit returns.
+struct CallRow {
+    int64_t primaryKey {0};
+    std::string_view uniqueId;
+    std::optional<std::string_view> address;
+    CallKind kind;
+    double date {0}; // seconds since 2001-01-01
+    bool read {true};
+    std::optional<std::string_view> isoCountryCode;
+    std::optional<std::string_view> location; // nil for none
+    int64_t dataUsage {0}; // bytes
+};
+
 struct NewCall {
     std::string address;
     CallDirection direction {CallDirection::Incoming};
@@ -61,6 +77,10 @@ public:
     bool isWritable() const;
     // Newest first; empty when there are none or the store cannot be read.
     std::vector<StoredCall> calls();
+    // Visits every call, newest first, without copying a row; false (after
+    // any number of visits, which the caller then drops) when the store
+    // cannot be read.
+    bool forEachCall(const std::function<void(const CallRow&)>&);
     // Changes whenever this or any other connection, in any process, changed the store.
     int64_t changeCount();
 

@@ -87,15 +87,21 @@ double Statement::real(int column) const
 
 std::optional<std::string> Statement::text(int column) const
 {
+    auto view = textView(column);
+    return view ? std::optional<std::string>(*view) : std::nullopt;
+}
+
+std::optional<std::string_view> Statement::textView(int column) const
+{
     int type = sqlite3_column_type(m_statement, column);
     if (type == SQLITE_NULL)
         return std::nullopt;
-    if (type == SQLITE_BLOB) {
-        auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
-        return std::string(bytes ? bytes : "", sqlite3_column_bytes(m_statement, column));
-    }
-    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return std::string(text ? text : "", sqlite3_column_bytes(m_statement, column));
+    const char* bytes = type == SQLITE_BLOB
+        ? static_cast<const char*>(sqlite3_column_blob(m_statement, column))
+        : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    // The length is asked after the pointer, so it is the converted value's.
+    return std::string_view(
+        bytes ? bytes : "", bytes ? size_t(sqlite3_column_bytes(m_statement, column)) : 0);
 }
 
 namespace {

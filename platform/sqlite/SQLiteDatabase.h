@@ -42,6 +42,8 @@ public:
     double real(int column) const;
     // Text, or the bytes of a blob read as UTF-8; nullopt for NULL.
     std::optional<std::string> text(int column) const;
+    // The same without a copy: valid until the next step.
+    std::optional<std::string_view> textView(int column) const;
 
 private:
     sqlite3_stmt* m_statement {nullptr};

@@ -3,7 +3,12 @@
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/ABPerson.h>
 
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -142,6 +147,128 @@ TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
             msgSend<RefPtr<NSObject>>(call, "phoneBookManager"_sel), "getABRecordRef"_sel));
         EXPECT_EQ(person ? person->recordID() : 0, expected[i].recordId) << i;
     }
+}
+
+// Every answer of a record, as one text.
+std::string describe(CHRecentCall* call)
+{
+    auto text = [](const RefPtr<NSString>& string) { return string ? "'" + string->utf8() + "'" : "nil"; };
+    std::ostringstream out;
+    out << call->callStatus() << " " << call->callType() << " " << call->duration() << " "
+        << text(call->callerName()) << " " << text(call->callerId()) << " " << text(call->callerIdLabel())
+        << " " << text(call->callerIdLocation()) << " " << call->date()->timeIntervalSinceReferenceDate()
+        << " " << text(call->uniqueId()) << " " << call->addressBookRecordId()->integerValue() << " "
+        << call->addressBookCallerIDMultiValueId()->integerValue() << " " << call->read() << " "
+        << text(call->isoCountryCode()) << " " << call->dataUsage()->integerValue() << " "
+        << call->multiCall();
+    for (auto& occurrence : *call->callOccurrences()) {
+        auto dictionary = dynamicDowncast<NSDictionary>(occurrence);
+        out << " [" << text(dictionary->get<NSString>(kCHCallOccurrenceUniqueIdKey)) << " "
+            << dictionary->get<NSDate>(kCHCallOccurrenceDateKey)->timeIntervalSinceReferenceDate() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceCallStatusKey)->integerValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceDurationKey)->doubleValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceCallTypeKey)->integerValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceDataUsageKey)->integerValue() << "]";
+    }
+    return out.str();
+}
+
+// Records keep what the store held when they were loaded: one first read
+// after its call changed, left or lost its caller answers as a record read at
+// once did.
+TEST_F(CallHistoryTest, ARecordReadLateAnswersAsItWasLoaded)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    book.reset();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"deleted by another manager", [] { msgSend(makeManager(), "deleteAllCalls"_sel); }},
+        {"rewritten by another program",
+            [this] {
+                execute(
+                    "UPDATE ZCALLRECORD SET ZADDRESS = '5550000', ZDATE = 1, ZUNIQUE_ID = 'other' || Z_PK, "
+                    "ZDURATION = 1, ZFACE_TIME_DATA = 1, ZLOCATION = 'Elsewhere', ZISO_COUNTRY_CODE = 'fr'");
+            }},
+        {"caller left the address book", [this] { std::filesystem::remove(real(addressbook::addressBookPath)); }},
+        {"store removed", [this] { std::filesystem::remove(real(callhistory::callHistoryPath)); }},
+    };
+    for (auto& c : cases) {
+        msgSend(makeManager(), "deleteAllCalls"_sel);
+        callhistory::NewCall facetime;
+        facetime.address = "(415) 555-2671";
+        facetime.date = 2000.25;
+        facetime.direction = callhistory::CallDirection::Outgoing;
+        facetime.duration = 42;
+        facetime.callType = callhistory::callTypeFaceTimeVideo;
+        facetime.dataUsage = 123456;
+        facetime.isoCountryCode = "de";
+        facetime.location = "Berlin";
+        callhistory::CallHistoryStore::open()->addCall(facetime);
+        addCall("5551234", 1000, callhistory::CallDirection::Missed, 0);
+
+        auto early = recentCalls(makeManager().get());
+        auto late = recentCalls(makeManager().get());
+        ASSERT_EQ(early->count(), 2u) << c.what;
+        ASSERT_EQ(late->count(), 2u) << c.what;
+        std::vector<std::string> expected;
+        for (auto& call : *early)
+            expected.push_back(describe(static_cast<CHRecentCall*>(call.get())));
+        c.change();
+        for (size_t i = 0; i < late->count(); ++i)
+            EXPECT_EQ(describe(late->objectAs<CHRecentCall>(i).get()), expected[i]) << c.what << " " << i;
+        if (!std::filesystem::exists(real(addressbook::addressBookPath))) {
+            book = addressbook::ABAddressBookStore::openForWriting();
+            anna = book->addPerson("Anna", "Smith", "");
+            book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+            book.reset();
+        }
+    }
+}
+
+// A manager remembers who its callers are between loads, but never past a
+// change of the address book, even one that leaves the file's time and size
+// as they were.
+TEST_F(CallHistoryTest, CallersFollowTheAddressBookFromLoadToLoad)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    book.reset();
+    addCall("(415) 555-2671", 1000);
+    auto manager = makeManager();
+    auto nameOfNewest = [&] {
+        auto name = recentCalls(manager.get())->objectAs<CHRecentCall>(0)->callerName();
+        return name ? name->utf8() : "nil";
+    };
+    ASSERT_EQ(nameOfNewest(), "Anna Smith");
+
+    auto path = real(addressbook::addressBookPath);
+    auto renameAs = [&](const char* first) {
+        auto time = std::filesystem::last_write_time(path);
+        auto size = std::filesystem::file_size(path);
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(database, (std::string("UPDATE ABPerson SET First = '") + first + "'").c_str(),
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(database);
+        std::filesystem::last_write_time(path, time);
+        ASSERT_EQ(std::filesystem::file_size(path), size);
+    };
+    renameAs("Nina");
+    EXPECT_EQ(nameOfNewest(), "Nina Smith") << "the address book alone changed";
+    renameAs("Lena");
+    addCall("(415) 555-2671", 2000);
+    EXPECT_EQ(nameOfNewest(), "Lena Smith") << "both changed";
+    addCall("(415) 555-2671", 3000);
+    EXPECT_EQ(nameOfNewest(), "Lena Smith") << "the history alone changed";
 }
 
 } // namespace
