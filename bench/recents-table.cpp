@@ -1,13 +1,15 @@
 // A screenful of the recent-calls list drawn through the table (the mode's
 // screen with its header and the rows in view, each cell drawing afresh as
 // after a reload) against the bare Pango and Cairo cost of drawing the same
-// texts, images and fills, recorded once from the table's own drawing.
+// texts, images and fills, recorded once from the table's own drawing. Both
+// draw into a new image surface of the screen's size and keep nothing of it.
 
 #include <benchmark/benchmark.h>
 
 #include <foundation/NSString.h>
 #include <springboard/SBNotificationsModeViewController.h>
 #include <uikit/DrawingRecording.h>
+#include <uikit/UIGraphics.h>
 #include <uikit/UITableView.h>
 #include <uikit/UIViewRendering.h>
 
@@ -63,9 +65,13 @@ void redrawAll(UIView* view)
 void tableScreen(benchmark::State& state)
 {
     auto& s = screen();
+    CGSize size = s.table->bounds().size;
     for (auto _ : state) {
         redrawAll(s.table.get());
-        benchmark::DoNotOptimize(UIViewRenderImage(s.table.get(), scale));
+        UIGraphicsBeginImageContextWithOptions(size, false, scale);
+        UIViewRenderInContext(s.table.get(), UIGraphicsGetCurrentContext());
+        benchmark::DoNotOptimize(UIGraphicsGetCurrentContext());
+        UIGraphicsEndImageContext();
     }
     state.counters["rows"] = double(s.table->visibleCells()->count());
 }
@@ -82,7 +88,9 @@ const std::vector<DrawingOperation>& recordedOperations()
     return operations;
 }
 
-void drawBare(cairo_t* cairo, const DrawingOperation& operation)
+// As a program drawing with Pango directly would: one Pango context for the
+// surface, a layout per text.
+void drawBare(cairo_t* cairo, PangoContext* pango, const DrawingOperation& operation)
 {
     cairo_save(cairo);
     switch (operation.kind) {
@@ -106,7 +114,7 @@ void drawBare(cairo_t* cairo, const DrawingOperation& operation)
         break;
     }
     case DrawingOperation::Kind::Text: {
-        PangoLayout* layout = pango_cairo_create_layout(cairo);
+        PangoLayout* layout = pango_layout_new(pango);
         PangoFontDescription* font = pango_font_description_from_string(operation.fontName.c_str());
         pango_font_description_set_absolute_size(font, operation.pointSize * PANGO_SCALE);
         pango_layout_set_font_description(layout, font);
@@ -134,8 +142,10 @@ void bareScreen(benchmark::State& state)
             CAIRO_FORMAT_ARGB32, int(bounds.size.width * scale), int(bounds.size.height * scale));
         cairo_t* cairo = cairo_create(surface);
         cairo_scale(cairo, scale, scale);
+        PangoContext* pango = pango_cairo_create_context(cairo);
         for (const auto& operation : operations)
-            drawBare(cairo, operation);
+            drawBare(cairo, pango, operation);
+        g_object_unref(pango);
         cairo_destroy(cairo);
         benchmark::DoNotOptimize(surface);
         cairo_surface_destroy(surface);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "TLVelmoraRowTexts.h"
 #include "TLVelmoraUtils.h"
 
 VM_DEFINE_CLASS(TLVelmoraTableViewCellContentView)
@@ -153,20 +154,28 @@ void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
 
     auto occurrences = msgSend<RefPtr<NSArray>>(call, "callOccurrences"_sel);
     NSInteger count = occurrences ? NSInteger(occurrences->count()) : 0;
-    RefPtr<NSString> countText;
+    auto texts = TLVelmoraRowTexts::forRecord(call.get(), count, timeText);
+    RefPtr<NSString> countText = texts->countText();
     CGFloat countBoxWidth = 0;
     CGFloat countHeight = 0;
-    if (count >= 2) {
-        countText = NSString::stringWithFormat("(%ld)", count);
+    if (countText) {
         CGFloat maximumWidth = std::max<CGFloat>(60, 6 * CGFloat(count / 1000));
-        CGSize size = measure(countText.get(), font17.get(), {maximumWidth, 22}, NSLineBreakByWordWrapping);
+        CGSize size = texts->countSize.in({maximumWidth, 22}, [&] {
+            return measure(countText.get(), font17.get(), {maximumWidth, 22}, NSLineBreakByWordWrapping);
+        });
         countBoxWidth = size.width + 20;
         countHeight = size.height;
     }
 
     CGFloat width = UIScreenWidthForStatusBarOrientation() - 40;
-    auto time = timeText(call.get());
-    CGFloat timeWidth = measure(time.get(), font14.get(), {width, DBL_MAX}, NSLineBreakByWordWrapping).width;
+    auto time = texts->time();
+    CGFloat timeWidth
+        = texts->timeSize
+              .in({width, DBL_MAX},
+                  [&] {
+                      return measure(time.get(), font14.get(), {width, DBL_MAX}, NSLineBreakByWordWrapping);
+                  })
+              .width;
 
     msgSend(mainColor, "set"_sel);
     if (auto image = msgSend<RefPtr<UIImage>>(call, "callImage"_sel)) {
@@ -175,8 +184,10 @@ void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
     }
 
     CGFloat room = width - countBoxWidth - timeWidth;
-    auto name = msgSend<RefPtr<NSString>>(call, "name"_sel);
-    CGSize nameSize = measure(name.get(), font17.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    auto name = texts->name();
+    CGSize nameSize = texts->nameSize.in({room, 20000}, [&] {
+        return measure(name.get(), font17.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    });
     CGFloat nameWidth = nameSize.width < room - 49 ? nameSize.width : room - 49;
     CGFloat nameHeight = nameSize.height < 20.5 ? nameSize.height : 20.5;
     draw(name.get(), font17.get(), NSLineBreakByTruncatingTail, NSTextAlignmentLeft, mainColor.get(),
@@ -193,8 +204,10 @@ void TLVelmoraTableViewCellContentView::drawEntryOnCell(CGRect)
     draw(time.get(), font14.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentRight, white.get(),
         CGRectMake(timeX, (height - 17) / 2, timeWidth, 17));
 
-    auto label = msgSend<RefPtr<NSString>>(call, "phoneLabel"_sel);
-    CGSize labelSize = measure(label.get(), font12.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    auto label = texts->label();
+    CGSize labelSize = texts->labelSize.in({room, 20000}, [&] {
+        return measure(label.get(), font12.get(), {room, 20000}, NSLineBreakByWordWrapping);
+    });
     draw(label.get(), font12.get(), NSLineBreakByTruncatingMiddle, NSTextAlignmentLeft, white.get(),
         CGRectMake(34, height - 23.5, labelSize.width < width - 10 ? labelSize.width : width - 10, 14.5));
 }

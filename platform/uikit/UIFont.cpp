@@ -3,6 +3,8 @@
 #include <foundation/NSString.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 #include "TextLayout.h"
@@ -54,6 +56,26 @@ CGFloat usableSize(CGFloat size)
 
 } // namespace
 
+RefPtr<UIFont> UIFont::shared(const std::string& name, const char* family, PangoWeight weight, CGFloat size)
+{
+    // Fonts never change, so one per name and size serves every caller, as
+    // the platform's font cache does; sizes in use are few.
+    constexpr size_t mostKept = 128;
+    static std::mutex lock;
+    static auto* fonts = new std::map<std::pair<std::string, CGFloat>, RefPtr<UIFont>>;
+    size = usableSize(size);
+    std::lock_guard guard(lock);
+    auto& font = (*fonts)[{name, size}];
+    if (!font) {
+        if (fonts->size() > mostKept) {
+            fonts->clear();
+            return shared(name, family, weight, size);
+        }
+        font = make<UIFont>(name, family, weight, size);
+    }
+    return font;
+}
+
 UIFont::UIFont(std::string name, std::string family, PangoWeight weight, CGFloat pointSize)
     : m_name(std::move(name))
     , m_family(std::move(family))
@@ -77,12 +99,12 @@ UIFont::~UIFont()
 
 RefPtr<UIFont> UIFont::systemFontOfSize(Class, CGFloat size)
 {
-    return make<UIFont>(systemFontName, ".Helvetica Neue Interface", PANGO_WEIGHT_NORMAL, usableSize(size));
+    return shared(systemFontName, ".Helvetica Neue Interface", PANGO_WEIGHT_NORMAL, size);
 }
 
 RefPtr<UIFont> UIFont::boldSystemFontOfSize(Class, CGFloat size)
 {
-    return make<UIFont>(boldSystemFontName, ".Helvetica Neue Interface", PANGO_WEIGHT_BOLD, usableSize(size));
+    return shared(boldSystemFontName, ".Helvetica Neue Interface", PANGO_WEIGHT_BOLD, size);
 }
 
 RefPtr<UIFont> UIFont::fontWithNameSize(Class, NSObject* name, CGFloat size)
@@ -92,10 +114,10 @@ RefPtr<UIFont> UIFont::fontWithNameSize(Class, NSObject* name, CGFloat size)
         return nullptr;
     for (auto& font : namedFonts) {
         if (font.name == string->utf8()) {
-            std::string family = string->utf8().starts_with("HelveticaNeue") ? "Helvetica Neue" : "Helvetica";
+            const char* family = string->utf8().starts_with("HelveticaNeue") ? "Helvetica Neue" : "Helvetica";
             if (string->utf8().starts_with("."))
                 family = ".Helvetica Neue Interface";
-            return make<UIFont>(string->utf8(), family, font.weight, usableSize(size));
+            return shared(string->utf8(), family, font.weight, size);
         }
     }
     return nullptr;
@@ -118,7 +140,7 @@ RefPtr<NSString> UIFont::familyName() const
 
 RefPtr<UIFont> UIFont::fontWithSize(CGFloat size) const
 {
-    return make<UIFont>(m_name, m_family, m_weight, usableSize(size));
+    return shared(m_name, m_family.c_str(), m_weight, size);
 }
 
 bool UIFont::isEqual(const NSObject* other) const

@@ -48,6 +48,8 @@ protected:
     ~UIFont() override;
 
 private:
+    static RefPtr<UIFont> shared(const std::string& name, const char* family, PangoWeight, CGFloat size);
+
     std::string m_name;
     std::string m_family;
     PangoWeight m_weight {PANGO_WEIGHT_NORMAL};

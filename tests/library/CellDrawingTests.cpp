@@ -8,6 +8,7 @@
 #include <uikit/UIViewRendering.h>
 
 #include <cfloat>
+#include <functional>
 
 namespace {
 
@@ -195,6 +196,57 @@ TEST_F(CellDrawing, TimeTextFollowsTheDay)
         Row row = draw(cell.get());
         ASSERT_EQ(row.texts.size(), 3u);
         EXPECT_EQ(row.texts[1].text, c.expected);
+    }
+}
+
+// A row keeps its texts between draws; whatever they depend on may change in
+// between, and the row then draws what a row drawn afresh would.
+TEST_F(CellDrawing, ARowRedrawnAfterAChangeDrawsAsANewRow)
+{
+    NSTimeInterval now = wallClock(2015, 3, 11, 10, 0, 0, 0);
+    struct Case {
+        const char* what;
+        NSTimeInterval date;
+        std::function<void()> change;
+        int mergedCalls {0};
+    };
+    const Case cases[] = {
+        {"the day turns", now - 3600, [&] { setNow(now + 86400); }},
+        {"the time zone changes", now - 3600, [&] { useDevice("en_US", "America/Los_Angeles"); }},
+        {"the locale changes", now - 10 * 86400, [&] { useDevice("en_GB", "UTC"); }},
+        {"calls merge into the row", now - 3600, [] {}, 2},
+    };
+    auto texts = [](const Row& row) {
+        std::vector<std::string> all;
+        for (auto& op : row.texts)
+            all.push_back(
+                op.text + " @" + std::to_string(op.rect.origin.x) + "," + std::to_string(op.rect.size.width));
+        return all;
+    };
+    auto merge = [](CHRecentCall* call, int count) {
+        auto occurrences = msgSend<RefPtr<NSMutableArray>>(call, "callOccurrences"_sel);
+        for (int i = 0; i < count; ++i)
+            occurrences->addObject(makeOccurrence({}).get());
+    };
+    for (auto& c : cases) {
+        useDevice("en_US", "UTC");
+        setNow(now);
+        auto call = makeCall({.date = c.date});
+        auto cell = makeCell();
+        msgSend(cell, "setRecentCall:"_sel, call.get());
+        auto before = texts(draw(cell.get()));
+
+        c.change();
+        merge(call.get(), c.mergedCalls);
+        msgSend(cell, "setRecentCall:"_sel, call.get());
+        auto after = texts(draw(cell.get()));
+
+        auto fresh = makeCall({.date = c.date});
+        merge(fresh.get(), c.mergedCalls);
+        auto freshCell = makeCell();
+        msgSend(freshCell, "setRecentCall:"_sel, fresh.get());
+        EXPECT_EQ(after, texts(draw(freshCell.get()))) << c.what;
+        EXPECT_NE(after, before) << c.what << ": the change shows";
     }
 }
 
