@@ -4,6 +4,7 @@
 #include <runtime/MainThread.h>
 
 #include "UIColor.h"
+#include "UITableViewCellAccessoryView.h"
 #include "UITableViewCellEditingControl.h"
 
 VM_DEFINE_CLASS(UITableViewCell)
@@ -170,9 +171,21 @@ void UITableViewCell::layoutSubviews()
     msgSendSuper(this, UIView::classObject(), "layoutSubviews"_sel);
     CGRect bounds = this->bounds();
     CGFloat left = m_editing ? editingControlWidth : 0;
-    CGFloat right = accessoryWidth(m_editing ? m_editingAccessoryType : m_accessoryType);
+    NSInteger accessory = m_editing ? m_editingAccessoryType : m_accessoryType;
+    CGFloat right = accessoryWidth(accessory);
     CGRect content {{left, 0}, {std::max(0.0, bounds.size.width - left - right), bounds.size.height}};
     msgSend(m_contentView, "setFrame:"_sel, content);
+
+    if (right > 0) {
+        if (!m_accessoryView)
+            m_accessoryView = makeView<UITableViewCellAccessoryView>();
+        static_cast<UITableViewCellAccessoryView*>(m_accessoryView.get())->setAccessoryType(accessory);
+        if (m_accessoryView->superview() != this)
+            addSubview(m_accessoryView.get());
+        msgSend(m_accessoryView, "setFrame:"_sel,
+            CGRectMake(bounds.size.width - right, 0, right, bounds.size.height));
+    } else if (m_accessoryView)
+        m_accessoryView->removeFromSuperview();
 
     if (m_editing && m_tableEditingStyle) {
         if (!m_editingControl)

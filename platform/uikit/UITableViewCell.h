@@ -89,6 +89,7 @@ private:
     NSInteger m_selectionStyle {UITableViewCellSelectionStyleDefault};
     NSInteger m_tableEditingStyle {0};
     RefPtr<UIView> m_editingControl;
+    RefPtr<UIView> m_accessoryView;
     UIEdgeInsets m_separatorInset {0, 15, 0, 0};
     bool m_editing {false};
     bool m_selected {false};

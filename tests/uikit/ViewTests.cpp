@@ -2,10 +2,18 @@
 
 #include <foundation/NSString.h>
 #include <runtime/WeakPtr.h>
+#include <uikit/DrawingRecording.h>
 #include <uikit/UIColor.h>
+#include <uikit/UIImage.h>
 #include <uikit/UILabel.h>
 #include <uikit/UIScreen.h>
+#include <uikit/UITableView.h>
 #include <uikit/UITableViewCell.h>
+#include <uikit/UIViewRendering.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
 
 #include <string>
 
@@ -151,6 +159,67 @@ TEST_F(ViewTest, CellLaysOutItsContentAroundAccessoryAndEditingControl)
     ASSERT_EQ(selected->superview(), cell);
     EXPECT_EQ(cell->subviewList().front(), selected) << "behind the content";
     EXPECT_EQ(selected->frame(), cell->bounds());
+}
+
+// The accessory's images, where its view drew them, with the colour at a
+// point of each glyph.
+TEST_F(ViewTest, AccessoriesAreDrawnAtTheRightEdgeInTheTableTint)
+{
+    struct Glyph {
+        CGRect rect; // in the accessory's room at the right of the row
+        CGPoint inked; // a point of the glyph, in the image
+        std::array<int, 4> argb;
+    };
+    constexpr std::array<int, 4> blue {255, 0, 122, 255};
+    constexpr std::array<int, 4> white {255, 255, 255, 255};
+    constexpr std::array<int, 4> grey {255, 199, 199, 204};
+    struct Case {
+        NSInteger type;
+        bool whiteTable;
+        std::vector<Glyph> glyphs;
+    };
+    const Case cases[] = {
+        {UITableViewCellAccessoryDetailButton, false, {{CGRectMake(11, 11, 22, 22), {11, 12}, blue}}},
+        {UITableViewCellAccessoryDetailButton, true, {{CGRectMake(11, 11, 22, 22), {11, 12}, white}}},
+        {UITableViewCellAccessoryDetailDisclosureButton, true,
+            {{CGRectMake(44, 15.5, 8, 13), {4, 4}, grey}, {CGRectMake(7, 11, 22, 22), {11, 12}, white}}},
+        {UITableViewCellAccessoryDisclosureIndicator, false, {{CGRectMake(10, 15.5, 8, 13), {4, 4}, grey}}},
+        {UITableViewCellAccessoryCheckmark, false, {{CGRectMake(10, 16.5, 14, 11), {5, 9.5}, blue}}},
+        {UITableViewCellAccessoryNone, false, {}},
+    };
+    for (auto& c : cases) {
+        auto table = makeView<UITableView>(CGRectMake(0, 0, 320, 100));
+        if (c.whiteTable)
+            msgSend(table, "setTintColor:"_sel, UIColor::create(1, 1, 1, 1).get());
+        auto cell = dynamicDowncast<UITableViewCell>(
+            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UITableViewCell::classObject(), "alloc"_sel),
+                "initWithStyle:reuseIdentifier:"_sel, NSInteger(0), NSString::create("Cell").get()));
+        msgSend(table, "addSubview:"_sel, cell.get());
+        msgSend(cell, "setAccessoryType:"_sel, c.type);
+        DrawingRecording recording;
+        UIViewRenderImage(table.get(), 2);
+        std::vector<DrawingOperation> images;
+        for (auto& op : recording.operations()) {
+            if (op.viewClass == "UITableViewCellAccessoryView" && op.kind == DrawingOperation::Kind::Image)
+                images.push_back(op);
+        }
+        ASSERT_EQ(images.size(), c.glyphs.size()) << c.type;
+        for (size_t i = 0; i < images.size(); ++i) {
+            auto& glyph = c.glyphs[i];
+            EXPECT_EQ(images[i].rect, glyph.rect) << c.type << " " << i;
+            EXPECT_EQ(images[i].imageSize, glyph.rect.size) << c.type << " " << i;
+            cairo_surface_t* surface = images[i].image->CGImage()->surface();
+            cairo_surface_flush(surface);
+            const unsigned char* row = cairo_image_surface_get_data(surface)
+                + int(glyph.inked.y * 2) * cairo_image_surface_get_stride(surface);
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * int(glyph.inked.x * 2), 4);
+            std::array<int, 4> argb {
+                int(pixel >> 24), int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
+            for (size_t channel = 0; channel < 4; ++channel)
+                EXPECT_NEAR(argb[channel], glyph.argb[channel], 2) << c.type << " " << i << " " << channel;
+        }
+    }
 }
 
 TEST_F(ViewTest, StatusBarOrientationFollowsTheDeviceUnlessSet)
