@@ -31,12 +31,12 @@ CGRect NSAttributedStringBoundingRect(const NSAttributedString* string, CGSize s
     if (!string)
         return CGRectZero;
     bool fromLineOrigin = options & NSStringDrawingUsesLineFragmentOrigin;
-    text::Layout layout(
+    auto layout = text::sharedLayout(
         *string, size.width, size.height, options & NSStringDrawingTruncatesLastVisibleLine, !fromLineOrigin);
-    CGSize measured = layout.size(options & NSStringDrawingUsesFontLeading);
+    CGSize measured = layout->size(options & NSStringDrawingUsesFontLeading);
     if (fromLineOrigin || !measured.height)
         return CGRectMake(0, 0, measured.width, measured.height);
-    return CGRectMake(0, -layout.firstBaseline(), measured.width, measured.height);
+    return CGRectMake(0, -layout->firstBaseline(), measured.width, measured.height);
 }
 
 CGRect NSStringBoundingRect(
@@ -56,8 +56,8 @@ void NSAttributedStringDrawInRect(const NSAttributedString* string, CGRect rect)
     CGContextRef context = UIGraphicsGetCurrentContext();
     if (!string || !context)
         return;
-    text::Layout layout(*string, rect.size.width, rect.size.height, false, false);
-    auto& attributes = layout.attributes();
+    auto layout = text::sharedLayout(*string, rect.size.width, rect.size.height, false, false);
+    auto& attributes = layout->attributes();
     DrawingOperation operation;
     operation.kind = DrawingOperation::Kind::Text;
     operation.rect = rect;
@@ -68,7 +68,7 @@ void NSAttributedStringDrawInRect(const NSAttributedString* string, CGRect rect)
     operation.lineBreakMode = attributes.lineBreakMode;
     operation.alignment = attributes.alignment;
     recordDrawingOperation(std::move(operation));
-    layout.draw(context, rect);
+    layout->draw(context, rect);
 }
 
 void NSStringDrawInRect(const NSString* string, CGRect rect, const NSDictionary* attributes)

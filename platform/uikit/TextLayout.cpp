@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CGContext.h"
@@ -273,6 +278,83 @@ void Layout::draw(CGContext* context, CGRect rect) const
     } while (pango_layout_iter_next_line(iterator));
     pango_layout_iter_free(iterator);
     cairo_restore(cr);
+}
+
+namespace {
+
+template <typename T> void appendBytes(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything a Layout reads from the string, or nothing when it holds an
+// attachment (an object whose image the layout draws).
+std::optional<std::string> layoutKey(
+    const NSAttributedString& string, double width, double height, bool truncateLastLine, bool singleLine)
+{
+    const std::string& utf8 = string.string()->utf8();
+    std::string key;
+    key.reserve(utf8.size() + 64 + string.runs().size() * 96);
+    appendBytes(key, utf8.size());
+    key += utf8;
+    appendBytes(key, width);
+    appendBytes(key, height);
+    key += char(int(truncateLastLine) + 2 * int(singleLine));
+    for (auto& run : string.runs()) {
+        const NSDictionary& attributes = *run.attributes;
+        if (attributes.get<NSTextAttachment>("NSAttachment"))
+            return std::nullopt;
+        appendBytes(key, run.range.location);
+        appendBytes(key, run.range.length);
+        if (auto font = attributes.get<UIFont>("NSFont")) {
+            appendBytes(key, font->pointSize());
+            key += font->name();
+        }
+        key += '\0';
+        if (auto color = attributes.get<UIColor>("NSColor"))
+            appendBytes(key, color->components());
+        key += '|';
+        if (auto style = attributes.get<NSParagraphStyle>("NSParagraphStyle")) {
+            appendBytes(key, style->lineBreakMode());
+            appendBytes(key, style->alignment());
+            appendBytes(key, style->lineSpacing());
+        }
+        key += '|';
+        if (auto kern = attributes.get<NSNumber>("NSKern"))
+            appendBytes(key, kern->doubleValue());
+        key += '|';
+        if (auto offset = attributes.get<NSNumber>("NSBaselineOffset"))
+            appendBytes(key, offset->doubleValue());
+        key += '|';
+    }
+    return key;
+}
+
+} // namespace
+
+std::shared_ptr<const Layout> sharedLayout(
+    const NSAttributedString& string, double width, double height, bool truncateLastLine, bool singleLine)
+{
+    auto key = layoutKey(string, width, height, truncateLastLine, singleLine);
+    if (!key)
+        return std::make_shared<const Layout>(string, width, height, truncateLastLine, singleLine);
+    // Most recently used first.
+    constexpr size_t mostKept = 256;
+    using Entry = std::pair<std::string, std::shared_ptr<const Layout>>;
+    thread_local std::list<Entry> recent;
+    thread_local std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
+    if (auto found = index.find(*key); found != index.end()) {
+        recent.splice(recent.begin(), recent, found->second);
+        return found->second->second;
+    }
+    auto layout = std::make_shared<const Layout>(string, width, height, truncateLastLine, singleLine);
+    recent.emplace_front(std::move(*key), layout);
+    index.emplace(recent.front().first, recent.begin());
+    if (recent.size() > mostKept) {
+        index.erase(recent.back().first);
+        recent.pop_back();
+    }
+    return layout;
 }
 
 } // namespace text

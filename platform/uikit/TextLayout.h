@@ -9,6 +9,8 @@
 
 #include <pango/pango.h>
 
+#include <memory>
+
 #include "CGGeometry.h"
 
 class CGContext;
@@ -62,5 +64,13 @@ private:
     LeadingAttributes m_attributes;
     bool m_widthSet {false};
 };
+
+// A layout of the text as the constructor makes it, shared with earlier
+// requests for the same text, attributes and bounds: laying out is most of
+// the cost of drawing text, and screens draw the same texts again and again.
+// The last few layouts are kept, per thread; text with attachments is laid
+// out anew each time.
+std::shared_ptr<const Layout> sharedLayout(
+    const NSAttributedString&, double width, double height, bool truncateLastLine, bool singleLine);
 
 } // namespace text
