@@ -17,20 +17,29 @@ void UIApplication::registerClass(rt::ClassBuilder<UIApplication>& b)
     b.method<&UIApplication::canOpenURL>("canOpenURL:");
 }
 
+namespace {
+
+bool inheritsFrom(Class cls, Class ancestor)
+{
+    for (; cls; cls = class_getSuperclass(cls)) {
+        if (cls == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 RefPtr<UIApplication> UIApplication::sharedApplication(Class)
 {
     // Made from the process's principal class: SpringBoard in the home screen,
     // the only process that loads that class's library; UIApplication elsewhere.
     static UIApplication* shared = [] {
         Class principal = objc_getClass("SpringBoard");
-        for (Class cls = principal; cls; cls = class_getSuperclass(cls)) {
-            if (cls != classObject())
-                continue;
-            auto made = dynamicDowncast<UIApplication>(class_createInstance(principal, 0));
-            if (made)
-                return made.leakRef();
-        }
-        return make<UIApplication>().leakRef();
+        RefPtr<UIApplication> made;
+        if (inheritsFrom(principal, classObject()))
+            made = dynamicDowncast<UIApplication>(class_createInstance(principal, 0));
+        return (made ? made : make<UIApplication>()).leakRef();
     }();
     return shared;
 }
