@@ -4,7 +4,9 @@
 // the table's reload and layout, and the first frame of the centre drawn at
 // the device's scale into the screen's bitmap (made once, as a device's
 // framebuffer is: a fresh 4 MB bitmap a frame would measure page faults);
-// beside it, the bare SQLite scan of the same rows.
+// beside it, the bare SQLite scan of the same rows. The call-history manager
+// keeps its records while the history is unchanged, so a pull after a new call
+// (which makes it read the history again) is measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -64,9 +66,12 @@ double milliseconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void centreAppearance(benchmark::State& state)
+// With newCalls, a call is recorded before each pull, so the manager reads the
+// history again instead of the records it kept (the history grows by one a pull).
+void appear(benchmark::State& state, bool newCalls)
 {
     auto centre = preparedCentre();
+    double date = 1000000;
     auto window = centre->window();
     UIGraphicsBeginImageContextWithOptions(window->bounds().size, false, 2);
     CGContextRef screen = UIGraphicsGetCurrentContext();
@@ -87,12 +92,29 @@ void centreAppearance(benchmark::State& state)
             state.SkipWithError("the list was not loaded");
         centre->dismissAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();
+        if (newCalls) {
+            callhistory::NewCall call;
+            call.address = "(415) 555-0199";
+            call.date = date += 60;
+            call.duration = 30;
+            callhistory::CallHistoryStore::open()->addCall(call);
+        }
         state.ResumeTiming();
     }
     UIGraphicsEndImageContext();
     state.counters["calls"] = double(calls);
     state.counters["loadAndLayoutMs"] = loading / double(state.iterations());
     state.counters["drawMs"] = drawing / double(state.iterations());
+}
+
+void centreAppearance(benchmark::State& state)
+{
+    appear(state, false);
+}
+
+void centreAppearanceAfterANewCall(benchmark::State& state)
+{
+    appear(state, true);
 }
 
 void bareLoadOfTheSameRows(benchmark::State& state)
@@ -110,3 +132,5 @@ void bareLoadOfTheSameRows(benchmark::State& state)
 
 BENCHMARK(centreAppearance)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareLoadOfTheSameRows)->Unit(benchmark::kMillisecond);
+// Last: it adds to the history.
+BENCHMARK(centreAppearanceAfterANewCall)->Unit(benchmark::kMillisecond);
