@@ -2,7 +2,8 @@
 // screen with its header and the rows in view, each cell drawing afresh as
 // after a reload) against the bare Pango and Cairo cost of drawing the same
 // texts, images and fills, recorded once from the table's own drawing. Both
-// draw into a new image surface of the screen's size and keep nothing of it.
+// draw into one bitmap of the screen's size, made once as a device's
+// framebuffer is (a fresh 4 MB bitmap a frame would measure page faults).
 
 #include <benchmark/benchmark.h>
 
@@ -65,14 +66,13 @@ void redrawAll(UIView* view)
 void tableScreen(benchmark::State& state)
 {
     auto& s = screen();
-    CGSize size = s.table->bounds().size;
+    UIGraphicsBeginImageContextWithOptions(s.table->bounds().size, false, scale);
+    CGContextRef bitmap = UIGraphicsGetCurrentContext();
     for (auto _ : state) {
         redrawAll(s.table.get());
-        UIGraphicsBeginImageContextWithOptions(size, false, scale);
-        UIViewRenderInContext(s.table.get(), UIGraphicsGetCurrentContext());
-        benchmark::DoNotOptimize(UIGraphicsGetCurrentContext());
-        UIGraphicsEndImageContext();
+        UIViewRenderInContext(s.table.get(), bitmap);
     }
+    UIGraphicsEndImageContext();
     state.counters["rows"] = double(s.table->visibleCells()->count());
 }
 
@@ -137,19 +137,27 @@ void bareScreen(benchmark::State& state)
 {
     const auto& operations = recordedOperations();
     CGRect bounds = screen().table->bounds();
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, int(bounds.size.width * scale), int(bounds.size.height * scale));
+    cairo_t* cairo = cairo_create(surface);
+    cairo_scale(cairo, scale, scale);
+    // The platform's text rendering: unhinted, grey antialiasing, unrounded glyph positions.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(
-            CAIRO_FORMAT_ARGB32, int(bounds.size.width * scale), int(bounds.size.height * scale));
-        cairo_t* cairo = cairo_create(surface);
-        cairo_scale(cairo, scale, scale);
         PangoContext* pango = pango_cairo_create_context(cairo);
+        pango_cairo_context_set_font_options(pango, options);
+        pango_context_set_round_glyph_positions(pango, false);
         for (const auto& operation : operations)
             drawBare(cairo, pango, operation);
         g_object_unref(pango);
-        cairo_destroy(cairo);
-        benchmark::DoNotOptimize(surface);
-        cairo_surface_destroy(surface);
+        cairo_surface_flush(surface);
     }
+    cairo_font_options_destroy(options);
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
     state.counters["operations"] = double(operations.size());
 }
 
