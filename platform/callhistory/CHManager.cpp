@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
 
 VM_DEFINE_CLASS(CHManager)
 
@@ -33,6 +34,46 @@ void relayChange(CFNotificationCenterRef, void*, CFStringRef name, const void*, 
 {
     CTTelephonyCenterPostNotification(name, nullptr);
 }
+
+using LabelTexts = std::unordered_map<std::string, RefPtr<NSString>>;
+
+// Who a number or address is in the address book, which is opened on first need.
+CHRecentCall::Caller callerFor(
+    std::string_view address, std::unique_ptr<addressbook::ABAddressBookStore>& book, LabelTexts& labels)
+{
+    if (!book)
+        book = addressbook::ABAddressBookStore::open();
+    CHRecentCall::Caller caller;
+    auto match = book->matchCaller(address);
+    if (!match)
+        return caller;
+    std::string name = match->person.compositeName();
+    caller.name = name.empty() ? nullptr : NSString::create(name);
+    caller.recordId = int(match->person.recordId);
+    caller.multiValueId = match->entry.identifier;
+    if (!match->entry.label.empty()) {
+        auto& label = labels[match->entry.label];
+        if (!label)
+            label = NSString::create(addressbook::localizedLabel(match->entry.label));
+        caller.label = label;
+    }
+    return caller;
+}
+
+// Places repeat from call to call, most often the one just before: one
+// string serves the run.
+struct SharedText {
+    std::optional<std::string> text;
+    RefPtr<NSString> string;
+    RefPtr<NSString> operator()(std::optional<std::string_view> value)
+    {
+        if (value != text) {
+            text = value ? std::optional<std::string>(*value) : std::nullopt;
+            string = value ? NSString::create(std::string(*value)) : nullptr;
+        }
+        return string;
+    }
+};
 
 } // namespace
 
@@ -118,25 +159,10 @@ RefPtr<NSArray> CHManager::loadCalls()
         m_partiesAddressBook = m_loadedAddressBook;
     }
     std::unique_ptr<addressbook::ABAddressBookStore> book;
-    std::unordered_map<std::string, RefPtr<NSString>> labels;
+    LabelTexts labels;
     auto resolve = [&](std::optional<std::string_view> address) {
-        std::string_view key = address.value_or(std::string_view());
-        if (!book)
-            book = addressbook::ABAddressBookStore::open();
-        CHRecentCall::Caller caller;
-        if (auto match = book->matchCaller(key)) {
-            std::string name = match->person.compositeName();
-            caller.name = name.empty() ? nullptr : NSString::create(name);
-            caller.recordId = int(match->person.recordId);
-            caller.multiValueId = match->entry.identifier;
-            if (!match->entry.label.empty()) {
-                auto& label = labels[match->entry.label];
-                if (!label)
-                    label = NSString::create(addressbook::localizedLabel(match->entry.label));
-                caller.label = label;
-            }
-        }
-        return CHRecentCall::makeParty(address, caller);
+        return CHRecentCall::makeParty(
+            address, callerFor(address.value_or(std::string_view()), book, labels));
     };
     auto party
         = [&](std::optional<std::string_view> address) -> const std::shared_ptr<const CHRecentCall::Party>& {
@@ -149,19 +175,7 @@ RefPtr<NSArray> CHManager::loadCalls()
             return known->second;
         return m_parties.emplace(std::string(*address), resolve(address)).first->second;
     };
-    // Places repeat from call to call, most often the one just before.
-    struct SharedText {
-        std::optional<std::string> text;
-        RefPtr<NSString> string;
-        RefPtr<NSString> operator()(std::optional<std::string_view> value)
-        {
-            if (value != text) {
-                text = value ? std::optional<std::string>(*value) : std::nullopt;
-                string = value ? NSString::create(std::string(*value)) : nullptr;
-            }
-            return string;
-        }
-    } isoCountryCode, location;
+    SharedText isoCountryCode, location;
 
     NSArray::Objects records;
     records.reserve(m_calls ? m_calls->count() : 0);
