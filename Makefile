@@ -23,8 +23,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The demo device with the Notification Center pulled down onto the recent-calls
+# mode (the plug-in's, after Today and Notifications), drawn into a PNG.
+SCREENSHOT ?= $(BUILD)/velmora-screen.png
+
 run: build
-	$(BUILD)/bin/velmora-sim $(ARGS)
+	printf '%s\n' pull "mode 2" 'screenshot "$(abspath $(SCREENSHOT))"' | $(BUILD)/bin/velmora-sim $(ARGS) --script -
+	@echo "screenshot: $(abspath $(SCREENSHOT))"
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -134,9 +134,9 @@ RefPtr<UIView> makeStatusBar(CGFloat width)
     return bar;
 }
 
-} // namespace
-
-Rendering renderScreen(const std::string& pngPath)
+// Builds the whole screen and hands it to the caller; the centre's window is
+// lent to it for that time, then put back where it was.
+template <typename Use> auto withScreen(Use use)
 {
     CGRect screen = UIScreen::mainScreen()->bounds();
     auto root = makeView(screen);
@@ -147,18 +147,32 @@ Rendering renderScreen(const std::string& pngPath)
         if (msgSend<bool>(center, "isVisible"_sel))
             centerWindow = msgSend<RefPtr<UIView>>(center, "window"_sel);
     }
-    // Lent to the picture for the time of drawing, then back where it was.
     RefPtr<UIView> lentFrom = centerWindow ? centerWindow->superview() : nullptr;
     if (centerWindow)
         root->addSubview(centerWindow.get());
     root->addSubview(makeStatusBar(screen.size.width).get());
-    Rendering rendering = finish(root.get(), pngPath);
+    auto result = use(root.get());
     if (centerWindow) {
         centerWindow->removeFromSuperview();
         if (lentFrom)
             lentFrom->addSubview(centerWindow.get());
     }
-    return rendering;
+    return result;
+}
+
+} // namespace
+
+Rendering renderScreen(const std::string& pngPath)
+{
+    return withScreen([&](UIView* root) { return finish(root, pngPath); });
+}
+
+std::string describeScreen()
+{
+    return withScreen([](UIView* root) {
+        root->layoutIfNeeded();
+        return root->recursiveDescription()->utf8();
+    });
 }
 
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath)

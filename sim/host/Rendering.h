@@ -26,6 +26,8 @@ Rendering renderRecentCallsList(const std::string& pngPath);
 // header and the selected mode's page, the recent-calls list included), and
 // the 20-point status bar over them.
 Rendering renderScreen(const std::string& pngPath);
+// The view tree of that screen, laid out, without drawing it.
+std::string describeScreen();
 // The record at the index of the history, newest first.
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath);
 

@@ -10,6 +10,8 @@ namespace sim::script {
 
 // call, advance, device, state.
 void addDeviceCommands(CommandTable&);
+// pull, dismiss, mode, bulletin, screenshot, dump.
+void addCenterCommands(CommandTable&);
 // filter, tap, detail, delete, clear, sheet clear, sheet cancel, cancel.
 void addListCommands(CommandTable&);
 

@@ -79,8 +79,9 @@ void addDeviceCommands(CommandTable& table)
 
 void addHomeScreenCommands(CommandTable& table)
 {
-    addDeviceCommands(table);
+    addCenterCommands(table);
     addListCommands(table);
+    addDeviceCommands(table);
 }
 
 } // namespace sim::script

@@ -44,9 +44,25 @@ std::vector<RefPtr<NSObject>> modes()
     return {list->objects().begin(), list->objects().end()};
 }
 
-RefPtr<NSObject> selectedMode()
+RefPtr<UISegmentedControl> modeSegments()
 {
-    return ask(modeController().get(), "selectedViewController"_sel);
+    auto controller = modeController();
+    Ivar ivar = controller ? class_getInstanceVariable(controller->isa(), "_segmentedControl") : nullptr;
+    return dynamicDowncast<UISegmentedControl>(
+        RefPtr<NSObject>(ivar ? object_getIvar(controller.get(), ivar) : nullptr));
+}
+
+RefPtr<NSObject> shownMode()
+{
+    auto segments = modeSegments();
+    auto list = modes();
+    NSInteger index = segments ? segments->selectedSegmentIndex() : -1;
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : nullptr;
+}
+
+bool isCenterVisible()
+{
+    return ask<BOOL>(notificationCenterController().get(), "isVisible"_sel);
 }
 
 std::string modeTitle(const NSObject* mode)

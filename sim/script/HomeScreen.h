@@ -8,6 +8,7 @@
 // classes or the plug-in are not loaded, or the centre has not been built.
 
 #include <runtime/RefPtr.h>
+#include <uikit/UISegmentedControl.h>
 #include <uikit/UITableView.h>
 
 #include <string>
@@ -22,7 +23,12 @@ RefPtr<NSObject> notificationCenterViewController();
 // The SBModeViewController held in the view controller's _modeController.
 RefPtr<NSObject> modeController();
 std::vector<RefPtr<NSObject>> modes();
-RefPtr<NSObject> selectedMode();
+// The header's segmented control, whose segments a finger taps.
+RefPtr<UISegmentedControl> modeSegments();
+// The mode whose page shows: the header's selected segment. (The selected
+// view controller is what the plug-in's hook answers, which may be another.)
+RefPtr<NSObject> shownMode();
+bool isCenterVisible();
 std::string modeTitle(const NSObject* mode);
 bool isRecentCallsMode(const NSObject* mode);
 

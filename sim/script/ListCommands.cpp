@@ -19,13 +19,11 @@ constexpr NSInteger cancelButtonTag = 4;
 // the recent-calls mode selected. Nil, with the reason, otherwise.
 RefPtr<UITableView> tableInView(std::string& why)
 {
-    auto controller = notificationCenterController();
-    if (!controller || !respondsToSelector(controller.get(), "isVisible"_sel)
-        || !msgSend<BOOL>(controller, "isVisible"_sel)) {
+    if (!isCenterVisible()) {
         why = "the Notification Center is not pulled down";
         return nullptr;
     }
-    if (!isRecentCallsMode(selectedMode().get())) {
+    if (!isRecentCallsMode(shownMode().get())) {
         why = "the recent-calls mode is not selected";
         return nullptr;
     }

@@ -48,14 +48,11 @@ Answer rows(const NSArray* list)
 
 Answer centre()
 {
-    auto controller = notificationCenterController();
-    bool shown
-        = respondsToSelector(controller.get(), "isVisible"_sel) && msgSend<BOOL>(controller, "isVisible"_sel);
     Answer titles = Answer::array();
     for (const auto& mode : modes())
         titles.push_back(modeTitle(mode.get()));
-    auto selected = selectedMode();
-    return {{"shown", shown}, {"modes", std::move(titles)},
+    auto selected = shownMode();
+    return {{"shown", isCenterVisible()}, {"modes", std::move(titles)},
         {"selected", selected ? Answer(modeTitle(selected.get())) : Answer(nullptr)}};
 }
 

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "SimulatorProcess.h"
+
+// The real velmora-sim over a fresh demo device, driven by scripts through the
+// Notification Center and the recent-calls list, with the state read back after
+// every step.
+
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = nlohmann::ordered_json;
+
+class ScriptedHomeScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = fs::path(testing::TempDir())
+            / ("home-" + std::to_string(getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_root);
+        for (const char* extension : {".script", ".out", ".err"})
+            fs::remove(fs::path(m_root.string() + extension));
+    }
+
+    // Runs the script on a clock that starts at a fixed time; every line is a command.
+    SimulatorRun run(const std::string& script)
+    {
+        auto result = runSimulator(m_root, script, {"--clock-start", "2026-03-01T09:30:00Z"});
+        size_t commands = std::count(script.begin(), script.end(), '\n');
+        EXPECT_EQ(result.answers.size(), commands) << result.errors;
+        return result;
+    }
+
+    static std::set<std::string> idsOf(const Answer& list)
+    {
+        std::set<std::string> ids;
+        for (const auto& row : list)
+            for (const auto& id : row["ids"])
+                ids.insert(id.get<std::string>());
+        return ids;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(ScriptedHomeScreenTest, PullSelectMissedDeleteAndClearAll)
+{
+    auto result = run("state\n"
+                      "pull\nstate\n"
+                      "mode Recents\nstate\n"
+                      "filter missed\nstate\n"
+                      "delete 0\nstate\n"
+                      "clear\nstate\n"
+                      "clear\nsheet clear\nstate\n"
+                      "dismiss\npull\nstate\n");
+    ASSERT_EQ(result.answers.size(), 17u);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const auto& a = result.answers;
+
+    // Booted: the centre is up, nothing loaded yet.
+    EXPECT_EQ(a[0]["nc"]["shown"], false);
+    EXPECT_TRUE(a[0]["list"]["all"].is_null());
+
+    // Pulled down: the platform's modes and the plug-in's, the first selected, the lists loaded.
+    const Answer& pulled = a[2];
+    EXPECT_EQ(pulled["nc"]["shown"], true);
+    EXPECT_EQ(pulled["nc"]["modes"], Answer({"Today", "Notifications", "Recents"}));
+    EXPECT_EQ(pulled["nc"]["selected"], "Today");
+    ASSERT_TRUE(pulled["list"]["all"].is_array());
+    EXPECT_GT(pulled["list"]["all"].size(), pulled["list"]["missed"].size());
+    EXPECT_EQ(pulled["list"]["displayed"], pulled["list"]["all"].size());
+
+    // The recent-calls segment tapped.
+    EXPECT_EQ(a[4]["nc"]["selected"], "Recents");
+    EXPECT_EQ(a[4]["list"]["filter"], 0);
+
+    // Missed: the list shows the missed rows, each a missed call.
+    const Answer& missed = a[6]["list"];
+    EXPECT_EQ(missed["filter"], 1);
+    ASSERT_GE(missed["missed"].size(), 2u);
+    EXPECT_EQ(missed["displayed"], missed["missed"].size());
+    for (const auto& row : missed["missed"])
+        EXPECT_TRUE(row["status"] == 1 || row["status"] == 8) << row.dump();
+
+    // The top missed row deleted: gone from both lists, its calls with it.
+    const Answer& deletedRow = missed["missed"][0];
+    const Answer& afterDelete = a[8]["list"];
+    EXPECT_EQ(afterDelete["missed"].size(), missed["missed"].size() - 1);
+    EXPECT_EQ(afterDelete["displayed"], afterDelete["missed"].size());
+    EXPECT_EQ(afterDelete["missed"][0], missed["missed"][1]);
+    for (const auto& id : deletedRow["ids"]) {
+        EXPECT_FALSE(idsOf(afterDelete["all"]).count(id.get<std::string>()));
+        EXPECT_FALSE(idsOf(afterDelete["missed"]).count(id.get<std::string>()));
+    }
+    EXPECT_EQ(afterDelete["all"].size(), a[6]["list"]["all"].size() - 1);
+
+    // The clear button's first press starts editing; the second asks; the sheet clears all.
+    EXPECT_EQ(a[10]["list"]["editing"], true);
+    EXPECT_EQ(a[10]["list"]["missed"], afterDelete["missed"]) << "editing deletes nothing by itself";
+    EXPECT_EQ(a[13]["list"]["all"], Answer::array());
+    EXPECT_EQ(a[13]["list"]["missed"], Answer::array());
+    EXPECT_EQ(a[13]["list"]["displayed"], 0);
+    EXPECT_EQ(a[13]["list"]["editing"], false);
+
+    // Pulled down again, the lists are read afresh from the history: it is empty.
+    EXPECT_EQ(a[16]["nc"]["shown"], true);
+    EXPECT_EQ(a[16]["list"]["all"], Answer::array());
+    EXPECT_TRUE(a[16]["opened"].empty());
+}
+
+TEST_F(ScriptedHomeScreenTest, ADeletionReachesTheHistoryAndTheNextAppearanceReadsIt)
+{
+    auto result = run("pull\nmode Recents\nfilter missed\nstate\ndelete 0\ndismiss\nstate\npull\nstate\n");
+    ASSERT_EQ(result.answers.size(), 9u);
+    const Answer& before = result.answers[3]["list"]["missed"][0];
+    ASSERT_GE(before["ids"].size(), 1u);
+    // The row passes its own record, the newest of its calls; the rest stay in the history.
+    std::string own = before["ids"][0];
+    EXPECT_TRUE(result.answers[6]["list"]["all"].is_null()) << "the lists are freed after the dismissal";
+    auto reloaded = idsOf(result.answers[8]["list"]["all"]);
+    EXPECT_FALSE(reloaded.count(own));
+    for (size_t i = 1; i < before["ids"].size(); ++i)
+        EXPECT_TRUE(reloaded.count(before["ids"][i].get<std::string>())) << "only the row's own record goes";
+}
+
+TEST_F(ScriptedHomeScreenTest, ATapCallsBackThroughSpringBoardAndANewCallShowsAtTheNextAppearance)
+{
+    auto result = run("pull\nmode Recents\ntap 0\nstate\ncall 5550100 --missed\ndismiss\npull\nstate\n");
+    ASSERT_EQ(result.answers.size(), 8u);
+    const Answer& tapped = result.answers[3];
+    ASSERT_EQ(tapped["opened"].size(), 1u);
+    EXPECT_TRUE(tapped["opened"][0].get<std::string>().starts_with("tel://"));
+    std::string id = result.answers[4]["id"];
+    ASSERT_FALSE(id.empty());
+    const Answer& top = result.answers[7]["list"]["all"][0];
+    EXPECT_EQ(top["ids"], Answer({id}));
+    EXPECT_EQ(top["status"], result.answers[7]["list"]["missed"][0]["status"]);
+}
+
+// What cannot be done answers why, and the run goes on.
+TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
+{
+    struct Step {
+        const char* line;
+        const char* error; // nullptr: done
+    } steps[] {
+        {"tap 0", "the Notification Center is not pulled down"},
+        {"dismiss", "the Notification Center is not pulled down"},
+        {"pull", nullptr},
+        {"pull", "the Notification Center is already pulled down"},
+        {"tap 0", "the recent-calls mode is not selected"},
+        {"mode Calls",
+            "no mode \"Calls\": the modes are \"Today\", \"Notifications\", \"Recents\" (or 0 to 2)"},
+        {"mode 2", nullptr},
+        {"tap 999", "no row \"999\": the list has 32 rows (from 0)"},
+        {"delete -1", "no row \"-1\": the list has 32 rows (from 0)"},
+        {"cancel", "the Cancel button is not shown"},
+        {"sheet clear", "no action sheet is shown"},
+        {"filter some", "usage: filter all|missed"},
+        {"bulletin \"\"", "a bulletin needs some text"},
+        {"advance soon", "advance takes a number of seconds from 0 to 31622400"},
+        {"call",
+            "usage: call NUMBER [--incoming|--outgoing|--missed] [--facetime-video|--facetime-audio] "
+            "[--duration S]"},
+        {"call 555 --loud", "unknown call option \"--loud\""},
+        {"screenshot \"\"", "no file at \"\""},
+        {"state", nullptr},
+    };
+    std::string script;
+    for (const Step& step : steps)
+        script += std::string(step.line) + "\n";
+    auto result = run(script);
+    ASSERT_EQ(result.answers.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (steps[i].error)
+            EXPECT_EQ(result.answers[i]["error"], steps[i].error) << steps[i].line;
+        else
+            EXPECT_FALSE(result.answers[i].contains("error"))
+                << steps[i].line << ": " << result.answers[i].dump();
+    }
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(ScriptedHomeScreenTest, ABulletinReachesTheNotificationsModeAndTheScreenIsDumpedAndDrawn)
+{
+    fs::path png = m_root.string() + ".png";
+    auto result = run("bulletin \"Pick up milk\"\npull\nmode Notifications\ndump\nscreenshot " + png.string()
+        + "\nmode Recents\ndump\n");
+    ASSERT_EQ(result.answers.size(), 7u);
+    EXPECT_FALSE(result.answers[0]["id"].get<std::string>().empty());
+    auto has = [](const Answer& dump, const std::string& text) {
+        for (const auto& line : dump["views"])
+            if (line.get<std::string>().find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(result.answers[3], "Pick up milk"));
+    EXPECT_EQ(result.answers[4]["path"], png.string());
+    std::string bytes = readWholeFile(png);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_TRUE(has(result.answers[3],
+        "<UISegmentedControl; frame = (8 8; 359 28); autoresize = 2; selectedSegmentIndex = 1>"));
+    EXPECT_TRUE(has(result.answers[6],
+        "<UISegmentedControl; frame = (8 8; 359 28); autoresize = 2; selectedSegmentIndex = 2>"));
+    EXPECT_TRUE(has(result.answers[6], "<TLVelmoraTableViewCell;"));
+    fs::remove(png);
+}
+
+} // namespace
