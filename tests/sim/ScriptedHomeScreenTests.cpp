@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "SimulatorProcess.h"
@@ -211,6 +212,32 @@ TEST_F(ScriptedHomeScreenTest, ABulletinReachesTheNotificationsModeAndTheScreenI
         "<UISegmentedControl; frame = (8 8; 359 28); autoresize = 2; selectedSegmentIndex = 2>"));
     EXPECT_TRUE(has(result.answers[6], "<TLVelmoraTableViewCell;"));
     fs::remove(png);
+}
+
+// Every command of the table with arguments of every kind, in a random order,
+// through the real binary: each line gets its one answer and the run ends on
+// its own. (screenshot is left out: it would write files where the words say.)
+TEST_F(ScriptedHomeScreenTest, AnyCommandWithAnyArgumentsIsAnsweredAndTheRunEnds)
+{
+    const std::vector<std::string> names {"pull", "dismiss", "mode", "filter", "tap", "detail", "delete",
+        "clear", "cancel", "sheet clear", "sheet cancel", "sheet", "call", "bulletin", "advance", "state",
+        "device", "dump", "help", "nonsense"};
+    const std::vector<std::string> words {"0", "1", "2", "-1", "999999999999999999999", "1e308", "nan", "all",
+        "missed", "Recents", "\"\"", "\"two words\"", "--missed", "--duration", "--facetime-video", "☎",
+        "\"\\\"\"", "0.5", "--duration -3"};
+    std::mt19937 random(1216);
+    std::string script = "pull\nmode Recents\n";
+    for (int line = 0; line < 150; ++line) {
+        script += names[random() % names.size()];
+        for (size_t n = random() % 4; n > 0; --n)
+            script += " " + words[random() % words.size()];
+        script += "\n";
+    }
+    script += "state\n";
+    auto result = run(script);
+    EXPECT_TRUE(result.status == 0 || result.status == 1) << result.errors;
+    ASSERT_FALSE(result.answers.empty());
+    EXPECT_TRUE(result.answers.back().contains("list")) << "the last line, state, was reached";
 }
 
 } // namespace
