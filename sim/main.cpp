@@ -226,30 +226,35 @@ std::ofstream streamOnDescriptor(int descriptor)
 // and short delays to finish, as they would while the person looks.
 constexpr std::chrono::milliseconds settleTime {500};
 
-int runScript(const std::string& path, std::ostream& answers, std::ostream& console)
+// Nothing, with the reason told, when the script cannot be read.
+std::optional<std::ifstream> openScript(const std::string& path, std::ostream& console)
 {
-    std::ifstream file;
-    if (path != "-") {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
-            console << "velmora-sim: " << path << " is a folder, not a script" << std::endl;
-            return 2;
-        }
-        file.open(path, std::ios::binary);
-        if (!file) {
-            console << "velmora-sim: cannot read the script " << path << std::endl;
-            return 2;
-        }
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        console << "velmora-sim: " << path << " is a folder, not a script" << std::endl;
+        return std::nullopt;
     }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        console << "velmora-sim: cannot read the script " << path << std::endl;
+        return std::nullopt;
+    }
+    return file;
+}
+
+int runScript(sim::HostKind kind, std::istream& script, std::ostream& answers)
+{
     sim::script::CommandTable table;
-    sim::script::addHomeScreenCommands(table);
+    if (kind == sim::HostKind::SpringBoard)
+        sim::script::addHomeScreenCommands(table);
+    else
+        sim::script::addSettingsAppCommands(table);
     sim::script::ScriptRunner runner(table, [] {
         RunLoop::main().runUntilIdle();
         RunLoop::main().advanceClock(settleTime);
     });
     RunLoop::main().runUntilIdle();
-    auto result = runner.run(path == "-" ? std::cin : file, answers);
-    return result.errors ? 1 : 0;
+    return runner.run(script, answers).errors ? 1 : 0;
 }
 
 int main(int argc, char** argv)
@@ -275,6 +280,9 @@ int main(int argc, char** argv)
     // else writes there goes to standard error instead.
     bool scripted = !options.script.empty();
     std::ofstream answers;
+    std::optional<std::ifstream> scriptFile;
+    if (scripted && options.script != "-" && !(scriptFile = openScript(options.script, console)))
+        return 2;
     if (scripted) {
         answers = streamOnDescriptor(dup(STDOUT_FILENO));
         dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -331,7 +339,7 @@ int main(int argc, char** argv)
             sim::renderCallDetails(*options.detailsRecord, options.detailsPNG));
 
     if (scripted) {
-        int status = runScript(options.script, answers, console);
+        int status = runScript(host->kind(), scriptFile ? *scriptFile : std::cin, answers);
         return drawn ? status : 1;
     }
     RunLoop::main().runFor(std::chrono::milliseconds(100));

@@ -8,14 +8,16 @@
 
 namespace sim::script {
 
-// call, advance, device, state.
+// call, advance, device: the device's own, in every host.
 void addDeviceCommands(CommandTable&);
 // pull, dismiss, mode, bulletin, screenshot, dump.
 void addCenterCommands(CommandTable&);
 // filter, tap, detail, delete, clear, sheet clear, sheet cancel, cancel.
 void addListCommands(CommandTable&);
 
-// Every command of the home-screen host.
+// Every command of the home-screen host, state included.
 void addHomeScreenCommands(CommandTable&);
+// Every command of the Settings app's host.
+void addSettingsAppCommands(CommandTable&);
 
 } // namespace sim::script

@@ -73,14 +73,19 @@ void addDeviceCommands(CommandTable& table)
         advance});
     table.add({"device", "", "what the device is, and the time on its clock", 0, 0, Effect::Reads,
         deviceDescription});
-    table.add({"state", "", "the home screen's state as one object", 0, 0, Effect::Reads,
-        [](const Arguments&) { return stateSnapshot(); }});
 }
 
 void addHomeScreenCommands(CommandTable& table)
 {
+    table.add({"state", "", "the home screen's state as one object", 0, 0, Effect::Reads,
+        [](const Arguments&) { return stateSnapshot(); }});
     addCenterCommands(table);
     addListCommands(table);
+    addDeviceCommands(table);
+}
+
+void addSettingsAppCommands(CommandTable& table)
+{
     addDeviceCommands(table);
 }
 

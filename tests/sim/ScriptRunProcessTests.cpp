@@ -70,4 +70,13 @@ TEST_F(SimulatorScriptTest, OnlyAnswersOnStandardOutputAndTheExitStatusTellsOfEr
         << "the boot summary goes to standard error";
 }
 
+TEST_F(SimulatorScriptTest, TheSettingsAppAnswersTheDevicesCommandsAndNotTheHomeScreens)
+{
+    auto run = runSimulator(m_root, "device\npull\nstate\n", {"--host", "preferences"});
+    ASSERT_EQ(run.answers.size(), 3u) << run.errors;
+    EXPECT_EQ(run.answers[0]["family"], "iPhone");
+    EXPECT_EQ(run.answers[1]["error"], "unknown command \"pull\" (help lists the commands)");
+    EXPECT_EQ(run.answers[2]["error"], "unknown command \"state\" (help lists the commands)");
+}
+
 } // namespace
