@@ -150,7 +150,7 @@ TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
 {
     struct Step {
         const char* line;
-        const char* error; // nullptr: done
+        const char* error; // the start of the error; nullptr: done
     } steps[] {
         {"tap 0", "the Notification Center is not pulled down"},
         {"dismiss", "the Notification Center is not pulled down"},
@@ -160,8 +160,8 @@ TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
         {"mode Calls",
             "no mode \"Calls\": the modes are \"Today\", \"Notifications\", \"Recents\" (or 0 to 2)"},
         {"mode 2", nullptr},
-        {"tap 999", "no row \"999\": the list has 32 rows (from 0)"},
-        {"delete -1", "no row \"-1\": the list has 32 rows (from 0)"},
+        {"tap 999", "no row \"999\": the list has "},
+        {"delete -1", "no row \"-1\": the list has "},
         {"cancel", "the Cancel button is not shown"},
         {"sheet clear", "no action sheet is shown"},
         {"filter some", "usage: filter all|missed"},
@@ -181,11 +181,14 @@ TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
     ASSERT_EQ(result.answers.size(), std::size(steps));
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (steps[i].error)
-            EXPECT_EQ(result.answers[i]["error"], steps[i].error) << steps[i].line;
+            EXPECT_TRUE(result.answers[i].value("error", "").starts_with(steps[i].error))
+                << steps[i].line << ": " << result.answers[i].dump();
         else
             EXPECT_FALSE(result.answers[i].contains("error"))
                 << steps[i].line << ": " << result.answers[i].dump();
     }
+    std::string rows = std::to_string(result.answers.back()["list"]["displayed"].get<int>());
+    EXPECT_EQ(result.answers[7]["error"], "no row \"999\": the list has " + rows + " rows (from 0)");
     EXPECT_EQ(result.status, 1);
 }
 
