@@ -10,7 +10,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/lsan.supp
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test package clean
 
 all: build
 
@@ -34,5 +34,11 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The Debian package of the deliverables, from a Release build of them alone.
+package: deps
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCHMARKS=OFF
+	cmake --build build-package -j $(JOBS) --target tlvelmora TLVelmora TLVelmoraSettings
+	cd build-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) build-tsan build-release
+	rm -rf $(BUILD) build-tsan build-release build-package

@@ -24,6 +24,7 @@
 #include "DeviceOptions.h"
 #include "Host.h"
 #include "LogLines.h"
+#include "PreferencesApp.h"
 #include "Rendering.h"
 #include "ScriptRunner.h"
 
@@ -318,6 +319,8 @@ int main(int argc, char** argv)
 
     if (host->kind() == sim::HostKind::SpringBoard)
         printStartUp(out);
+    else
+        sim::printPreferencePanes(out);
     out.flush();
 
     bool drawn = true;

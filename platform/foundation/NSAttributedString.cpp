@@ -1,5 +1,7 @@
 #include "NSAttributedString.h"
 
+#include "UTF8.h"
+
 #include <algorithm>
 
 VM_DEFINE_CLASS(NSAttributedString)
@@ -99,6 +101,8 @@ void NSMutableAttributedString::registerClass(rt::ClassBuilder<NSMutableAttribut
     b.method<&NSMutableAttributedString::appendAttributedString>("appendAttributedString:");
     b.method<&NSMutableAttributedString::addAttributeValueRange>("addAttribute:value:range:");
     b.method<&NSMutableAttributedString::setAttributesRange>("setAttributes:range:");
+    b.method<&NSMutableAttributedString::replaceCharactersInRangeWithAttributedString>(
+        "replaceCharactersInRange:withAttributedString:");
 }
 
 RefPtr<NSMutableAttributedString> NSMutableAttributedString::create(
@@ -146,5 +150,30 @@ void NSMutableAttributedString::setAttributesRange(NSObject* attributes, NSRange
     size_t last = splitAt(end);
     for (size_t i = first; i < last; ++i)
         m_runs[i].attributes = dictionary ? dictionary->copy() : NSDictionary::create();
+    mergeEqualNeighbours();
+}
+
+void NSMutableAttributedString::replaceCharactersInRangeWithAttributedString(NSRange range, NSObject* other)
+{
+    auto* text = dynamic_cast<NSAttributedString*>(other);
+    if (!text || range.location > length())
+        return;
+    NSUInteger end = std::min(NSMaxRange(range), length());
+    std::vector<size_t> offsets = foundation::utf16ToByteOffsets(m_string->utf8());
+    const std::string& bytes = m_string->utf8();
+    std::string replaced
+        = bytes.substr(0, offsets[range.location]) + text->string()->utf8() + bytes.substr(offsets[end]);
+    NSUInteger inserted = text->length();
+    size_t first = splitAt(range.location);
+    size_t last = splitAt(end);
+    std::vector<Run> runs(m_runs.begin(), m_runs.begin() + ptrdiff_t(first));
+    for (auto& run : text->runs())
+        runs.push_back({{run.range.location + range.location, run.range.length}, run.attributes});
+    for (size_t i = last; i < m_runs.size(); ++i)
+        runs.push_back(
+            {{m_runs[i].range.location - (end - range.location) + inserted, m_runs[i].range.length},
+                m_runs[i].attributes});
+    m_string = NSString::create(std::move(replaced));
+    m_runs = std::move(runs);
     mergeEqualNeighbours();
 }

@@ -53,6 +53,9 @@ public:
     void appendAttributedString(NSObject* other);
     void addAttributeValueRange(NSObject* name, NSObject* value, NSRange);
     void setAttributesRange(NSObject* attributes, NSRange);
+    // The characters of the range give way to the other text with its
+    // attributes; a range past the end does nothing.
+    void replaceCharactersInRangeWithAttributedString(NSRange, NSObject* other);
 
 protected:
     NSMutableAttributedString() = default;

@@ -1,7 +1,11 @@
 #include "NSBundle.h"
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <vector>
+
+#include <runtime/Log.h>
 
 #include "DeviceRoot.h"
 #include "DeviceSettings.h"
@@ -77,6 +81,8 @@ void NSBundle::registerClass(rt::ClassBuilder<NSBundle>& b)
     b.method<&NSBundle::infoDictionary>("infoDictionary");
     b.method<&NSBundle::isLoaded>("isLoaded");
     b.method<&NSBundle::load>("load");
+    b.method<&NSBundle::principalClass>("principalClass");
+    b.classMethod<&NSBundle::bundleForClass>("bundleForClass:");
     b.method<&NSBundle::localizedStringForKey>("localizedStringForKey:value:table:");
 }
 
@@ -193,8 +199,57 @@ bool NSBundle::isLoaded() const
 bool NSBundle::load()
 {
     std::lock_guard guard(m_lock);
+    if (m_loaded)
+        return true;
+    auto executable = m_info ? m_info->get<NSString>("CFBundleExecutable") : nullptr;
+    if (!executable || executable->utf8().empty()) {
+        m_loaded = true;
+        return true;
+    }
+    std::string path = foundation::resolveDevicePath(m_path + "/" + executable->utf8());
+    if (path.empty())
+        return false;
+    std::vector<Class> before = objc_copyClassList();
+    std::sort(before.begin(), before.end());
+    if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
+        const char* reason = dlerror();
+        rt::logLine("NSBundle: cannot load " + m_path + ": " + (reason ? reason : path));
+        return false;
+    }
+    for (Class cls : objc_copyClassList()) {
+        if (!std::binary_search(before.begin(), before.end(), cls))
+            m_classes.push_back(cls);
+    }
     m_loaded = true;
     return true;
+}
+
+Class NSBundle::principalClass()
+{
+    if (!load())
+        return nullptr;
+    auto name = m_info ? m_info->get<NSString>("NSPrincipalClass") : nullptr;
+    if (name)
+        return objc_getClass(name->UTF8String());
+    std::lock_guard guard(m_lock);
+    return m_classes.empty() ? nullptr : m_classes.front();
+}
+
+RefPtr<NSBundle> NSBundle::bundleForClass(Class, Class cls)
+{
+    std::vector<RefPtr<NSBundle>> bundles;
+    {
+        auto& state = foundation::state();
+        std::lock_guard guard(state.lock);
+        for (auto& [path, bundle] : state.bundles[foundation::deviceRoot()])
+            bundles.push_back(bundle);
+    }
+    for (auto& bundle : bundles) {
+        std::lock_guard guard(bundle->m_lock);
+        if (std::find(bundle->m_classes.begin(), bundle->m_classes.end(), cls) != bundle->m_classes.end())
+            return bundle;
+    }
+    return mainBundle();
 }
 
 RefPtr<NSDictionary> NSBundle::table(const std::string& name) const

@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class NSDictionary;
 class NSString;
@@ -45,10 +46,16 @@ public:
     RefPtr<NSString> bundleIdentifier() const;
     RefPtr<NSString> bundlePath() const;
     RefPtr<NSDictionary> infoDictionary() const;
-    // Nothing of a resource bundle needs mapping in, so loading only marks
-    // the bundle loaded.
+    // Loading maps in the executable that CFBundleExecutable names, when
+    // there is one, and records the classes it brought; a resource bundle is
+    // only marked loaded. NO when the executable cannot be loaded.
     bool isLoaded() const;
     bool load();
+    // The class NSPrincipalClass names, else the first class the executable
+    // brought; loads the bundle first. Nil when there is none.
+    Class principalClass();
+    // The loaded bundle whose executable brought the class, else the main bundle.
+    static RefPtr<NSBundle> bundleForClass(Class, Class cls);
 
     // A nil table means "Localizable". For a key the table lacks: the value
     // when it is a non-empty string, else the key.
@@ -67,6 +74,7 @@ private:
     RefPtr<NSDictionary> m_info;
     mutable std::mutex m_lock;
     bool m_loaded {false};
+    std::vector<Class> m_classes;
     // By "<language>/<table>"; nil where the file is missing or malformed.
     mutable std::map<std::string, RefPtr<NSDictionary>> m_tables;
 };

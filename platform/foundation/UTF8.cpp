@@ -16,6 +16,19 @@ void appendUTF8(std::string& out, uint32_t codePoint)
     out.append(bytes, static_cast<size_t>(length));
 }
 
+bool isValidUTF8(std::string_view utf8)
+{
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(utf8.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(utf8.data(), i, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
 size_t utf16Length(std::string_view utf8)
 {
     size_t units = 0;

@@ -17,6 +17,9 @@ namespace foundation {
 // Appends one code point; surrogates and values beyond U+10FFFF become U+FFFD.
 void appendUTF8(std::string&, uint32_t codePoint);
 
+// Whether the bytes are well-formed UTF-8 throughout.
+bool isValidUTF8(std::string_view);
+
 // The number of UTF-16 code units the text takes.
 size_t utf16Length(std::string_view utf8);
 

@@ -1,5 +1,9 @@
 #include "NSTextAttachment.h"
 
+#include <foundation/NSAttributedString.h>
+
+#include "NSStringDrawing.h"
+
 VM_DEFINE_CLASS(NSTextAttachment)
 
 void NSTextAttachment::registerClass(rt::ClassBuilder<NSTextAttachment>& b)
@@ -24,3 +28,23 @@ CGRect NSTextAttachment::effectiveBounds() const
     CGSize size = m_image ? m_image->size() : CGSizeZero;
     return CGRectMake(0, 0, size.width, size.height);
 }
+
+RefPtr<NSAttributedString> NSAttributedStringWithAttachment(NSTextAttachment* attachment)
+{
+    auto attributes = attachment ? NSDictionary::create({{NSAttachmentAttributeName, attachment}}) : nullptr;
+    return NSAttributedString::create(NSString::create("\xEF\xBF\xBC").get(), attributes.get());
+}
+
+namespace {
+
+RefPtr<NSAttributedString> attributedStringWithAttachment(Class, NSObject* attachment)
+{
+    return NSAttributedStringWithAttachment(dynamic_cast<NSTextAttachment*>(attachment));
+}
+
+[[maybe_unused]] const bool s_categoryAdded
+    = rt::addCategory<NSAttributedString>([](rt::ClassBuilder<NSAttributedString>& b) {
+          b.classMethod<&attributedStringWithAttachment>("attributedStringWithAttachment:");
+      });
+
+} // namespace

@@ -9,6 +9,8 @@
 #include "CGGeometry.h"
 #include "UIImage.h"
 
+class NSAttributedString;
+
 class NSTextAttachment : public NSObject {
     VM_DECLARE_CLASS(NSTextAttachment, NSObject)
 public:
@@ -28,3 +30,7 @@ private:
     RefPtr<UIImage> m_image;
     CGRect m_bounds {};
 };
+
+// The one-character text (U+FFFC) that shows the attachment, as the class
+// message attributedStringWithAttachment: of NSAttributedString gives it.
+RefPtr<NSAttributedString> NSAttributedStringWithAttachment(NSTextAttachment*);

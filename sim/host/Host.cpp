@@ -11,10 +11,14 @@
 
 #include "DemoDevice.h"
 #include "DemoHistory.h"
+#include "PackageDatabase.h"
+#include "PreferencesApp.h"
 #include "SystemResources.h"
 
 namespace sim {
 namespace {
+
+constexpr const char* settingsBundleName = "TLVelmoraSettings.bundle";
 
 bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b)
 {
@@ -65,28 +69,55 @@ void installDeliverables(
         installFile(library, plugins / library.filename());
         installFile(entry.path(), plugins / entry.path().filename());
     }
+    // The settings pane: its bundle, and the entry through which the Settings app finds it.
+    std::filesystem::path bundle = buildLibraryDirectory / settingsBundleName;
+    for (auto& entry : std::filesystem::directory_iterator(bundle, error)) {
+        if (entry.is_regular_file())
+            installFile(entry.path(),
+                deviceRoot / "System/Library/PreferenceBundles" / settingsBundleName
+                    / entry.path().filename());
+    }
+    for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory / "PreferenceLoader", error))
+        installFile(entry.path(),
+            deviceRoot / std::filesystem::path(preferenceLoaderFolder).relative_path()
+                / entry.path().filename());
+    // The package the build describes, as the device's package manager records it.
+    for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory, error)) {
+        if (entry.path().extension() == ".control" && !installPackageRecord(entry.path(), deviceRoot))
+            rt::logLine("velmora-sim: cannot record the package of " + entry.path().string());
+    }
 }
 
-// SpringBoard's own classes exist in the home-screen process only, as on a
-// device: the library that holds them is loaded there and nowhere else.
+// SpringBoard's own classes exist in the home-screen process only, and the
+// Preferences framework in the Settings app only, as on a device: the
+// library that holds them is loaded there and nowhere else.
 // By full path, from the folder this library was loaded from: a bare name
 // depends on whose search path the loader uses, and a sanitizer's dlopen
 // interceptor loses the caller's.
+static void* loadPlatformLibrary(const char* fileName)
+{
+    Dl_info self {};
+    if (!dladdr(reinterpret_cast<void*>(&loadPlatformLibrary), &self) || !self.dli_fname)
+        return nullptr;
+    auto path = std::filesystem::path(self.dli_fname).parent_path() / fileName;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!library) {
+        const char* reason = dlerror();
+        rt::logLine("velmora-sim: cannot load " + std::string(fileName) + ": "
+            + std::string(reason ? reason : path.string()));
+    }
+    return library;
+}
+
 static bool loadSpringBoardClasses()
 {
-    static void* handle = [] {
-        Dl_info self {};
-        if (!dladdr(reinterpret_cast<void*>(&loadSpringBoardClasses), &self) || !self.dli_fname)
-            return static_cast<void*>(nullptr);
-        auto path = std::filesystem::path(self.dli_fname).parent_path() / "libplatform-springboard.so";
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (!library) {
-            const char* reason = dlerror();
-            rt::logLine("velmora-sim: cannot load SpringBoard's classes: "
-                + std::string(reason ? reason : path.string()));
-        }
-        return library;
-    }();
+    static void* handle = loadPlatformLibrary("libplatform-springboard.so");
+    return handle;
+}
+
+static bool loadPreferencesFramework()
+{
+    static void* handle = loadPlatformLibrary("libplatform-preferences.so");
     return handle;
 }
 
@@ -104,6 +135,12 @@ Host::~Host()
     if (Class centerClass = objc_getClass("SBNotificationCenterController");
         centerClass && m_kind == HostKind::SpringBoard)
         msgSend(centerClass, "_resetSharedInstance"_sel);
+    if (!m_setPackageDatabase)
+        return;
+    if (m_previousPackageDatabase)
+        setenv("DPKG_ADMINDIR", m_previousPackageDatabase->c_str(), 1);
+    else
+        unsetenv("DPKG_ADMINDIR");
 }
 
 std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
@@ -146,8 +183,16 @@ std::unique_ptr<Host> Host::boot(const HostOptions& options, std::string* error)
     if (std::strtof(device::current().systemVersion.c_str(), nullptr) < 8 && !device::writeInstallationList())
         rt::logLine("velmora-sim: cannot write the installation list");
 
-    if (springBoard)
+    if (springBoard) {
         loadSpringBoardClasses();
+    } else {
+        loadPreferencesFramework();
+        // The pane asks the device's own package database.
+        if (const char* previous = std::getenv("DPKG_ADMINDIR"))
+            host->m_previousPackageDatabase = previous;
+        host->m_setPackageDatabase = true;
+        setenv("DPKG_ADMINDIR", packageDatabase(root).c_str(), 1);
+    }
     host->m_plugins = substrate::loadPlugins(host->m_bundleIdentifier);
     if (springBoard)
         startNotificationCenter();

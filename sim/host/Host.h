@@ -56,6 +56,10 @@ public:
 private:
     Host() = default;
 
+    // The Settings host points dpkg-query at the device's database while it runs.
+    std::optional<std::string> m_previousPackageDatabase;
+    bool m_setPackageDatabase {false};
+
     std::unique_ptr<ProcessEnvironment> m_environment;
     HostKind m_kind {HostKind::SpringBoard};
     std::string m_bundleIdentifier;
@@ -65,8 +69,10 @@ private:
 };
 
 // Copies the built deliverables into the device root where the device keeps
-// them (the shared library in usr/lib, each plug-in with its filter), when
-// they differ from what is there.
+// them (the shared library in usr/lib, each plug-in with its filter, the
+// settings pane's bundle with its PreferenceLoader entry), when they differ
+// from what is there, and records the build's package in the device's
+// package database.
 void installDeliverables(
     const std::filesystem::path& buildLibraryDirectory, const std::filesystem::path& deviceRoot);
 

@@ -1,0 +1,212 @@
+#include "PreferencesApp.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSBundle.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSString.h>
+#include <foundation/PropertyList.h>
+#include <runtime/MessageSend.h>
+#include <uikit/UIControl.h>
+#include <uikit/UIScreen.h>
+#include <uikit/UITableView.h>
+#include <uikit/UIViewRendering.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <foundation/DeviceRoot.h>
+
+namespace sim {
+namespace {
+
+// The Preferences framework's cell type of a switch.
+constexpr NSInteger switchCellType = 6;
+
+const char* bundleFolders[] = {"/Library/PreferenceBundles", "/System/Library/PreferenceBundles"};
+
+std::string bundlePathFor(const NSDictionary& entry)
+{
+    if (auto path = entry.get<NSString>("bundlePath"))
+        return NSBundle::bundleWithPath(nullptr, path.get()) ? path->utf8() : std::string();
+    auto name = entry.get<NSString>("bundle");
+    if (!name || name->utf8().empty() || name->utf8().find('/') != std::string::npos)
+        return {};
+    for (const char* folder : bundleFolders) {
+        std::string path = std::string(folder) + "/" + name->utf8() + ".bundle";
+        if (NSBundle::bundleWithPath(nullptr, NSString::create(path).get()))
+            return path;
+    }
+    return {};
+}
+
+RefPtr<NSArray> specifiersOf(NSObject* pane)
+{
+    return pane ? msgSend<RefPtr<NSArray>>(pane, "specifiers"_sel) : nullptr;
+}
+
+std::string nameOf(NSObject* specifier)
+{
+    auto name = msgSend<RefPtr<NSString>>(specifier, "name"_sel);
+    return name ? name->utf8() : std::string();
+}
+
+RefPtr<UIControl> switchOf(NSObject* pane, NSObject* specifier)
+{
+    auto cell = msgSend<RefPtr<NSObject>>(pane, "cachedCellForSpecifier:"_sel, specifier);
+    return cell && respondsToSelector(cell.get(), "control"_sel)
+        ? dynamicDowncast<UIControl>(msgSend<RefPtr<NSObject>>(cell, "control"_sel))
+        : nullptr;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + char(c);
+        else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else
+            out += char(c);
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::vector<PreferenceEntry> preferenceEntries()
+{
+    std::vector<PreferenceEntry> entries;
+    std::string folder = foundation::resolveDevicePath(preferenceLoaderFolder);
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (auto& file : std::filesystem::directory_iterator(folder, error)) {
+        if (file.path().extension() == ".plist")
+            files.push_back(file.path().filename());
+    }
+    std::sort(files.begin(), files.end());
+    for (auto& file : files) {
+        auto plist = dynamicDowncast<NSDictionary>(
+            PropertyList::read(std::string(preferenceLoaderFolder) + "/" + file.string()));
+        auto entry = plist ? plist->get<NSDictionary>("entry") : nullptr;
+        std::string bundle = entry ? bundlePathFor(*entry) : std::string();
+        if (bundle.empty())
+            continue;
+        auto label = entry->get<NSString>("label");
+        entries.push_back({label ? label->utf8() : file.stem().string(), bundle});
+    }
+    return entries;
+}
+
+RefPtr<NSObject> openPreferencePane(const PreferenceEntry& entry, std::string* error)
+{
+    auto fail = [&](std::string reason) -> RefPtr<NSObject> {
+        if (error)
+            *error = std::move(reason);
+        return nullptr;
+    };
+    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(entry.bundlePath).get());
+    if (!bundle)
+        return fail("no bundle at " + entry.bundlePath);
+    Class principal = bundle->principalClass();
+    Class specifierClass = objc_getClass("PSSpecifier");
+    if (!principal || !specifierClass)
+        return fail("the bundle at " + entry.bundlePath + " has no principal class");
+    CGSize size = UIScreen::mainScreen()->bounds().size;
+    auto pane = msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(principal, "alloc"_sel), "initForContentSize:"_sel, size);
+    if (!pane)
+        return fail(std::string(class_getName(principal)) + " gave no controller");
+    // The specifier the Settings app opened the pane with names its bundle.
+    auto specifier = msgSend<RefPtr<NSObject>>(
+        specifierClass, "groupSpecifierWithName:"_sel, NSString::create(entry.label).get());
+    msgSend(specifier, "setProperty:forKey:"_sel, bundle.get(), NSString::create("bundle").get());
+    msgSend(pane, "setSpecifier:"_sel, specifier.get());
+    auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel));
+    if (!table)
+        return fail(std::string(class_getName(principal)) + " shows no table");
+    table->reloadData();
+    table->layoutIfNeeded();
+    return pane;
+}
+
+PaneState paneState(NSObject* pane)
+{
+    PaneState state;
+    auto specifiers = specifiersOf(pane);
+    for (auto& specifier : specifiers ? specifiers->objects() : NSArray::Objects {}) {
+        std::string name = nameOf(specifier.get());
+        if (!name.empty())
+            state.shown.push_back(name);
+        if (msgSend<NSInteger>(specifier, "cellType"_sel) != switchCellType)
+            continue;
+        auto key = dynamicDowncast<NSString>(
+            msgSend<RefPtr<NSObject>>(specifier, "propertyForKey:"_sel, NSString::create("key").get()));
+        auto control = switchOf(pane, specifier.get());
+        if (key && control)
+            state.values.emplace_back(key->utf8(), msgSend<bool>(control, "isOn"_sel));
+    }
+    return state;
+}
+
+bool setPaneSwitch(NSObject* pane, const std::string& label, bool on)
+{
+    auto specifiers = specifiersOf(pane);
+    for (auto& specifier : specifiers ? specifiers->objects() : NSArray::Objects {}) {
+        if (msgSend<NSInteger>(specifier, "cellType"_sel) != switchCellType
+            || nameOf(specifier.get()) != label)
+            continue;
+        auto control = switchOf(pane, specifier.get());
+        if (!control)
+            return false;
+        if (msgSend<bool>(control, "isOn"_sel) != on)
+            control->touchUpInside();
+        return true;
+    }
+    return false;
+}
+
+Rendering renderPane(NSObject* pane, const std::string& pngPath)
+{
+    auto table = pane ? dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel)) : nullptr;
+    if (!table)
+        return {false, "no settings pane is open"};
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    table->setFrame(screen);
+    table->reloadData();
+    table->layoutIfNeeded();
+    Rendering rendering;
+    rendering.written = UIViewWritePNG(table.get(), pngPath);
+    rendering.dump = table->recursiveDescription()->utf8();
+    if (!rendering.written)
+        rendering.dump += "\ncannot write " + pngPath;
+    return rendering;
+}
+
+std::string paneStateJSON(const PaneState& state)
+{
+    std::string json = "{\"shown\":[";
+    for (size_t i = 0; i < state.shown.size(); ++i)
+        json += (i ? "," : "") + quoted(state.shown[i]);
+    json += "],\"values\":{";
+    for (size_t i = 0; i < state.values.size(); ++i)
+        json += (i ? "," : "") + quoted(state.values[i].first) + ":"
+            + (state.values[i].second ? "true" : "false");
+    return json + "}}";
+}
+
+void printPreferencePanes(std::ostream& out)
+{
+    auto entries = preferenceEntries();
+    out << "settings panes: " << entries.size() << "\n";
+    for (auto& entry : entries) {
+        std::string error;
+        auto pane = openPreferencePane(entry, &error);
+        out << "  " << entry.label << " (" << entry.bundlePath
+            << "): " << (pane ? paneStateJSON(paneState(pane.get())) : error) << "\n";
+    }
+}
+
+} // namespace sim

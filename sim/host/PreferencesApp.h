@@ -1,0 +1,59 @@
+#pragma once
+
+// The Settings app: the panes that the device's PreferenceLoader entries
+// name ("/Library/PreferenceLoader/Preferences/*.plist"), each opened by
+// loading its bundle and making its principal class with initForContentSize:,
+// as the Settings app does. What a pane shows is read back through the
+// Preferences framework's own messages; a switch is flipped as a user's tap
+// flips it. The framework is loaded into the Settings host only, so this
+// reaches it by name.
+
+#include <runtime/RefPtr.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Rendering.h"
+
+class NSObject;
+
+namespace sim {
+
+inline constexpr const char* preferenceLoaderFolder = "/Library/PreferenceLoader/Preferences";
+
+struct PreferenceEntry {
+    std::string label;
+    std::string bundlePath; // a device path
+};
+
+// By file name of the entry; entries whose bundle cannot be found are left out.
+std::vector<PreferenceEntry> preferenceEntries();
+
+// The pane's controller with its table loaded and laid out at the screen's
+// size; nil, with the reason in *error, when the bundle or its class fails.
+RefPtr<NSObject> openPreferencePane(const PreferenceEntry&, std::string* error = nullptr);
+
+struct PaneState {
+    // The labels of the shown specifiers, in order (unlabelled ones left out).
+    std::vector<std::string> shown;
+    // Each shown switch's key and the state it shows.
+    std::vector<std::pair<std::string, bool>> values;
+};
+PaneState paneState(NSObject* pane);
+
+// Sets the shown switch with the label to the state by tapping it when it
+// differs; false when the pane shows no switch of that label.
+bool setPaneSwitch(NSObject* pane, const std::string& label, bool on);
+
+// The pane's table at the screen's size, laid out and drawn.
+Rendering renderPane(NSObject* pane, const std::string& pngPath);
+
+// {"shown":[...],"values":{...}}
+std::string paneStateJSON(const PaneState&);
+
+// What the Settings app lists: each pane, opened, with its state.
+void printPreferencePanes(std::ostream&);
+
+} // namespace sim
