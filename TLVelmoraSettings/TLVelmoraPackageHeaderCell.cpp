@@ -102,6 +102,9 @@ RefPtr<NSObject> TLVelmoraPackageHeaderCell::initWithStyleReuseIdentifierSpecifi
         m_icon = specifier->properties()->get<UIImage>("iconImage");
     }
     auto identifier = specifier ? specifier->properties()->get<NSString>("packageIdentifier") : nullptr;
+    // Without an identifier there is nothing to ask: the built-in texts show.
+    if (identifier && identifier->utf8().empty())
+        identifier = nullptr;
     m_packageDetails = NSDictionary::create({{NSString::create("Package"), identifier}});
     msgSend(this, "updateData"_sel);
     return self;

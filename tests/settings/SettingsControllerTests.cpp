@@ -1,0 +1,215 @@
+// The settings pane: the list's two shapes and the moves between them, and
+// what a switch change leaves in the preferences file.
+
+#include "SettingsPaneFixture.h"
+
+#include <foundation/NSArray.h>
+#include <foundation/NSBundle.h>
+#include <notify/CFNotificationCenter.h>
+#include <uikit/UITableView.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SettingsControllerTest : public SettingsPaneTest {
+protected:
+    void useDevice(const char* model)
+    {
+        auto description = device::current();
+        description.model = model;
+        environment().setDevice(description);
+    }
+};
+
+TEST_F(SettingsControllerTest, OpeningWithTheMainSwitchOffShowsTheFirstTwoAndLastTwoEntries)
+{
+    writeSwitches(false);
+    auto pane = openPane();
+    EXPECT_EQ(shown(*pane), reducedList);
+    auto table = pane->table();
+    ASSERT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1) << "the main switch under the header";
+}
+
+TEST_F(SettingsControllerTest, OpeningWithTheMainSwitchOnShowsEverythingButTheFavouritesOnAPadOrPod)
+{
+    struct Case {
+        const char* model;
+        bool favourites;
+    } cases[] {{"iPhone6,1", true}, {"iPad4,1", false}, {"iPod5,1", false}};
+    writeSwitches(true);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        useDevice(c.model);
+        auto expected = fullList;
+        if (!c.favourites)
+            std::erase_if(expected, [](auto& label) { return label.starts_with("Favorites"); });
+        EXPECT_EQ(shown(*openPane()), expected);
+    }
+}
+
+TEST_F(SettingsControllerTest, TurningTheMainSwitchOnInsertsTheFeatureBlockAndRebuildsInTheSameShape)
+{
+    struct Case {
+        const char* model;
+        bool favourites;
+    } cases[] {{"iPhone6,1", true}, {"iPad4,1", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        useDevice(c.model);
+        writeSwitches(false);
+        auto pane = openPane();
+        ASSERT_EQ(shown(*pane), reducedList);
+        auto before = msgSend<RefPtr<NSArray>>(pane, "specifiers"_sel);
+
+        tapSwitch(*pane, "Enabled");
+        auto expected = fullList;
+        if (!c.favourites)
+            std::erase_if(expected, [](auto& label) { return label.starts_with("Favorites"); });
+        EXPECT_EQ(shown(*pane), expected) << "inserted at once";
+        EXPECT_EQ(msgSend<RefPtr<NSArray>>(pane, "specifiers"_sel), before) << "into the shown list";
+        EXPECT_TRUE(TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled());
+
+        RunLoop::main().advanceClock(99ms);
+        EXPECT_EQ(msgSend<RefPtr<NSArray>>(pane, "specifiers"_sel), before) << "not rebuilt before 0.1 s";
+        RunLoop::main().advanceClock(2ms);
+        EXPECT_NE(msgSend<RefPtr<NSArray>>(pane, "specifiers"_sel), before) << "rebuilt from the list";
+        EXPECT_EQ(shown(*pane), expected);
+        EXPECT_EQ(pane->table()->numberOfSections(), c.favourites ? 5 : 4);
+    }
+}
+
+TEST_F(SettingsControllerTest, TurningTheMainSwitchOffRemovesTheFeatureBlock)
+{
+    writeSwitches(true);
+    auto pane = openPane();
+    ASSERT_EQ(shown(*pane), fullList);
+    tapSwitch(*pane, "Enabled");
+    EXPECT_EQ(shown(*pane), reducedList);
+    RunLoop::main().advanceClock(100ms);
+    EXPECT_EQ(shown(*pane), reducedList);
+    EXPECT_FALSE(TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled());
+}
+
+TEST_F(SettingsControllerTest, AChangeWritesTheWholeFileInBinaryFormWithTheChangedKey)
+{
+    writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, true),
+        flag(TLVelmoraCallOnTapEnabledKey, true), flag(TLVelmoraFavoritesEnabledKey, true),
+        {NSString::create("Other"), NSString::create("kept")}});
+    auto pane = openPane();
+    // Written after the pane opened: the pane's copy wins at the next change.
+    writeSwitches(false);
+    tapSwitch(*pane, "Tap to Call");
+    EXPECT_EQ(readRaw(preferencesPath).substr(0, 8), "bplist00");
+    auto file = preferences();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->count(), 5u);
+    EXPECT_FALSE(file->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+    for (const char* key : {TLVelmoraEnabledKey, TLVelmoraLockScreenEnabledKey, TLVelmoraFavoritesEnabledKey})
+        EXPECT_TRUE(file->get<NSNumber>(key)->boolValue()) << key;
+    EXPECT_EQ(file->get<NSString>("Other")->utf8(), "kept");
+}
+
+TEST_F(SettingsControllerTest, TheChangeNotificationFollowsTheWrittenFile)
+{
+    writeSwitches(true);
+    static std::vector<bool> seen;
+    seen.clear();
+    auto observer = [](CFNotificationCenterRef, void*, CFStringRef, const void*, CFDictionaryRef) {
+        auto file = dynamicDowncast<NSDictionary>(PropertyList::read(preferencesPath));
+        seen.push_back(file && file->get<NSNumber>(TLVelmoraLockScreenEnabledKey)->boolValue());
+    };
+    int token = 0;
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &token, observer,
+        NSString::create(TLVelmoraSettingsChangedNotification).get(), nullptr,
+        CFNotificationSuspensionBehaviorDeliverImmediately);
+    auto pane = openPane();
+    tapSwitch(*pane, "Show on Lock Screen");
+    RunLoop::main().runUntil([] { return !seen.empty(); }, 5s);
+    CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &token);
+    EXPECT_EQ(seen, std::vector<bool> {false});
+}
+
+TEST_F(SettingsControllerTest, ANegatedSwitchStoresAndHandsOnTheInverseOfItsState)
+{
+    writeSwitches(true);
+    auto pane = openPane();
+    auto specifier
+        = PSSpecifier::preferenceSpecifierNamed(nullptr, NSString::create("Hide taps").get(), pane.get(),
+            "setPreferenceValue:specifier:"_sel, "readPreferenceValue:"_sel, nullptr, PSSwitchCell, nullptr);
+    specifier->setPropertyForKey(
+        NSString::create(TLVelmoraCallOnTapEnabledKey).get(), NSString::create("key").get());
+    specifier->setPropertyForKey(NSNumber::create(true).get(), NSString::create("negate").get());
+    // A domain of its own shows what the base class was handed.
+    specifier->setPropertyForKey(
+        NSString::create("com.example.negated").get(), NSString::create("defaults").get());
+    msgSend(pane, "setPreferenceValue:specifier:"_sel, NSNumber::create(true).get(), specifier.get());
+    EXPECT_FALSE(preferences()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+    auto stored = dynamicDowncast<NSDictionary>(
+        PropertyList::read("/var/mobile/Library/Preferences/com.example.negated.plist"));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+}
+
+TEST_F(SettingsControllerTest, WithoutAFileAtOpeningOnlyTheBaseClassStoresAndNothingIsLogged)
+{
+    auto pane = openPane();
+    EXPECT_FALSE(pane->settings());
+    testing::internal::CaptureStderr();
+    tapSwitch(*pane, "Enabled");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Unable to save settings"), std::string::npos) << log;
+    auto file = preferences();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->count(), 1u) << "the key the base class stores";
+    EXPECT_TRUE(file->get<NSNumber>(TLVelmoraEnabledKey)->boolValue());
+}
+
+TEST_F(SettingsControllerTest, AFailedWriteLogsThePathAndKeepsTheChangeInMemory)
+{
+    writeSwitches(true);
+    auto pane = openPane();
+    // A folder where the file was: neither the pane nor the base class can replace it.
+    std::filesystem::remove(real(preferencesPath));
+    std::filesystem::create_directories(real(preferencesPath) / "in-the-way");
+    testing::internal::CaptureStderr();
+    tapSwitch(*pane, "Tap to Call");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("com.tovrel.Velmora: Error => writeSettings, [Line "), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("Unable to save settings to /var/mobile/Library/Preferences/com.tovrel.velmora.plist and "
+                 "settings: {"),
+        std::string::npos)
+        << log;
+    EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+    EXPECT_TRUE(std::filesystem::is_directory(real(preferencesPath)));
+}
+
+TEST_F(SettingsControllerTest, TheSwitchesShowTheStoredValuesAndTheirDefaultWhenAKeyIsMissing)
+{
+    writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, false),
+        flag(TLVelmoraCallOnTapEnabledKey, true)});
+    auto pane = openPane();
+    auto isOn = [&](const char* label) {
+        auto cell = pane->cachedCellForSpecifier(specifierNamed(*pane, label).get());
+        return dynamicDowncast<UISwitch>(msgSend<RefPtr<NSObject>>(cell, "control"_sel))->isOn();
+    };
+    EXPECT_TRUE(isOn("Enabled"));
+    EXPECT_FALSE(isOn("Show on Lock Screen"));
+    EXPECT_TRUE(isOn("Tap to Call"));
+    EXPECT_FALSE(isOn("Favorites")) << "the list's default";
+}
+
+TEST_F(SettingsControllerTest, AListOfFewerThanFiveEntriesIsNeitherShortenedNorGrown)
+{
+    writeSwitches(false);
+    auto pane = openPane();
+    auto list = NSMutableArray::create();
+    for (int i = 0; i < 4; ++i)
+        list->addObject(PSSpecifier::groupSpecifierWithName(nullptr, nullptr).get());
+    auto hidden = msgSend<RefPtr<NSArray>>(pane, "hideOtherSpecifiers:"_sel, list.ptr());
+    EXPECT_EQ(hidden->count(), 4u);
+}
+
+} // namespace
