@@ -3,6 +3,7 @@
 #include <foundation/FileContents.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 #include <vector>
 
@@ -73,7 +74,8 @@ bool installPackageRecord(const std::filesystem::path& controlFile, const std::f
     size_t afterName = record.find('\n') + 1;
     record.insert(afterName, "Status: install ok installed\n");
     status += record;
-    std::filesystem::path temporary = folder / "status.installing";
+    // Two processes of one device may boot at once.
+    std::filesystem::path temporary = folder / ("status.installing." + std::to_string(getpid()));
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(status.data(), std::streamsize(status.size()));
@@ -81,7 +83,11 @@ bool installPackageRecord(const std::filesystem::path& controlFile, const std::f
             return false;
     }
     std::filesystem::rename(temporary, folder / "status", error);
-    return !error;
+    if (!error)
+        return true;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
 }
 
 } // namespace sim
