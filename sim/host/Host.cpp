@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <runtime/Log.h>
 #include <runtime/MessageSend.h>
@@ -27,7 +28,16 @@ bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b
         return false;
     std::ifstream first(a, std::ios::binary);
     std::ifstream second(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(first), {}, std::istreambuf_iterator<char>(second));
+    // In blocks: a character at a time, a sanitizer build's libraries took seconds at every boot.
+    std::vector<char> left(1 << 16), right(1 << 16);
+    while (first && second) {
+        first.read(left.data(), std::streamsize(left.size()));
+        second.read(right.data(), std::streamsize(right.size()));
+        if (first.gcount() != second.gcount()
+            || !std::equal(left.begin(), left.begin() + first.gcount(), right.begin()))
+            return false;
+    }
+    return first.eof() && second.eof();
 }
 
 // Replaces by rename, so that a process that has the old library mapped keeps it intact.

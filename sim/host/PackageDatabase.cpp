@@ -3,8 +3,8 @@
 #include <foundation/FileContents.h>
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace sim {

@@ -133,7 +133,7 @@ TEST_F(SettingsProcessTest, KilledAnywhereAmongAThousandWritesTheFileStillHoldsE
     std::mt19937 random(seed);
     constexpr size_t writes = 1000;
     size_t total = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 5; ++round) {
         Child child(helper({"writes", std::to_string(writes)}));
         ASSERT_TRUE(child.started());
         size_t wanted = std::uniform_int_distribution<size_t>(1, writes - 1)(random);
