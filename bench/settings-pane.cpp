@@ -8,6 +8,7 @@
 
 #include <TLVelmoraSettings.h>
 #include <TLVelmoraSettingsController.h>
+#include <foundation/DeviceRoot.h>
 #include <foundation/NSBundle.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "BenchDevice.h"
 
@@ -37,8 +39,7 @@ void prepareSettingsDevice(int64_t extraKeys)
         // An empty package database: the header asks it and shows the built-in texts.
         std::filesystem::path database = foundation::resolveDevicePath("/var/lib/dpkg");
         std::filesystem::create_directories(database);
-        std::filesystem::remove(database / "status");
-        std::filesystem::copy_file("/dev/null", database / "status");
+        std::ofstream(database / "status", std::ios::trunc);
         setenv("DPKG_ADMINDIR", database.c_str(), 1);
         return true;
     }();
