@@ -4,12 +4,15 @@
 // measured once and kept with the record: the name, the label, the time and
 // the count of merged calls. The time reads relative to today, so the texts
 // hold for the day they were made in, for the record's count of calls and
-// for the device's locale, language and time zone; outside those they are
-// made again.
+// for the device's locale, language, time zone and root; outside those they
+// are made again. A reload of the history makes new records for the same
+// calls, so the texts are also kept by the values they are made from, and a
+// new record with the same values finds them there.
 
 #include <callhistory/CHRecentCall.h>
 #include <uikit/CGGeometry.h>
 
+#include <optional>
 #include <string>
 
 class TLVelmoraRowTexts : public NSObject {
@@ -21,6 +24,7 @@ public:
         std::string locale;
         std::string language;
         std::string timeZone;
+        std::string deviceRoot;
         bool operator==(const Circumstances&) const = default;
     };
 
@@ -57,6 +61,7 @@ protected:
     TLVelmoraRowTexts() = default;
 
 private:
+    // Whether the texts hold, the count of calls apart.
     bool holds(const Circumstances&, double now) const;
 
     Circumstances m_circumstances;
