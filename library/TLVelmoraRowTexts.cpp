@@ -64,8 +64,9 @@ constexpr size_t keptByValuesLimit = 256;
 
 TextsByValues& textsByValues()
 {
-    static TextsByValues texts;
-    return texts;
+    // Never destroyed: the texts must not outlive the runtime at exit.
+    static auto* texts = new TextsByValues;
+    return *texts;
 }
 
 } // namespace

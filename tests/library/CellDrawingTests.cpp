@@ -250,6 +250,47 @@ TEST_F(CellDrawing, ARowRedrawnAfterAChangeDrawsAsANewRow)
     }
 }
 
+// A reload of the history makes new records for the calls a row showed; the
+// row then draws the new record's values, whichever changed.
+TEST_F(CellDrawing, ANewRecordForARowDrawsItsOwnValues)
+{
+    NSTimeInterval now = wallClock(2015, 3, 11, 10, 0, 0, 0);
+    setNow(now);
+    auto shortTime = NSDateFormatter::create();
+    shortTime->setTimeStyle(NSDateFormatterShortStyle);
+    std::string hourAgo = shortTime->stringFromDate(NSDate::create(now - 3600).get())->utf8();
+    const Call before {.date = now - 3600};
+    struct Case {
+        const char* what;
+        Call after;
+        int mergedCalls;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"nothing changes", before, 0, {"Johnny Appleseed", hourAgo, "mobile"}},
+        {"the name changes", {.date = now - 3600, .name = "Kate Bell"}, 0, {"Kate Bell", hourAgo, "mobile"}},
+        {"the label changes", {.date = now - 3600, .label = "home"}, 0,
+            {"Johnny Appleseed", hourAgo, "home"}},
+        {"the date changes", {.date = now - 10 * 86400}, 0, {"Johnny Appleseed", "3/1/15", "mobile"}},
+        {"calls merge into the row", before, 2, {"Johnny Appleseed", "(3)", hourAgo, "mobile"}},
+    };
+    for (auto& c : cases) {
+        auto cell = makeCell();
+        msgSend(cell, "setRecentCall:"_sel, makeCall(before).get());
+        draw(cell.get());
+
+        auto reloaded = makeCall(c.after);
+        auto occurrences = msgSend<RefPtr<NSMutableArray>>(reloaded, "callOccurrences"_sel);
+        for (int i = 0; i < c.mergedCalls; ++i)
+            occurrences->addObject(makeOccurrence({}).get());
+        msgSend(cell, "setRecentCall:"_sel, reloaded.get());
+        std::vector<std::string> drawn;
+        for (auto& op : draw(cell.get()).texts)
+            drawn.push_back(op.text);
+        EXPECT_EQ(drawn, c.expected) << c.what;
+    }
+}
+
 TEST_F(CellDrawing, TimeEndsTwelvePointsBeforeTheReferenceWidthOnAnIPad)
 {
     s_iPad = true;
