@@ -4,6 +4,14 @@
 
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
+#include <notify/notify.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "SBLockScreenManager.h"
+#include "SBUIController.h"
 
 VM_DEFINE_CLASS(SpringBoard)
 
@@ -11,6 +19,11 @@ void SpringBoard::registerClass(rt::ClassBuilder<SpringBoard>& b)
 {
     b.method<&SpringBoard::isLocked>("isLocked");
     b.method<&SpringBoard::setLocked>("setLocked:");
+    b.method<&SpringBoard::isDisplayOn>("isDisplayOn");
+    b.method<&SpringBoard::setDisplayOn>("setDisplayOn:");
+    b.method<&SpringBoard::keyboardOrCaseLatchWantsToAttemptUnlock>(
+        "_keyboardOrCaseLatchWantsToAttemptUnlock:");
+    b.method<&SpringBoard::requestDeviceUnlock>("requestDeviceUnlock");
     b.method<&SpringBoard::openURLThroughCore>("openURL:");
     b.method<&SpringBoard::openURLCore>(
         "_openURLCore:display:animating:sender:activationSettings:withResult:");
@@ -19,6 +32,46 @@ void SpringBoard::registerClass(rt::ClassBuilder<SpringBoard>& b)
 RefPtr<SpringBoard> SpringBoard::shared()
 {
     return dynamicDowncast<SpringBoard>(UIApplication::sharedApplication());
+}
+
+namespace {
+
+// What may be opened from the lock screen: a call.
+bool placesCall(NSObject* url)
+{
+    auto* address = dynamic_cast<NSURL*>(url);
+    auto scheme = address ? address->scheme() : nullptr;
+    if (!scheme)
+        return false;
+    constexpr std::array<std::string_view, 4> callSchemes {"tel", "telprompt", "facetime", "facetime-audio"};
+    std::string name = scheme->utf8();
+    return std::find(callSchemes.begin(), callSchemes.end(), name) != callSchemes.end();
+}
+
+} // namespace
+
+void SpringBoard::setLocked(bool locked)
+{
+    rt::assertIsMainThread();
+    if (m_locked.exchange(locked) != locked)
+        SBUIController::announceLockState(locked);
+}
+
+void SpringBoard::setDisplayOn(bool on)
+{
+    rt::assertIsMainThread();
+    if (m_displayOn.exchange(on) != on)
+        notify_post("com.apple.iokit.hid.displayStatus");
+}
+
+void SpringBoard::keyboardOrCaseLatchWantsToAttemptUnlock(int)
+{
+    SBLockScreenManager::sharedInstance()->requestPasscodeOnLockScreen();
+}
+
+void SpringBoard::requestDeviceUnlock()
+{
+    SBLockScreenManager::sharedInstance()->requestPasscodeOnLockScreen();
 }
 
 bool SpringBoard::openURLThroughCore(NSObject* url)
@@ -38,7 +91,12 @@ bool SpringBoard::openURLThroughCore(NSObject* url)
 void SpringBoard::openURLCore(NSObject* url, NSObject*, bool, NSObject*, NSObject*, OpenURLResult result)
 {
     rt::assertIsMainThread();
-    bool opened = UIApplication::openURL(url);
+    bool opened = false;
+    if (m_locked && !placesCall(url))
+        msgSend(SBLockScreenManager::sharedInstance(), "startUIUnlockFromSource:withOptions:"_sel, 0,
+            static_cast<NSObject*>(nullptr));
+    else
+        opened = UIApplication::openURL(url);
     if (result)
         result(opened);
 }

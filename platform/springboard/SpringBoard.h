@@ -17,13 +17,17 @@
 //   bulletin    [[SBBulletinFeed sharedInstance] publishText:@"..."] (or publishBulletin:inSection:,
 //               withdrawBulletin:); every mode observing the feed is updated
 //   dismiss     [... dismissAnimated:YES completion:nil]
-//   lock        [[SpringBoard sharedApplication] setLocked:YES]; isLocked
+//   lock        [[SpringBoard sharedApplication] setLocked:YES]; isLocked (the passcode and
+//               the unlock requests: SBLockScreenManager.h)
+//   display     setDisplayOn: posts "com.apple.iokit.hid.displayStatus" on the Darwin centre
 //   draw        the window holding the centre: [SBNotificationCenterController window]
 //
 // The application object is SpringBoard in this process, so every openURL:
 // sent to the shared application goes through
 // _openURLCore:display:animating:sender:activationSettings:withResult:, which
-// opens it (records it and asks the host's URL handler).
+// opens it (records it and asks the host's URL handler). While the device is
+// locked only a call is placed; any other URL asks for the passcode instead
+// and is not opened.
 
 #include <uikit/UIApplication.h>
 
@@ -39,7 +43,13 @@ public:
     static RefPtr<SpringBoard> shared();
 
     bool isLocked() const { return m_locked; }
-    void setLocked(bool locked) { m_locked = locked; }
+    // A change reaches SBUIController as _deviceLockStateChanged:.
+    void setLocked(bool locked);
+    bool isDisplayOn() const { return m_displayOn; }
+    void setDisplayOn(bool);
+
+    void keyboardOrCaseLatchWantsToAttemptUnlock(int source);
+    void requestDeviceUnlock();
 
     bool openURLThroughCore(NSObject* url);
     void openURLCore(NSObject* url, NSObject* display, bool animating, NSObject* sender,
@@ -50,4 +60,5 @@ protected:
 
 private:
     std::atomic<bool> m_locked {false};
+    std::atomic<bool> m_displayOn {true};
 };

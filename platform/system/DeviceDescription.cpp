@@ -49,6 +49,7 @@ DeviceDescription read()
     device.screenWidth = number("ScreenWidth", 0);
     device.screenHeight = number("ScreenHeight", 0);
     device.screenScale = number("ScreenScale", 1);
+    device.passcode = text("Passcode");
     return device;
 }
 

@@ -20,6 +20,7 @@ struct DeviceDescription {
     double screenWidth {0};
     double screenHeight {0};
     double screenScale {1};
+    std::string passcode {}; // empty: the device has none
 };
 
 inline constexpr const char* deviceDescriptionPath = "/device.plist";

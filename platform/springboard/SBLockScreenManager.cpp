@@ -1,0 +1,150 @@
+#include "SBLockScreenManager.h"
+
+#include <runtime/MainThread.h>
+
+#include <foundation/NSString.h>
+#include <system/DeviceDescription.h>
+
+#include "SpringBoard.h"
+
+VM_DEFINE_CLASS(SBLockScreenManager)
+
+void SBLockScreenManager::registerClass(rt::ClassBuilder<SBLockScreenManager>& b)
+{
+    using C = SBLockScreenManager;
+    b.classMethod<&C::sharedInstance>("sharedInstance");
+    b.method<&C::isUILocked>("isUILocked");
+    b.method<&C::startUIUnlockFromSourceWithOptions>("startUIUnlockFromSource:withOptions:");
+    b.method<&C::cancelApplicationRequestedDeviceLockEntry>("cancelApplicationRequestedDeviceLockEntry");
+    b.method<&C::lockScreenViewController>("lockScreenViewController");
+    b.ivar<&C::m_passcodeAlert>("_passcodeAlert");
+}
+
+namespace {
+
+RefPtr<SBLockScreenManager>& sharedSlot()
+{
+    static RefPtr<SBLockScreenManager> shared;
+    return shared;
+}
+
+template <typename T> RefPtr<T> makeViewController()
+{
+    return dynamicDowncast<T>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(T::classObject(), "alloc"_sel), "init"_sel));
+}
+
+bool deviceIsLocked()
+{
+    auto application = SpringBoard::shared();
+    return application && application->isLocked();
+}
+
+} // namespace
+
+RefPtr<SBLockScreenManager> SBLockScreenManager::sharedInstance(Class)
+{
+    rt::assertIsMainThread();
+    auto& shared = sharedSlot();
+    if (!shared)
+        shared = make<SBLockScreenManager>();
+    return shared;
+}
+
+void SBLockScreenManager::resetSharedInstance()
+{
+    sharedSlot() = nullptr;
+}
+
+SBLockScreenManager::SBLockScreenManager()
+    : m_lockScreenViewController(makeViewController<SBLockScreenViewController>())
+{
+}
+
+bool SBLockScreenManager::isUILocked() const
+{
+    return deviceIsLocked();
+}
+
+// YES when an entry is to be shown: the device is locked and has a passcode.
+bool SBLockScreenManager::beginRequest()
+{
+    if (!deviceIsLocked())
+        return false;
+    ++m_unlockRequests;
+    if (!device::current().passcode.empty())
+        return true;
+    SpringBoard::shared()->setLocked(false);
+    return false;
+}
+
+void SBLockScreenManager::startUIUnlockFromSourceWithOptions(int, NSObject*)
+{
+    rt::assertIsMainThread();
+    if (!beginRequest())
+        return;
+    if (!m_passcodeAlert)
+        m_passcodeAlert = makeViewController<SBPasscodeEntryAlertViewController>();
+    msgSend(m_passcodeAlert, "activate"_sel);
+}
+
+void SBLockScreenManager::cancelApplicationRequestedDeviceLockEntry()
+{
+    rt::assertIsMainThread();
+    if (auto alert = std::exchange(m_passcodeAlert, nullptr); alert && alert->isActive())
+        msgSend(alert, "deactivate"_sel);
+}
+
+RefPtr<SBPasscodeEntryAlertViewController> SBLockScreenManager::passcodeAlert() const
+{
+    return m_passcodeAlert && m_passcodeAlert->isActive() ? m_passcodeAlert : nullptr;
+}
+
+void SBLockScreenManager::requestPasscodeOnLockScreen()
+{
+    rt::assertIsMainThread();
+    if (beginRequest())
+        msgSend(m_lockScreenViewController, "setPasscodeLockVisible:animated:"_sel, true, true);
+}
+
+bool SBLockScreenManager::isAskingForPasscode() const
+{
+    return passcodeAlert() || m_lockScreenViewController->isPasscodeLockVisible();
+}
+
+bool SBLockScreenManager::enterPasscode(const std::string& passcode)
+{
+    rt::assertIsMainThread();
+    auto text = NSString::create(passcode);
+    NSObject* code = text.get();
+    if (auto alert = passcodeAlert())
+        return msgSend<bool>(alert, "_enterPasscode:"_sel, code);
+    if (m_lockScreenViewController->isPasscodeLockVisible())
+        return msgSend<bool>(m_lockScreenViewController, "_enterPasscode:"_sel, code);
+    return false;
+}
+
+bool SBLockScreenManager::cancelPasscodeEntry()
+{
+    rt::assertIsMainThread();
+    if (auto alert = passcodeAlert()) {
+        msgSend(alert, "passcodeLockViewCancelButtonPressed:"_sel, static_cast<NSObject*>(nullptr));
+        return true;
+    }
+    if (!m_lockScreenViewController->isPasscodeLockVisible())
+        return false;
+    msgSend(m_lockScreenViewController, "passcodeLockViewCancelButtonPressed:"_sel,
+        static_cast<NSObject*>(nullptr));
+    return true;
+}
+
+bool SBLockScreenManager::unlockWithPasscode(NSObject* passcode)
+{
+    auto* text = dynamic_cast<NSString*>(passcode);
+    auto application = SpringBoard::shared();
+    std::string expected = device::current().passcode;
+    if (!text || !application || expected.empty() || text->utf8() != expected)
+        return false;
+    application->setLocked(false);
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The lock screen's manager: how the device is asked to unlock, and how to
+// drive the passcode entry from outside (the simulator's commands, tests).
+// Everything runs on the main thread.
+//
+//   lock          [[SpringBoard sharedApplication] setLocked:YES] (posts state 1)
+//   app request   [[SBLockScreenManager sharedInstance] startUIUnlockFromSource:0 withOptions:nil]:
+//                 while locked, activates an SBPasscodeEntryAlertViewController (passcodeAlert)
+//   user request  [SpringBoard _keyboardOrCaseLatchWantsToAttemptUnlock:3] or requestDeviceUnlock:
+//                 the lock screen view controller shows its passcode view
+//   passcode      enterPasscode("1234") goes to whichever entry is shown; the right one sets
+//                 the device unlocked (posts state 0), then closes the entry
+//   cancel        cancelPasscodeEntry() presses that entry's Cancel button
+//
+// The passcode is the device's ("Passcode" in the device description); a
+// device without one unlocks at the first request. Requests while unlocked do
+// nothing; unlockRequests() counts those made while locked.
+
+#include <runtime/ClassBuilder.h>
+
+#include <string>
+
+#include "SBLockScreenViewController.h"
+#include "SBPasscodeEntryAlertViewController.h"
+
+class SBLockScreenManager : public NSObject {
+    VM_DECLARE_CLASS(SBLockScreenManager, NSObject)
+public:
+    static RefPtr<SBLockScreenManager> sharedInstance(Class = nullptr);
+    static void resetSharedInstance();
+
+    bool isUILocked() const;
+    void startUIUnlockFromSourceWithOptions(int source, NSObject* options);
+    void cancelApplicationRequestedDeviceLockEntry();
+    RefPtr<SBLockScreenViewController> lockScreenViewController() const { return m_lockScreenViewController; }
+    // The application-requested entry while it is active, else nil.
+    RefPtr<SBPasscodeEntryAlertViewController> passcodeAlert() const;
+
+    // A request from the keyboard, the case latch or the home button.
+    void requestPasscodeOnLockScreen();
+    unsigned unlockRequests() const { return m_unlockRequests; }
+
+    bool isAskingForPasscode() const;
+    // NO when no entry is shown or the passcode is wrong.
+    bool enterPasscode(const std::string& passcode);
+    // NO when no entry is shown.
+    bool cancelPasscodeEntry();
+
+    // Unlocks the device when the passcode is the device's.
+    static bool unlockWithPasscode(NSObject* passcode);
+
+protected:
+    SBLockScreenManager();
+
+private:
+    bool beginRequest();
+
+    RefPtr<SBLockScreenViewController> m_lockScreenViewController;
+    RefPtr<SBPasscodeEntryAlertViewController> m_passcodeAlert;
+    unsigned m_unlockRequests {0};
+};

@@ -1,0 +1,239 @@
+// The lock screen: both ways of asking for the passcode, the right and the
+// wrong passcode and Cancel on each, the lock state as SBUIController hears
+// it, URLs opened while locked, and the display's Darwin notification.
+
+#include "uikit/ScreenFixture.h"
+
+#include <foundation/NSString.h>
+#include <foundation/NSURL.h>
+#include <foundation/RunLoop.h>
+#include <notify/CFNotificationCenter.h>
+#include <runtime/Runtime.h>
+#include <springboard/SBLockScreenManager.h>
+#include <springboard/SBUIController.h>
+#include <springboard/SpringBoard.h>
+#include <substrate/Substrate.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> s_events;
+
+void (*s_previousLockStateChanged)(id, SEL, NSNotification*);
+void recordLockState(id self, SEL cmd, NSNotification* notification)
+{
+    s_previousLockStateChanged(self, cmd, notification);
+    s_events.push_back("state " + std::to_string(msgSend<NSInteger>(self, "_lastLockState"_sel)));
+}
+
+void (*s_previousDeactivate)(id, SEL);
+void recordDeactivate(id self, SEL cmd)
+{
+    s_events.push_back("deactivate");
+    s_previousDeactivate(self, cmd);
+}
+
+void (*s_previousCancelRequest)(id, SEL);
+void recordCancelRequest(id self, SEL cmd)
+{
+    s_events.push_back("cancel request");
+    s_previousCancelRequest(self, cmd);
+}
+
+class LockScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        static bool hooked = [] {
+            MSHookMessageEx(SBUIController::classObject(), "_deviceLockStateChanged:"_sel,
+                reinterpret_cast<IMP>(&recordLockState), reinterpret_cast<IMP*>(&s_previousLockStateChanged));
+            MSHookMessageEx(SBPasscodeEntryAlertViewController::classObject(), "deactivate"_sel,
+                reinterpret_cast<IMP>(&recordDeactivate), reinterpret_cast<IMP*>(&s_previousDeactivate));
+            MSHookMessageEx(SBLockScreenManager::classObject(),
+                "cancelApplicationRequestedDeviceLockEntry"_sel, reinterpret_cast<IMP>(&recordCancelRequest),
+                reinterpret_cast<IMP*>(&s_previousCancelRequest));
+            return true;
+        }();
+        (void)hooked;
+        setPasscode("1234");
+        application = SpringBoard::shared();
+        ASSERT_TRUE(application);
+        application->clearOpenedURLs();
+        application->setLocked(true);
+        s_events.clear();
+    }
+
+    void TearDown() override
+    {
+        application->setLocked(false);
+        application->setDisplayOn(true);
+        RunLoop::main().runUntilIdle();
+        SBLockScreenManager::resetSharedInstance();
+        SBUIController::resetSharedInstance();
+        application = nullptr;
+        ScreenTest::TearDown();
+    }
+
+    void setPasscode(const std::string& passcode)
+    {
+        auto description = device::current();
+        description.passcode = passcode;
+        environment().setDevice(description);
+    }
+
+    static RefPtr<SBLockScreenManager> manager() { return SBLockScreenManager::sharedInstance(); }
+
+    bool open(const char* url)
+    {
+        return msgSend<bool>(
+            application, "openURL:"_sel, NSURL::URLWithString(nullptr, NSString::create(url).get()));
+    }
+
+    RefPtr<SpringBoard> application;
+};
+
+enum class Request { Application, Latch, DeviceUnlock };
+
+void request(Request kind)
+{
+    auto application = SpringBoard::shared();
+    switch (kind) {
+    case Request::Application:
+        msgSend(SBLockScreenManager::sharedInstance(), "startUIUnlockFromSource:withOptions:"_sel, 0,
+            static_cast<NSObject*>(nullptr));
+        break;
+    case Request::Latch:
+        msgSend(application, "_keyboardOrCaseLatchWantsToAttemptUnlock:"_sel, 3);
+        break;
+    case Request::DeviceUnlock:
+        msgSend(application, "requestDeviceUnlock"_sel);
+        break;
+    }
+}
+
+TEST_F(LockScreenTest, EveryRequestAsksForThePasscodeWhichUnlocksOnlyWhenRight)
+{
+    struct Case {
+        Request kind;
+        const char* entered; // nullptr: Cancel
+        bool unlocked;
+        bool stillAsking;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {Request::Application, "1234", true, false, {"state 0", "deactivate"}},
+        {Request::Application, "4321", false, true, {}},
+        {Request::Application, nullptr, false, false, {"deactivate", "cancel request"}},
+        {Request::Latch, "1234", true, false, {"state 0"}},
+        {Request::Latch, "12345", false, true, {}},
+        {Request::Latch, nullptr, false, false, {}},
+        {Request::DeviceUnlock, "1234", true, false, {"state 0"}},
+        {Request::DeviceUnlock, "", false, true, {}},
+        {Request::DeviceUnlock, nullptr, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.entered ? c.entered : "cancel"));
+        application->setLocked(true);
+        unsigned requests = manager()->unlockRequests();
+        request(c.kind);
+        EXPECT_EQ(manager()->unlockRequests(), requests + 1);
+        ASSERT_TRUE(manager()->isAskingForPasscode());
+        EXPECT_EQ(bool(manager()->passcodeAlert()), c.kind == Request::Application);
+        s_events.clear();
+        if (c.entered)
+            EXPECT_EQ(manager()->enterPasscode(c.entered), c.unlocked);
+        else
+            EXPECT_TRUE(manager()->cancelPasscodeEntry());
+        EXPECT_EQ(application->isLocked(), !c.unlocked);
+        EXPECT_EQ(manager()->isAskingForPasscode(), c.stillAsking);
+        EXPECT_EQ(s_events, c.events);
+        manager()->cancelPasscodeEntry();
+    }
+}
+
+TEST_F(LockScreenTest, LockingAndUnlockingReachTheUIControllerWithTheirState)
+{
+    application->setLocked(false);
+    application->setLocked(false);
+    application->setLocked(true);
+    EXPECT_EQ(s_events, (std::vector<std::string> {"state 0", "state 1"})) << "one message per change";
+}
+
+TEST_F(LockScreenTest, RequestsWhileUnlockedDoNothingAndADeviceWithoutPasscodeUnlocksAtOnce)
+{
+    application->setLocked(false);
+    request(Request::Application);
+    EXPECT_FALSE(manager()->isAskingForPasscode());
+    EXPECT_EQ(manager()->unlockRequests(), 0u);
+    EXPECT_FALSE(manager()->enterPasscode("1234"));
+    EXPECT_FALSE(manager()->cancelPasscodeEntry());
+
+    setPasscode("");
+    application->setLocked(true);
+    request(Request::Latch);
+    EXPECT_FALSE(application->isLocked());
+    EXPECT_FALSE(manager()->isAskingForPasscode());
+}
+
+TEST_F(LockScreenTest, WhileLockedOnlyCallsOpenAndAnyOtherURLAsksForThePasscode)
+{
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"tel://100", true},
+        {"telprompt://100", true},
+        {"facetime://a@b.c", true},
+        {"facetime-audio://a@b.c", true},
+        {"sms:100", false},
+        {"mailto:a@b.c", false},
+        {"http://example.com", false},
+        {"TEL://100", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        manager()->cancelPasscodeEntry();
+        application->clearOpenedURLs();
+        EXPECT_EQ(open(c.url), c.opens);
+        EXPECT_EQ(application->openedURLs().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(bool(manager()->passcodeAlert()), !c.opens);
+    }
+    manager()->cancelPasscodeEntry();
+    application->setLocked(false);
+    application->clearOpenedURLs();
+    EXPECT_TRUE(open("http://example.com"));
+    EXPECT_FALSE(manager()->isAskingForPasscode());
+}
+
+struct DisplayRecorder {
+    unsigned count {0};
+};
+
+void countDisplayStatus(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
+{
+    ++static_cast<DisplayRecorder*>(observer)->count;
+}
+
+TEST_F(LockScreenTest, EachChangeOfTheDisplayPostsItsDarwinNotification)
+{
+    DisplayRecorder recorder;
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder,
+        countDisplayStatus, NSString::create("com.apple.iokit.hid.displayStatus").get(), nullptr,
+        CFNotificationSuspensionBehaviorDeliverImmediately);
+    application->setDisplayOn(false);
+    application->setDisplayOn(false);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder.count == 1; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(application->isDisplayOn());
+    application->setDisplayOn(true);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder.count == 2; }, std::chrono::seconds(10)));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(recorder.count, 2u);
+    CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder);
+}
+
+} // namespace
