@@ -3,11 +3,13 @@
 #include <sqlite/SQLiteDatabase.h>
 
 #include <foundation/DeviceRoot.h>
+#include <notify/notify.h>
 #include <runtime/Log.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <unicode/unistr.h>
+#include <utility>
 
 namespace addressbook {
 namespace {
@@ -175,6 +177,7 @@ int64_t ABAddressBookStore::addPerson(
     if (!insert.run())
         return 0;
     int64_t recordId = m_database->lastInsertRowId();
+    m_changed = true;
     m_people.push_back({recordId, std::string(first), std::string(last), std::string(organization)});
     return recordId;
 }
@@ -204,7 +207,38 @@ int64_t ABAddressBookStore::addValue(
         m_parsedPhones.emplace_back(value, m_region);
     }
     m_entries.push_back({recordId, property, identifier, std::string(label), std::string(value)});
+    m_changed = true;
     return identifier;
+}
+
+bool ABAddressBookStore::renamePerson(int64_t recordId, std::string_view first, std::string_view last)
+{
+    auto person = std::find_if(
+        m_people.begin(), m_people.end(), [&](const PersonRecord& p) { return p.recordId == recordId; });
+    if (!m_database || person == m_people.end())
+        return false;
+    sqlite::Statement update(m_database->handle(), "UPDATE ABPerson SET First = ?, Last = ? WHERE ROWID = ?");
+    auto bindText = [&](int index, std::string_view text) {
+        if (text.empty())
+            update.bindNull(index);
+        else
+            update.bind(index, text);
+    };
+    bindText(1, first);
+    bindText(2, last);
+    update.bind(3, recordId);
+    if (!update.run())
+        return false;
+    person->first = first;
+    person->last = last;
+    m_changed = true;
+    return true;
+}
+
+void ABAddressBookStore::save()
+{
+    if (std::exchange(m_changed, false))
+        notify_post(addressBookChangedNotification);
 }
 
 } // namespace addressbook

@@ -20,6 +20,8 @@ class Database;
 namespace addressbook {
 
 inline constexpr const char* addressBookPath = "/var/mobile/Library/AddressBook/AddressBook.sqlitedb";
+// Posted on the Darwin centre by save().
+inline constexpr const char* addressBookChangedNotification = "__ABDataBaseChangedByOtherProcessNotification";
 
 inline constexpr int phoneProperty = 3;
 inline constexpr int emailProperty = 4;
@@ -72,6 +74,11 @@ public:
     int64_t addPerson(std::string_view first, std::string_view last, std::string_view organization);
     // The entry's identifier within the person, invalidMultiValueIdentifier on failure.
     int64_t addValue(int64_t recordId, int property, std::string_view label, std::string_view value);
+    // NO when there is no such person or the book cannot be written.
+    bool renamePerson(int64_t recordId, std::string_view first, std::string_view last);
+    // Tells every process that the book changed, when it did since it was
+    // opened or last saved (the writes themselves are committed at once).
+    void save();
 
 private:
     ABAddressBookStore() = default;
@@ -83,6 +90,7 @@ private:
     std::vector<MultiValueEntry> m_entries;
     std::vector<ParsedPhoneNumber> m_parsedPhones; // beside the phone entries, in order
     std::vector<size_t> m_phoneEntries;
+    bool m_changed {false};
 };
 
 } // namespace addressbook

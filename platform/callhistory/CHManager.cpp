@@ -7,6 +7,7 @@
 #include <foundation/FileContents.h>
 #include <notify/CFNotificationCenter.h>
 #include <notify/CTTelephonyCenter.h>
+#include <notify/notify.h>
 #include <system/DeviceDescription.h>
 
 #include <optional>
@@ -33,6 +34,13 @@ namespace {
 void relayChange(CFNotificationCenterRef, void*, CFStringRef name, const void*, CFDictionaryRef)
 {
     CTTelephonyCenterPostNotification(name, nullptr);
+}
+
+// Heard from the address book in any process; told on to whoever follows the
+// history's parties.
+void relayAddressBookChange(CFNotificationCenterRef, void*, CFStringRef, const void*, CFDictionaryRef)
+{
+    notify_post(callhistory::addressBookChangedInternalNotification);
 }
 
 using LabelTexts = std::unordered_map<std::string, RefPtr<NSString>>;
@@ -96,6 +104,9 @@ void CHManager::registerForNotifications()
         CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &relay, relayChange,
             NSString::create(callhistory::databaseChangedNotification).get(), nullptr,
             CFNotificationSuspensionBehaviorDeliverImmediately);
+        CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &relay,
+            relayAddressBookChange, NSString::create(addressbook::addressBookChangedNotification).get(),
+            nullptr, CFNotificationSuspensionBehaviorDeliverImmediately);
     });
 }
 

@@ -4,7 +4,9 @@
 // first, and its deletion. A manager that was sent registerForNotifications
 // follows changes that other managers and processes make to the store; the
 // changes a manager makes itself it always sees. deleteCall: may be sent on
-// the global queue while the main thread reads.
+// the global queue while the main thread reads. A registered manager also
+// turns the address book's change into addressBookChangedInternalNotification
+// on the Darwin centre.
 
 #include <foundation/NSArray.h>
 

@@ -5,6 +5,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
+#include <notify/CTCall.h>
 #include <notify/CTTelephonyCenter.h>
 #include <runtime/Log.h>
 #include <sqlite/SQLiteDatabase.h>
@@ -259,6 +260,9 @@ std::string CallHistoryStore::addCall(const NewCall& call)
         }
         ++m_ownChanges;
     }
+    // A recorded call is one that has ended: the telephony centre tells its
+    // end before the history's change.
+    CTCallPostEnded(call.date);
     announceChange();
     return uniqueId;
 }

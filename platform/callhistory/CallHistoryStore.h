@@ -25,6 +25,10 @@ namespace callhistory {
 
 inline constexpr const char* callHistoryPath = "/var/mobile/Library/CallHistoryDB/CallHistory.storedata";
 inline constexpr const char* databaseChangedNotification = "kCallHistoryDatabaseChangedNotification";
+// Posted on the Darwin centre once the address book has changed: the names
+// and labels of the history's parties may have too.
+inline constexpr const char* addressBookChangedInternalNotification
+    = "kCallHistoryAddressBookChangedInternalNotification";
 // ZLOCATION's way of saying that the number has no known place.
 inline constexpr const char* locationNotFound = "<<RecentsNumberLocationNotFound>>";
 
@@ -84,7 +88,8 @@ public:
     // Changes whenever this or any other connection, in any process, changed the store.
     int64_t changeCount();
 
-    // Each change posts databaseChangedNotification on the telephony centre.
+    // Each change posts databaseChangedNotification on the telephony centre;
+    // an added call first posts its end as a call-status change (CTCall.h).
     // The new call's unique id, empty on failure.
     std::string addCall(const NewCall&);
     bool deleteCall(int64_t primaryKey);

@@ -5,7 +5,10 @@
 
 #include <callhistory/CallOccurrenceKeys.h>
 #include <foundation/NSDictionary.h>
+#include <foundation/NSString.h>
+#include <notify/CFNotificationCenter.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,7 +198,8 @@ TEST_F(CallHistoryTest, ARecordReadLateAnswersAsItWasLoaded)
                     "UPDATE ZCALLRECORD SET ZADDRESS = '5550000', ZDATE = 1, ZUNIQUE_ID = 'other' || Z_PK, "
                     "ZDURATION = 1, ZFACE_TIME_DATA = 1, ZLOCATION = 'Elsewhere', ZISO_COUNTRY_CODE = 'fr'");
             }},
-        {"caller left the address book", [this] { std::filesystem::remove(real(addressbook::addressBookPath)); }},
+        {"caller left the address book",
+            [this] { std::filesystem::remove(real(addressbook::addressBookPath)); }},
         {"store removed", [this] { std::filesystem::remove(real(callhistory::callHistoryPath)); }},
     };
     for (auto& c : cases) {
@@ -272,3 +276,45 @@ TEST_F(CallHistoryTest, CallersFollowTheAddressBookFromLoadToLoad)
 }
 
 } // namespace
+
+namespace {
+
+unsigned s_addressBookChanges = 0;
+
+void countAddressBookChange(CFNotificationCenterRef, void*, CFStringRef, const void*, CFDictionaryRef)
+{
+    ++s_addressBookChanges;
+}
+
+} // namespace
+
+TEST_F(CallHistoryTest, ASavedChangeOfTheAddressBookIsToldOnAndRenamesTheCaller)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    addCall("(415) 555-2671", 1000);
+    auto manager = makeManager();
+    static int observer;
+    s_addressBookChanges = 0;
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &observer,
+        countAddressBookChange, NSString::create(callhistory::addressBookChangedInternalNotification).get(),
+        nullptr, CFNotificationSuspensionBehaviorDeliverImmediately);
+    auto firstName = [&] {
+        return msgSend<RefPtr<NSString>>(recentCalls(manager.get())->objectAtIndex(0), "callerName"_sel)
+            ->utf8();
+    };
+    EXPECT_EQ(firstName(), "Anna Smith");
+
+    EXPECT_FALSE(book->renamePerson(anna + 100, "Nobody", ""));
+    ASSERT_TRUE(book->renamePerson(anna, "Anne", "Jones"));
+    book->save();
+    EXPECT_TRUE(RunLoop::main().runUntil([] { return s_addressBookChanges == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(firstName(), "Anne Jones");
+
+    book->save();
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(s_addressBookChanges, 1u) << "a save without a change tells nobody";
+    CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &observer);
+}

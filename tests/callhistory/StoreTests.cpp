@@ -5,6 +5,9 @@
 #include <callhistory/CallOccurrenceKeys.h>
 #include <foundation/DispatchQueue.h>
 #include <foundation/NSDictionary.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+#include <notify/CTCall.h>
 #include <notify/CTTelephonyCenter.h>
 
 #include <filesystem>
@@ -123,9 +126,17 @@ TEST_F(CallHistoryTest, DeleteAllThenFlushIsWhatAFreshManagerFinds)
 TEST_F(CallHistoryTest, ChangesAreAnnouncedOnTheTelephonyCenter)
 {
     static std::vector<std::string> names;
+    static double endedCallStart;
     names.clear();
-    auto record = [](CFNotificationCenterRef, void*, CFStringRef name, const void*, CFDictionaryRef) {
+    endedCallStart = -1;
+    auto record = [](CFNotificationCenterRef, void*, CFStringRef name, const void*,
+                      CFDictionaryRef userInfo) {
         names.push_back(name ? name->utf8() : "");
+        if (names.back() != kCTCallStatusChangeNotification || !userInfo)
+            return;
+        auto status = userInfo->get<NSNumber>(kCTCallStatus);
+        names.back() += " " + std::to_string(status ? status->integerValue() : -1);
+        endedCallStart = CTCallGetStartTime(userInfo->objectForKey(NSString::create(kCTCall).get()).get());
     };
     static int observer;
     RunLoop::main().runUntilIdle();
@@ -134,11 +145,15 @@ TEST_F(CallHistoryTest, ChangesAreAnnouncedOnTheTelephonyCenter)
     auto manager = makeManager();
     addCall("4155550001", 1000);
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(names, std::vector<std::string> {callhistory::databaseChangedNotification});
+    EXPECT_EQ(names,
+        (std::vector<std::string> {
+            std::string(kCTCallStatusChangeNotification) + " 5", callhistory::databaseChangedNotification}))
+        << "a recorded call has ended, and its end comes first";
+    EXPECT_EQ(endedCallStart, 1000);
     msgSend(manager, "deleteCall:"_sel, recentCalls(manager.get())->objectAtIndex(0).get());
     msgSend(manager, "deleteAllCalls"_sel);
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.size(), 4u) << "deletions end no call";
     CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &observer);
 }
 
