@@ -2,6 +2,7 @@
 
 #include <substrate/Substrate.h>
 
+#include "DeviceLock.h"
 #include "NotificationCenterMode.h"
 
 #include "RecentCallsModeController.h"
@@ -76,6 +77,11 @@ constexpr const char* header = "SBNotificationCenterHeaderView";
 constexpr const char* center = "SBNotificationCenterViewController";
 constexpr const char* modes = "SBModeViewController";
 constexpr const char* centerController = "SBNotificationCenterController";
+constexpr const char* uiController = "SBUIController";
+constexpr const char* passcodeAlert = "SBPasscodeEntryAlertViewController";
+constexpr const char* lockScreenManager = "SBLockScreenManager";
+constexpr const char* lockScreen = "SBLockScreenViewController";
+constexpr const char* springBoard = "SpringBoard";
 
 template <int N, typename R, typename... A> HookRow guarded(const char* selector)
 {
@@ -157,6 +163,17 @@ std::span<const HookRow> rows()
         guarded<25, bool, id, bool>("_removeSection:dryRun:"),
         // The section header's clear button.
         hook(header, "buttonAction:", &nc::headerButtonAction, &nc::previousButtonAction),
+        // Launches that wait for the passcode, and every way of cancelling it.
+        added(uiController, "launchAppWithURLString:", "v@:@", &lock::launchAppWithURLString),
+        hook(uiController, "_deviceLockStateChanged:", &lock::deviceLockStateChanged,
+            &lock::previousDeviceLockStateChanged),
+        hook(passcodeAlert, "passcodeLockViewCancelButtonPressed:", &lock::alertCancelButtonPressed,
+            &lock::previousAlertCancelButtonPressed),
+        hook(passcodeAlert, "deactivate", &lock::alertDeactivate, &lock::previousAlertDeactivate),
+        hook(lockScreenManager, "cancelApplicationRequestedDeviceLockEntry",
+            &lock::cancelApplicationRequestedDeviceLockEntry, &lock::previousCancelDeviceLockEntry),
+        hook(lockScreen, "passcodeLockViewCancelButtonPressed:", &lock::lockScreenCancelButtonPressed,
+            &lock::previousLockScreenCancelButtonPressed),
         // The centre: the mode made, offered and selected again.
         added(center, "_velmoraViewControllerCreateIfNecessary:", "@@:@i",
             &nc::velmoraViewControllerCreateIfNecessary),
@@ -169,6 +186,9 @@ std::span<const HookRow> rows()
             &nc::previousSelectedViewController),
         hook(centerController, "_cleanupAfterTransition:", &nc::cleanupAfterTransition,
             &nc::previousCleanupAfterTransition),
+        // URLs opened while the flag is armed wait for the passcode.
+        hook(springBoard, "_openURLCore:display:animating:sender:activationSettings:withResult:",
+            &lock::openURLCore, &lock::previousOpenURLCore),
     };
     return s_rows;
 }

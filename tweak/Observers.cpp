@@ -1,5 +1,9 @@
 #include "Observers.h"
 
+#include <callhistory/CHRecentCall.h>
+#include <callhistory/CallHistoryStore.h>
+#include <foundation/NSArray.h>
+#include <foundation/NSDate.h>
 #include <foundation/NSLog.h>
 #include <foundation/NSNotificationCenter.h>
 #include <foundation/NSString.h>
@@ -8,7 +12,10 @@
 
 #include <TLVelmoraSettings.h>
 
+#include "DeviceLock.h"
 #include "Process.h"
+#include "RecentCallsList.h"
+#include "RecentCallsModeController.h"
 
 namespace velmora {
 namespace {
@@ -19,6 +26,40 @@ void addressBookChanged(CFNotificationCenterRef, void*, CFStringRef name, const 
 {
     if (name && name->utf8() == addressBookChangedNotification)
         NSNotificationCenter::defaultCenter()->postNotificationName(name, nullptr);
+}
+
+// The history's newest call against the newest row shown: only a newer call
+// reloads, so deletions, clearing and a call of the same second post nothing.
+void historyChanged()
+{
+    if (!isHomeScreenProcess())
+        return;
+    auto& lists = recents::state();
+    auto history = lists.manager ? msgSend<RefPtr<NSArray>>(lists.manager, "recentCalls"_sel) : nullptr;
+    auto* newest
+        = history && history->count() ? static_cast<CHRecentCall*>(history->firstObject().get()) : nullptr;
+    auto* shown = lists.allCalls && lists.allCalls->count()
+        ? static_cast<CHRecentCall*>(lists.allCalls->firstObject().get())
+        : nullptr;
+    if (!newest || !shown || !newest->date() || !shown->date())
+        return;
+    if (newest->date()->timeIntervalSince1970() > shown->date()->timeIntervalSince1970())
+        NSNotificationCenter::defaultCenter()->post(recents::newCallReceivedNotification);
+}
+
+// A call's end (kCTCallStatusChangeNotification, status 5) is left alone:
+// the history's change that the platform posts right after it already reloads
+// for a new call, and answering both would load the list twice per call.
+void telephonyChanged(CFNotificationCenterRef, void*, CFStringRef name, const void*, CFDictionaryRef)
+{
+    if (name && name->utf8() == callhistory::databaseChangedNotification)
+        historyChanged();
+}
+
+// The display turned on or off: a launch waiting for the passcode is dropped.
+void displayStatusChanged(CFNotificationCenterRef, void*, CFStringRef, const void*, CFDictionaryRef)
+{
+    lock::dropPendingLaunch();
 }
 
 // The settings pane has written the preferences file.
@@ -40,15 +81,17 @@ void addDarwinObserver(CFNotificationCallback callback, const char* name)
 
 void registerObservers()
 {
-    // The telephony observer arrives with the recent-calls list, whose state it acts on.
-    if (!CTTelephonyCenterGetDefault()) {
+    if (auto telephony = CTTelephonyCenterGetDefault()) {
+        CTTelephonyCenterAddObserver(
+            telephony, nullptr, &telephonyChanged, nullptr, nullptr, CFNotificationSuspensionBehaviorHold);
+    } else {
         NSLog("com.tovrel.Velmora: Error => %s, [Line %d], Core Telephony center is nil. Hence unable to "
               "register for "
               "notifications...",
             __func__, __LINE__);
     }
     addDarwinObserver(&addressBookChanged, addressBookChangedNotification);
-    // The display-status observer arrives with the launch that waits for the passcode.
+    addDarwinObserver(&displayStatusChanged, displayStatusNotification);
     addDarwinObserver(&settingsChanged, TLVelmoraSettingsChangedNotification);
 }
 

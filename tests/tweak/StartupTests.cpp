@@ -248,8 +248,12 @@ TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
                 }
                 checks.check(names
                         == std::vector<std::string> {"kCallHistoryAddressBookChangedInternalNotification",
-                            "com.tovrel.VelmoraSettingsChangedNotification"},
+                            "com.apple.iokit.hid.displayStatus", "com.tovrel.VelmoraSettingsChangedNotification"},
                     "Darwin observers in order");
+                auto telephony = telephony::observers();
+                checks.check(telephony.size() == 1 && !telephony[0].name
+                        && telephony[0].behavior == CFNotificationSuspensionBehaviorHold,
+                    "one telephony observer of every name, held while suspended");
                 NSLog("%s", start);
                 checks.finish();
             },
@@ -268,7 +272,8 @@ TEST_F(StartupTest, WithoutATelephonyCentreOneErrorLineIsLoggedAndDarwinObserver
         {
             ChildChecks checks;
             auto host = boot(checks, sim::HostKind::SpringBoard, false);
-            checks.check(notify::darwinObservers().size() == 2, "Darwin observers registered");
+            checks.check(notify::darwinObservers().size() == 3, "Darwin observers registered");
+            checks.check(telephony::observers().empty(), "no telephony observer");
             checks.finish();
         },
         testing::ExitedWithCode(0), "");

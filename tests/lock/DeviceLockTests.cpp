@@ -1,0 +1,222 @@
+// Launches that wait for the passcode: the URL kinds, the flag, a diverted
+// URL opening once after the right passcode, every way of dropping it, and
+// the order in which the unlock is asked for.
+
+#include "LockFixture.h"
+
+#include <foundation/NSNotification.h>
+#include <notify/notify.h>
+#include <runtime/Runtime.h>
+
+namespace {
+
+TEST_F(LockTest, URLKindsAreCaseSensitivePrefixesOfTheScheme)
+{
+    struct Case {
+        const char* url;
+        bool message, phone, faceTime, call;
+    };
+    const Case cases[] = {
+        {"sms:100", true, false, false, false},
+        {"SMS:100", false, false, false, false},
+        {"tel://100", false, true, false, true},
+        {"telprompt://100", false, true, false, true},
+        {"TEL://100", false, false, false, false},
+        {"facetime://a@b.c", false, false, true, true},
+        {"facetime-audio://a@b.c", false, false, true, true},
+        {"mailto:a@b.c", false, false, false, false},
+        {"http://example.com", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto address = url(c.url);
+        EXPECT_EQ(msgSend<bool>(address, "isMessageAppURL"_sel), c.message);
+        EXPECT_EQ(msgSend<bool>(address, "isPhoneAppURL"_sel), c.phone);
+        EXPECT_EQ(msgSend<bool>(address, "isFaceTimeAppURL"_sel), c.faceTime);
+        EXPECT_EQ(msgSend<bool>(address, "canInitiatePhoneCall"_sel), c.call);
+    }
+}
+
+TEST_F(LockTest, TheFlagIsNoOnAFreshObjectAndFollowsItsSetter)
+{
+    auto object = make<NSObject>();
+    EXPECT_FALSE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
+    msgSend(object, "setTriggersDeviceUnlockForApp:"_sel, true);
+    EXPECT_TRUE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
+    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "one object's flag";
+    msgSend(object, "setTriggersDeviceUnlockForApp:"_sel, false);
+    EXPECT_FALSE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
+}
+
+TEST_F(LockTest, ADivertedURLWaitsBehindThePasscodeAndOpensOnceAfterTheRightOne)
+{
+    application->setLocked(true);
+    pull();
+    ASSERT_TRUE(center->isVisible());
+    msgSend(application, "setTriggersDeviceUnlockForApp:"_sel, true);
+    EXPECT_FALSE(open("sms:100"));
+    EXPECT_EQ(pending(), "sms:100");
+    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "the flag is spent";
+    EXPECT_FALSE(lockScreen()->isAskingForPasscode()) << "not before the centre has gone";
+    RunLoop::main().advanceClock(std::chrono::milliseconds(400));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(center->isVisible());
+    ASSERT_TRUE(lockScreen()->passcodeAlert()) << "asked through the lock-screen manager";
+    EXPECT_EQ(lockScreen()->unlockRequests(), 1u);
+
+    EXPECT_FALSE(lockScreen()->enterPasscode("0000"));
+    EXPECT_EQ(pending(), "sms:100") << "a wrong passcode keeps it waiting";
+    EXPECT_TRUE(opened().empty());
+    EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
+    EXPECT_EQ(opened(), std::vector<std::string> {"sms:100"});
+    EXPECT_EQ(pending(), "(none)");
+
+    application->setLocked(true);
+    application->setLocked(false);
+    EXPECT_EQ(opened().size(), 1u) << "opened exactly once";
+    EXPECT_TRUE(open("http://example.com")) << "the next URL opens normally";
+}
+
+TEST_F(LockTest, UnarmedAURLOpensAsThePlatformDecides)
+{
+    EXPECT_TRUE(open("sms:100"));
+    application->setLocked(true);
+    EXPECT_TRUE(open("tel://100")) << "a call from the lock screen goes straight through";
+    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:100", "tel://100"}));
+    EXPECT_EQ(pending(), "(none)");
+}
+
+// Each way the waiting launch ends without it.
+enum class Drop {
+    LockState1,
+    AlertCancel,
+    AlertDeactivate,
+    ManagerCancel,
+    LockScreenCancel,
+    DisplayOff,
+    DisplayOn
+};
+
+TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
+{
+    const std::pair<Drop, const char*> cases[] = {
+        {Drop::LockState1, "lock state 1"},
+        {Drop::AlertCancel, "the alert's Cancel"},
+        {Drop::AlertDeactivate, "the alert deactivated"},
+        {Drop::ManagerCancel, "the manager cancels the request"},
+        {Drop::LockScreenCancel, "the lock screen's Cancel"},
+        {Drop::DisplayOff, "display off"},
+        {Drop::DisplayOn, "display on"},
+    };
+    for (auto [drop, label] : cases) {
+        SCOPED_TRACE(label);
+        application->setLocked(true);
+        application->clearOpenedURLs();
+        setDisplayOn(drop != Drop::DisplayOn);
+        if (drop == Drop::LockScreenCancel)
+            msgSend(application, "requestDeviceUnlock"_sel);
+        launchAfterUnlock("mailto:a@b.c");
+        ASSERT_EQ(pending(), "mailto:a@b.c");
+        switch (drop) {
+        case Drop::LockState1:
+            SBUIController::announceLockState(true);
+            break;
+        case Drop::AlertCancel:
+            msgSend(lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
+                static_cast<NSObject*>(nullptr));
+            break;
+        case Drop::AlertDeactivate:
+            msgSend(lockScreen()->passcodeAlert(), "deactivate"_sel);
+            break;
+        case Drop::ManagerCancel:
+            msgSend(lockScreen(), "cancelApplicationRequestedDeviceLockEntry"_sel);
+            break;
+        case Drop::LockScreenCancel:
+            msgSend(lockScreen()->lockScreenViewController(), "passcodeLockViewCancelButtonPressed:"_sel,
+                static_cast<NSObject*>(nullptr));
+            break;
+        case Drop::DisplayOff:
+            setDisplayOn(false);
+            break;
+        case Drop::DisplayOn:
+            setDisplayOn(true);
+            break;
+        }
+        EXPECT_EQ(pending(), "(none)");
+        while (lockScreen()->cancelPasscodeEntry()) { }
+        application->setLocked(false);
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(opened().empty()) << "a later unlock opens nothing";
+    }
+}
+
+TEST_F(LockTest, ALockStateWithoutItsKeyCountsAsUnlocked)
+{
+    launchAfterUnlock("sms:100");
+    msgSend(SBUIController::sharedInstance(), "_deviceLockStateChanged:"_sel,
+        static_cast<NSObject*>(
+            NSNotification::create(std::string("SBDeviceLockStateChangedNotification")).get()));
+    EXPECT_EQ(opened(), std::vector<std::string> {"sms:100"});
+    EXPECT_EQ(pending(), "(none)");
+}
+
+// Stand-ins that offer some of the three ways to ask for the passcode, and
+// say which was used.
+std::vector<std::string> s_asked;
+void startUnlock(id, SEL, int source, id options)
+{
+    s_asked.push_back("startUIUnlockFromSource:" + std::to_string(source) + (options ? " options" : ""));
+}
+void latch(id, SEL, int source)
+{
+    s_asked.push_back("_keyboardOrCaseLatchWantsToAttemptUnlock:" + std::to_string(source));
+}
+void requestDeviceUnlock(id, SEL)
+{
+    s_asked.push_back("requestDeviceUnlock");
+}
+
+RefPtr<NSObject> makeOffering(const char* name, bool start, bool withLatch, bool withRequest)
+{
+    Class cls = objc_getClass(name);
+    if (!cls) {
+        cls = objc_allocateClassPair(NSObject::classObject(), name, 0);
+        if (start)
+            class_addMethod(
+                cls, sel_registerName("startUIUnlockFromSource:withOptions:"), &startUnlock, "v@:i@");
+        if (withLatch)
+            class_addMethod(
+                cls, sel_registerName("_keyboardOrCaseLatchWantsToAttemptUnlock:"), &latch, "v@:i");
+        if (withRequest)
+            class_addMethod(cls, sel_registerName("requestDeviceUnlock"), &requestDeviceUnlock, "v@:");
+        objc_registerClassPair(cls);
+    }
+    return msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), "init"_sel);
+}
+
+TEST_F(LockTest, TheUnlockIsAskedForByTheFirstWayOffered)
+{
+    auto everything = makeOffering("LockTestEverything", true, true, true);
+    auto latchAndRequest = makeOffering("LockTestLatchAndRequest", false, true, true);
+    auto requestOnly = makeOffering("LockTestRequestOnly", false, false, true);
+    auto nothing = makeOffering("LockTestNothing", false, false, false);
+    struct Case {
+        NSObject* manager;
+        NSObject* application;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {everything.get(), everything.get(), "startUIUnlockFromSource:0"},
+        {nothing.get(), everything.get(), "_keyboardOrCaseLatchWantsToAttemptUnlock:3"},
+        {nothing.get(), latchAndRequest.get(), "_keyboardOrCaseLatchWantsToAttemptUnlock:3"},
+        {nothing.get(), requestOnly.get(), "requestDeviceUnlock"},
+        {nullptr, requestOnly.get(), "requestDeviceUnlock"},
+    };
+    for (const auto& c : cases) {
+        s_asked.clear();
+        velmora::lock::requestUnlockInterface(c.manager, c.application);
+        EXPECT_EQ(s_asked, std::vector<std::string> {c.asked});
+    }
+}
+
+} // namespace
