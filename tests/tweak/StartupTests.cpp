@@ -248,7 +248,8 @@ TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
                 }
                 checks.check(names
                         == std::vector<std::string> {"kCallHistoryAddressBookChangedInternalNotification",
-                            "com.apple.iokit.hid.displayStatus", "com.tovrel.VelmoraSettingsChangedNotification"},
+                            "com.apple.iokit.hid.displayStatus",
+                            "com.tovrel.VelmoraSettingsChangedNotification"},
                     "Darwin observers in order");
                 auto telephony = telephony::observers();
                 checks.check(telephony.size() == 1 && !telephony[0].name
