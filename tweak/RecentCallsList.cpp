@@ -1,6 +1,7 @@
 #include "RecentCallsList.h"
 
 #include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDate.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
 
@@ -135,6 +136,10 @@ void loadLists(const NSArray* history)
             s.missedCalls->addObject(first);
     }
     s.displayedCount = NSInteger(currentList()->count());
+    auto* newest
+        = s.allCalls->count() ? static_cast<CHRecentCall*>(s.allCalls->firstObject().get()) : nullptr;
+    auto date = newest ? newest->date() : nullptr;
+    s.newestLoadedDate = date ? date->timeIntervalSince1970() : 0;
 }
 
 } // namespace velmora::recents

@@ -23,6 +23,10 @@ struct State {
     RefPtr<NSMutableArray> missedCalls;
     NSInteger filterIndex {0}; // 0 all calls, anything else missed calls
     NSInteger displayedCount {0};
+    // The newest call of the history the lists were last loaded from, in
+    // seconds since 1970 (0: none). A deleted row takes its head from the
+    // list but may leave its older calls in the history; those are not new.
+    double newestLoadedDate {0};
 };
 
 State& state();

@@ -87,13 +87,24 @@ TEST_F(ObserverTest, ChangesThatBringNoNewerCallPostNothing)
                 auto history = msgSend<RefPtr<NSArray>>(lists.manager, "recentCalls"_sel);
                 msgSend(lists.manager, "deleteCall:"_sel, history->firstObject());
             }},
+        {"a merged row deleted from the list, its older call left in the history",
+            [] {
+                auto& lists = velmora::recents::state();
+                auto head = lists.allCalls->firstObject();
+                ASSERT_EQ(static_cast<CHRecentCall*>(head.get())->callOccurrences()->count(), 2u);
+                lists.allCalls->removeObjectAtIndex(0);
+                lists.displayedCount = NSInteger(lists.allCalls->count());
+                msgSend(lists.manager, "deleteCall:"_sel, head);
+            }},
         {"a call in the same second as the first row", [] { recordCall("400", clockStart - 60); }},
         {"an older call", [] { recordCall("500", clockStart - 3600); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
-        addHistory({{"200"}, {"300"}});
+        addHistory({{"200"}, {"200"}, {"300"}});
         pull();
+        tapSegment(recentCalls);
+        ASSERT_EQ(allRows(), (std::vector<std::string> {"200:2", "300:1"}));
         posts->count = 0;
         c.make();
         RunLoop::main().runUntilIdle();
