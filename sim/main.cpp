@@ -64,6 +64,7 @@ void printUsage(std::ostream& out)
            "  --locale LOCALE            e.g. en_US, de_DE\n"
            "  --time-zone ZONE           e.g. America/New_York, Europe/Berlin\n"
            "  --orientation NAME         portrait, portraitUpsideDown, landscapeLeft or landscapeRight\n"
+           "  --passcode DIGITS          the device's passcode, 4 to 16 digits (without: none)\n"
            "  --clock-start TIME         a virtual clock from TIME, in UTC: 2026-03-01T09:30:00Z (a script\n"
            "                             run has a virtual clock from the current time without it)\n"
            "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
@@ -120,6 +121,7 @@ bool parse(int argc, char** argv, Options& options)
         {"--locale", sim::setLocale},
         {"--time-zone", sim::setTimeZone},
         {"--orientation", sim::setOrientation},
+        {"--passcode", sim::setPasscode},
     };
     std::string address;
     for (int i = 1; i < argc; ++i) {

@@ -122,6 +122,13 @@ std::optional<PersonRecord> ABAddressBookStore::person(int64_t recordId) const
     return *found;
 }
 
+std::optional<PersonRecord> ABAddressBookStore::personNamed(std::string_view compositeName) const
+{
+    auto found = std::find_if(m_people.begin(), m_people.end(),
+        [&](const PersonRecord& person) { return person.compositeName() == compositeName; });
+    return found == m_people.end() ? std::nullopt : std::optional(*found);
+}
+
 std::optional<CallerMatch> ABAddressBookStore::matchPhoneNumber(std::string_view number) const
 {
     if (number.empty())

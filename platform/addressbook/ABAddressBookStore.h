@@ -63,6 +63,8 @@ public:
     ~ABAddressBookStore();
 
     std::optional<PersonRecord> person(int64_t recordId) const;
+    // The first person whose composite name is the text.
+    std::optional<PersonRecord> personNamed(std::string_view compositeName) const;
     // The first phone entry that is the same party in the device's region.
     std::optional<CallerMatch> matchPhoneNumber(std::string_view number) const;
     // Compared without regard to case.

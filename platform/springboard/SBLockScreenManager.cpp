@@ -18,6 +18,11 @@ void SBLockScreenManager::registerClass(rt::ClassBuilder<SBLockScreenManager>& b
     b.method<&C::cancelApplicationRequestedDeviceLockEntry>("cancelApplicationRequestedDeviceLockEntry");
     b.method<&C::lockScreenViewController>("lockScreenViewController");
     b.ivar<&C::m_passcodeAlert>("_passcodeAlert");
+    // For the simulator, which reaches SpringBoard by name only.
+    b.method<&C::isAskingForPasscode>("_isAskingForPasscode");
+    b.method<&C::enterPasscodeText>("_enterPasscode:");
+    b.method<&C::cancelPasscodeEntry>("_cancelPasscodeEntry");
+    b.method<&C::unlockRequestCount>("_unlockRequests");
 }
 
 namespace {
@@ -122,6 +127,12 @@ bool SBLockScreenManager::enterPasscode(const std::string& passcode)
     if (m_lockScreenViewController->isPasscodeLockVisible())
         return msgSend<bool>(m_lockScreenViewController, "_enterPasscode:"_sel, code);
     return false;
+}
+
+bool SBLockScreenManager::enterPasscodeText(NSObject* passcode)
+{
+    auto* text = dynamic_cast<NSString*>(passcode);
+    return text && enterPasscode(text->utf8());
 }
 
 bool SBLockScreenManager::cancelPasscodeEntry()

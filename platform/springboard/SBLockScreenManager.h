@@ -15,9 +15,13 @@
 //
 // The passcode is the device's ("Passcode" in the device description); a
 // device without one unlocks at the first request. Requests while unlocked do
-// nothing; unlockRequests() counts those made while locked.
+// nothing; unlockRequests() counts those made while locked. The simulator
+// sends _isAskingForPasscode, _enterPasscode: (a string), _cancelPasscodeEntry
+// and _unlockRequests.
 
 #include <runtime/ClassBuilder.h>
+
+#include <foundation/FoundationTypes.h>
 
 #include <string>
 
@@ -40,10 +44,12 @@ public:
     // A request from the keyboard, the case latch or the home button.
     void requestPasscodeOnLockScreen();
     unsigned unlockRequests() const { return m_unlockRequests; }
+    NSUInteger unlockRequestCount() const { return m_unlockRequests; }
 
     bool isAskingForPasscode() const;
     // NO when no entry is shown or the passcode is wrong.
     bool enterPasscode(const std::string& passcode);
+    bool enterPasscodeText(NSObject* passcode);
     // NO when no entry is shown.
     bool cancelPasscodeEntry();
 

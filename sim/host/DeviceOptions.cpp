@@ -110,6 +110,15 @@ bool setOrientation(DeviceOptions& options, std::string_view value)
     return false;
 }
 
+bool setPasscode(DeviceOptions& options, std::string_view code)
+{
+    bool digits = code.size() >= 4 && code.size() <= 16
+        && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits)
+        options.passcode = std::string(code);
+    return digits;
+}
+
 device::DeviceDescription applyDeviceOptions(device::DeviceDescription device, const DeviceOptions& options)
 {
     if (options.family && device.deviceClass != *options.family) {
@@ -132,6 +141,8 @@ device::DeviceDescription applyDeviceOptions(device::DeviceDescription device, c
         device.timeZone = *options.timeZone;
     if (options.orientation)
         device.orientation = *options.orientation;
+    if (options.passcode)
+        device.passcode = *options.passcode;
     return device;
 }
 

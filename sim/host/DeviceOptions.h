@@ -20,8 +20,9 @@ struct DeviceOptions {
     std::optional<std::string> locale;
     std::optional<std::string> timeZone;
     std::optional<std::string> orientation;
+    std::optional<std::string> passcode;
 
-    bool any() const { return family || systemVersion || locale || timeZone || orientation; }
+    bool any() const { return family || systemVersion || locale || timeZone || orientation || passcode; }
 };
 
 // Each setter takes what a person types and answers false, changing nothing,
@@ -36,6 +37,9 @@ bool setLocale(DeviceOptions&, std::string_view);
 bool setTimeZone(DeviceOptions&, std::string_view);
 // portrait, portraitUpsideDown, landscapeLeft or landscapeRight.
 bool setOrientation(DeviceOptions&, std::string_view);
+
+// 4 to 16 digits, as the lock screen's keypad takes them.
+bool setPasscode(DeviceOptions&, std::string_view);
 
 device::DeviceDescription applyDeviceOptions(device::DeviceDescription, const DeviceOptions&);
 

@@ -14,6 +14,8 @@ void addDeviceCommands(CommandTable&);
 void addCenterCommands(CommandTable&);
 // filter, tap, detail, delete, clear, sheet clear, sheet cancel, cancel.
 void addListCommands(CommandTable&);
+// lock, unlock, passcode, passcode cancel, display, contact.
+void addLockCommands(CommandTable&);
 
 // Every command of the home-screen host, state included.
 void addHomeScreenCommands(CommandTable&);

@@ -81,6 +81,7 @@ void addHomeScreenCommands(CommandTable& table)
         [](const Arguments&) { return stateSnapshot(); }});
     addCenterCommands(table);
     addListCommands(table);
+    addLockCommands(table);
     addDeviceCommands(table);
 }
 

@@ -102,4 +102,15 @@ bool isLocked()
     return ask<BOOL>(application.get(), "isLocked"_sel);
 }
 
+RefPtr<NSObject> lockScreenManager()
+{
+    Class managerClass = objc_getClass("SBLockScreenManager");
+    return managerClass ? ask(managerClass, "sharedInstance"_sel) : nullptr;
+}
+
+unsigned long unlockRequests()
+{
+    return ask<NSUInteger>(lockScreenManager().get(), "_unlockRequests"_sel);
+}
+
 } // namespace sim::script

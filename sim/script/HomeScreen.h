@@ -38,5 +38,8 @@ RefPtr<NSObject> recentCallsScreen();
 RefPtr<UITableView> recentCallsTable();
 
 bool isLocked();
+RefPtr<NSObject> lockScreenManager();
+// How often the passcode was asked for while locked.
+unsigned long unlockRequests();
 
 } // namespace sim::script

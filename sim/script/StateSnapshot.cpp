@@ -7,6 +7,10 @@
 #include <runtime/MessageSend.h>
 #include <uikit/UIApplication.h>
 
+#include <DeviceLock.h>
+
+#include <dlfcn.h>
+
 #include "HomeScreen.h"
 #include "RecentCallsLists.h"
 
@@ -67,6 +71,15 @@ Answer lists()
         {"all", rows(state->allCalls.get())}, {"missed", rows(state->missedCalls.get())}};
 }
 
+// The launch waiting for the passcode, read from the plug-in's accessor.
+Answer pendingLaunch()
+{
+    using Accessor = decltype(&velmora::lock::pendingLaunchURL);
+    auto accessor = reinterpret_cast<Accessor>(dlsym(RTLD_DEFAULT, "_ZN7velmora4lock16pendingLaunchURLEv"));
+    auto pending = accessor ? accessor() : nullptr;
+    return pending ? Answer(pending->utf8()) : Answer(nullptr);
+}
+
 Answer openedURLs()
 {
     Answer opened = Answer::array();
@@ -79,7 +92,8 @@ Answer openedURLs()
 
 Answer stateSnapshot()
 {
-    return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()}};
+    return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()},
+        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}};
 }
 
 } // namespace sim::script

@@ -7,13 +7,14 @@
 //      "list": {"filter": 1, "displayed": 4, "editing": false,
 //               "all": [{"name": "Anna Smith", "count": 3, "status": 1, "ids": ["...", ...]}, ...],
 //               "missed": [...]},
-//      "opened": ["tel://4155552671"]}
+//      "opened": ["tel://4155552671"], "pending": "sms:4155552671", "unlockRequests": 1}
 //
 // "selected" is null when no mode is selected; "all" and "missed" are null
 // while the lists are not loaded (before the first appearance and after a
 // dismissal freed them). "status" is the record's call status, "ids" the
 // unique identifiers of the calls the row stands for; "opened" every URL
-// opened so far, in order.
+// opened so far, in order; "pending" the launch that waits for the passcode
+// (null when none), "unlockRequests" how often the passcode was asked for.
 
 #include "CommandTable.h"
 

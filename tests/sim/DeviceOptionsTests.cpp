@@ -36,6 +36,11 @@ TEST(DeviceOptions, EachOptionTakesWhatNamesSomethingAndRefusesTheRest)
         {sim::setTimeZone, "", &DeviceOptions::timeZone, std::nullopt},
         {sim::setOrientation, "landscapeLeft", &DeviceOptions::orientation, "landscapeLeft"},
         {sim::setOrientation, "sideways", &DeviceOptions::orientation, std::nullopt},
+        {sim::setPasscode, "1234", &DeviceOptions::passcode, "1234"},
+        {sim::setPasscode, "1234567890123456", &DeviceOptions::passcode, "1234567890123456"},
+        {sim::setPasscode, "123", &DeviceOptions::passcode, std::nullopt},
+        {sim::setPasscode, "12345678901234567", &DeviceOptions::passcode, std::nullopt},
+        {sim::setPasscode, "12a4", &DeviceOptions::passcode, std::nullopt},
     };
     for (const OptionCase& c : cases) {
         DeviceOptions options;
