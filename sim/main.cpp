@@ -24,6 +24,7 @@
 #include "DeviceOptions.h"
 #include "Host.h"
 #include "LogLines.h"
+#include "PaneCommands.h"
 #include "PreferencesApp.h"
 #include "Rendering.h"
 #include "ScriptRunner.h"
@@ -250,8 +251,14 @@ int runScript(sim::HostKind kind, std::istream& script, std::ostream& answers)
     sim::script::CommandTable table;
     if (kind == sim::HostKind::SpringBoard)
         sim::script::addHomeScreenCommands(table);
-    else
+    else {
         sim::script::addSettingsAppCommands(table);
+        // The Settings app shows the pane before the first line is read.
+        auto opened = sim::script::openSettingsPane();
+        if (sim::script::isError(opened))
+            std::cerr << "velmora-sim: " << opened["error"].get<std::string>() << std::endl;
+        sim::script::addPaneCommands(table);
+    }
     sim::script::ScriptRunner runner(table, [] {
         RunLoop::main().runUntilIdle();
         RunLoop::main().advanceClock(settleTime);
