@@ -76,7 +76,8 @@ TEST_F(SimulatorScriptTest, TheSettingsAppAnswersTheDevicesCommandsAndNotTheHome
     ASSERT_EQ(run.answers.size(), 3u) << run.errors;
     EXPECT_EQ(run.answers[0]["family"], "iPhone");
     EXPECT_EQ(run.answers[1]["error"], "unknown command \"pull\" (help lists the commands)");
-    EXPECT_EQ(run.answers[2]["error"], "unknown command \"state\" (help lists the commands)");
+    EXPECT_TRUE(run.answers[2].contains("pane")) << "the Settings app's state is its pane's";
+    EXPECT_FALSE(run.answers[2].contains("nc"));
 }
 
 } // namespace
