@@ -7,23 +7,12 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class SimulatorScriptTest : public testing::Test {
+class SimulatorScriptTest : public FreshDeviceRootTest {
 protected:
-    void SetUp() override
+    SimulatorScriptTest()
+        : FreshDeviceRootTest("script")
     {
-        m_root = fs::path(testing::TempDir())
-            / ("script-" + std::to_string(getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
     }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        for (const char* extension : {".script", ".out", ".err"})
-            fs::remove(fs::path(m_root.string() + extension));
-    }
-
-    fs::path m_root;
 };
 
 TEST_F(SimulatorScriptTest, DeviceOptionsAndClockStartShapeTheBootedDevice)

@@ -14,20 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class ScriptedHomeScreenTest : public testing::Test {
+class ScriptedHomeScreenTest : public FreshDeviceRootTest {
 protected:
-    void SetUp() override
+    ScriptedHomeScreenTest()
+        : FreshDeviceRootTest("home")
     {
-        m_root = fs::path(testing::TempDir())
-            / ("home-" + std::to_string(getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        for (const char* extension : {".script", ".out", ".err"})
-            fs::remove(fs::path(m_root.string() + extension));
     }
 
     // Runs the script on a clock that starts at a fixed time; every line is a command.
@@ -47,8 +38,6 @@ protected:
                 ids.insert(id.get<std::string>());
         return ids;
     }
-
-    fs::path m_root;
 };
 
 TEST_F(ScriptedHomeScreenTest, PullSelectMissedDeleteAndClearAll)

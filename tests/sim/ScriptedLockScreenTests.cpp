@@ -11,20 +11,11 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class ScriptedLockScreenTest : public testing::Test {
+class ScriptedLockScreenTest : public FreshDeviceRootTest {
 protected:
-    void SetUp() override
+    ScriptedLockScreenTest()
+        : FreshDeviceRootTest("lock")
     {
-        m_root = fs::path(testing::TempDir())
-            / ("lock-" + std::to_string(getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        for (const char* extension : {".script", ".out", ".err"})
-            fs::remove(fs::path(m_root.string() + extension));
     }
 
     SimulatorRun run(const std::string& script)
@@ -35,8 +26,6 @@ protected:
         EXPECT_EQ(result.answers.size(), commands) << result.errors;
         return result;
     }
-
-    fs::path m_root;
 };
 
 TEST_F(ScriptedLockScreenTest, OnTheLockScreenATapCallsAtOnceAndOnlyTheRightPasscodeUnlocks)

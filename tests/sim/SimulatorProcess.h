@@ -15,6 +15,8 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -74,3 +76,31 @@ inline SimulatorRun runSimulator(
     run.errors = readWholeFile(errorPath);
     return run;
 }
+
+// A fresh device root per test, named after the test so that parallel runs
+// never share one, removed with the files a run leaves beside it.
+class FreshDeviceRootTest : public testing::Test {
+protected:
+    explicit FreshDeviceRootTest(std::string prefix)
+        : m_prefix(std::move(prefix))
+    {
+    }
+    void SetUp() override
+    {
+        m_root = std::filesystem::path(testing::TempDir())
+            / (m_prefix + "-" + std::to_string(getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_root);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(m_root);
+        for (const char* extension : {".script", ".out", ".err"})
+            std::filesystem::remove(std::filesystem::path(m_root.string() + extension));
+    }
+
+    std::filesystem::path m_root;
+
+private:
+    std::string m_prefix;
+};
