@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "BenchDevice.h"
+#include "PreferencesApp.h"
 
 namespace {
 
@@ -57,17 +58,11 @@ void prepareSettingsDevice(int64_t extraKeys)
 
 RefPtr<TLVelmoraSettingsController> openPane()
 {
-    auto allocated = msgSend<RefPtr<NSObject>>(TLVelmoraSettingsController::classObject(), "alloc"_sel);
-    auto pane = dynamicDowncast<TLVelmoraSettingsController>(
-        msgSend<RefPtr<NSObject>>(allocated, "initForContentSize:"_sel, CGSizeMake(375, 667)));
-    auto opener = PSSpecifier::groupSpecifierWithName(nullptr, NSString::create("Velmora").get());
-    opener->setPropertyForKey(NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get()).get(),
-        NSString::create("bundle").get());
-    pane->setSpecifier(opener.get());
-    auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel));
-    table->reloadData();
-    table->layoutIfNeeded();
-    return pane;
+    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get());
+    if (!bundle)
+        return nullptr;
+    return dynamicDowncast<TLVelmoraSettingsController>(
+        sim::openPane(TLVelmoraSettingsController::classObject(), *bundle, "Velmora", CGSizeMake(375, 667)));
 }
 
 void openingThePane(benchmark::State& state)

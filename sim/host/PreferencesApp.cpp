@@ -100,29 +100,25 @@ std::vector<PreferenceEntry> preferenceEntries()
     return entries;
 }
 
-RefPtr<NSObject> openPreferencePane(const PreferenceEntry& entry, std::string* error)
+RefPtr<NSObject> openPane(
+    Class principal, NSBundle& bundle, const std::string& label, CGSize size, std::string* error)
 {
     auto fail = [&](std::string reason) -> RefPtr<NSObject> {
         if (error)
             *error = std::move(reason);
         return nullptr;
     };
-    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(entry.bundlePath).get());
-    if (!bundle)
-        return fail("no bundle at " + entry.bundlePath);
-    Class principal = bundle->principalClass();
     Class specifierClass = objc_getClass("PSSpecifier");
     if (!principal || !specifierClass)
-        return fail("the bundle at " + entry.bundlePath + " has no principal class");
-    CGSize size = UIScreen::mainScreen()->bounds().size;
+        return fail("no controller class or no Preferences framework");
     auto pane = msgSend<RefPtr<NSObject>>(
         msgSend<RefPtr<NSObject>>(principal, "alloc"_sel), "initForContentSize:"_sel, size);
     if (!pane)
         return fail(std::string(class_getName(principal)) + " gave no controller");
     // The specifier the Settings app opened the pane with names its bundle.
     auto specifier = msgSend<RefPtr<NSObject>>(
-        specifierClass, "groupSpecifierWithName:"_sel, NSString::create(entry.label).get());
-    msgSend(specifier, "setProperty:forKey:"_sel, bundle.get(), NSString::create("bundle").get());
+        specifierClass, "groupSpecifierWithName:"_sel, NSString::create(label).get());
+    msgSend(specifier, "setProperty:forKey:"_sel, &bundle, NSString::create("bundle").get());
     msgSend(pane, "setSpecifier:"_sel, specifier.get());
     auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel));
     if (!table)
@@ -130,6 +126,23 @@ RefPtr<NSObject> openPreferencePane(const PreferenceEntry& entry, std::string* e
     table->reloadData();
     table->layoutIfNeeded();
     return pane;
+}
+
+RefPtr<NSObject> openPreferencePane(const PreferenceEntry& entry, std::string* error)
+{
+    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(entry.bundlePath).get());
+    if (!bundle) {
+        if (error)
+            *error = "no bundle at " + entry.bundlePath;
+        return nullptr;
+    }
+    Class principal = bundle->principalClass();
+    if (!principal) {
+        if (error)
+            *error = "the bundle at " + entry.bundlePath + " has no principal class";
+        return nullptr;
+    }
+    return openPane(principal, *bundle, entry.label, UIScreen::mainScreen()->bounds().size, error);
 }
 
 PaneState paneState(NSObject* pane)

@@ -8,7 +8,9 @@
 // flips it. The framework is loaded into the Settings host only, so this
 // reaches it by name.
 
+#include <runtime/Object.h>
 #include <runtime/RefPtr.h>
+#include <uikit/CGGeometry.h>
 
 #include <ostream>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "Rendering.h"
 
+class NSBundle;
 class NSObject;
 
 namespace sim {
@@ -31,8 +34,15 @@ struct PreferenceEntry {
 // By file name of the entry; entries whose bundle cannot be found are left out.
 std::vector<PreferenceEntry> preferenceEntries();
 
-// The pane's controller with its table loaded and laid out at the screen's
-// size; nil, with the reason in *error, when the bundle or its class fails.
+// The principal class's controller made for the content size and opened with
+// a specifier named by the label that carries the bundle, its table loaded
+// and laid out; nil, with the reason in *error, when the class gives no
+// controller or no table.
+RefPtr<NSObject> openPane(
+    Class principal, NSBundle&, const std::string& label, CGSize, std::string* error = nullptr);
+
+// The entry's pane opened through its bundle's principal class at the
+// screen's size; nil, with the reason in *error, when the bundle or its class fails.
 RefPtr<NSObject> openPreferencePane(const PreferenceEntry&, std::string* error = nullptr);
 
 struct PaneState {

@@ -74,9 +74,9 @@ Answer lists()
 // The launch waiting for the passcode, read from the plug-in's accessor.
 Answer pendingLaunch()
 {
-    using Accessor = decltype(&velmora::lock::pendingLaunchURL);
-    auto accessor = reinterpret_cast<Accessor>(dlsym(RTLD_DEFAULT, "_ZN7velmora4lock16pendingLaunchURLEv"));
-    auto pending = accessor ? accessor() : nullptr;
+    auto accessor = reinterpret_cast<decltype(&velmoraPendingLaunchURL)>(
+        dlsym(RTLD_DEFAULT, "velmoraPendingLaunchURL"));
+    auto* pending = accessor ? accessor() : nullptr;
     return pending ? Answer(pending->utf8()) : Answer(nullptr);
 }
 

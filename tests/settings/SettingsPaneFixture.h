@@ -2,6 +2,8 @@
 
 #include "uikit/ScreenFixture.h"
 
+#include "PreferencesApp.h"
+
 #include <foundation/NSBundle.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
@@ -80,17 +82,11 @@ protected:
     RefPtr<TLVelmoraSettingsController> openPane()
     {
         msgSend(TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject()), "loadSettings"_sel);
-        auto allocated = msgSend<RefPtr<NSObject>>(TLVelmoraSettingsController::classObject(), "alloc"_sel);
-        auto pane = dynamicDowncast<TLVelmoraSettingsController>(
-            msgSend<RefPtr<NSObject>>(allocated, "initForContentSize:"_sel, CGSizeMake(320, 568)));
-        auto opener = PSSpecifier::groupSpecifierWithName(nullptr, NSString::create("Velmora").get());
-        opener->setPropertyForKey(NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get()).get(),
-            NSString::create("bundle").get());
-        pane->setSpecifier(opener.get());
-        auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel));
-        table->reloadData();
-        table->layoutIfNeeded();
-        return pane;
+        auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get());
+        if (!bundle)
+            return nullptr;
+        return dynamicDowncast<TLVelmoraSettingsController>(sim::openPane(
+            TLVelmoraSettingsController::classObject(), *bundle, "Velmora", CGSizeMake(320, 568)));
     }
 
     // Each shown specifier's label; "header" for the unlabelled first group.

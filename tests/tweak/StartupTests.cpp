@@ -13,11 +13,15 @@
 #include <notify/DarwinNotifyCenter.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "Host.h"
+
+#include <DeviceLock.h>
+#include <RecentCallsList.h>
 
 extern char** environ;
 
@@ -130,6 +134,32 @@ TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
     for (const char* key :
         {"VelmoraEnabled", "VelmoraFavoritesEnabled", "VelmoraLockScreenEnabled", "VelmoraCallOnTapEnabled"})
         EXPECT_TRUE(flag(written, key, true)) << key;
+}
+
+// The simulator reads the plug-in's state through these names; a rename
+// would leave its state empty without an error.
+TEST_F(StartupTest, TheLoadedPlugInExportsItsStateAccessorsByPlainName)
+{
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            auto host = boot(checks);
+            for (const char* name : {"velmoraRecentCallsState", "velmoraPendingLaunchURL"}) {
+                void* symbol = dlsym(RTLD_DEFAULT, name);
+                Dl_info info {};
+                checks.check(symbol && dladdr(symbol, &info) && info.dli_fname
+                        && fs::path(info.dli_fname).filename() == "TLVelmora.so",
+                    std::string(name) + " resolves in the loaded plug-in");
+            }
+            auto lists = reinterpret_cast<decltype(&velmoraRecentCallsState)>(
+                dlsym(RTLD_DEFAULT, "velmoraRecentCallsState"));
+            auto pending = reinterpret_cast<decltype(&velmoraPendingLaunchURL)>(
+                dlsym(RTLD_DEFAULT, "velmoraPendingLaunchURL"));
+            checks.check(lists && lists() && !lists()->allCalls, "the lists, not loaded yet");
+            checks.check(pending && !pending(), "no launch waits");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The initialiser runs as the library loads, before the library's other
