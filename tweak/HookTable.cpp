@@ -3,6 +3,7 @@
 #include <substrate/Substrate.h>
 
 #include "DeviceLock.h"
+#include "FavoritesRow.h"
 #include "NotificationCenterMode.h"
 
 #include "RecentCallsModeController.h"
@@ -71,6 +72,8 @@ void installHooks(std::span<const HookRow> rows, std::span<const CreatedClass> c
 // Rows arrive here, in installation order, with the features that implement them.
 namespace {
 
+constexpr const char* peopleRow = people::peopleViewControllerClassName;
+constexpr const char* peopleDataSource = people::peopleDataSourceClassName;
 constexpr const char* modeController = "SBNotificationsVelmoraViewController";
 constexpr const char* bulletins = "SBBulletinViewController";
 constexpr const char* header = "SBNotificationCenterHeaderView";
@@ -96,6 +99,12 @@ using namespace recents;
 std::span<const HookRow> rows()
 {
     static const HookRow s_rows[] = {
+        // The favourites row: launches through the lock-aware path, favourites only.
+        hookOnCreatedClass(peopleRow, "launchURL:", &people::launchURL, &people::previousLaunchURL),
+        hookOnCreatedClass(
+            peopleDataSource, "recentPeople", &people::recentPeople, &people::previousRecentPeople),
+        hookOnCreatedClass(peopleDataSource, "numberOfSections", &people::numberOfSections,
+            &people::previousNumberOfSections),
         // The recent-calls mode controller.
         hookOnCreatedClass(
             modeController, "initWithObserverFeed:", &initWithObserverFeed, &previousInitWithObserverFeed),
@@ -114,8 +123,10 @@ std::span<const HookRow> rows()
         added(bulletins, "showDetialsView:", "v@:@", &showDetialsView),
         added(bulletins, "deleteCall:", "v@:@", &deleteCall),
         added(bulletins, "tableHeaderViewHeight", "d@:", &tableHeaderViewHeight),
-        // The drag handling (scrollViewDidScroll:, scrollViewDidEndDragging:willDecelerate:) comes with the
-        // favourites row, here.
+        // Dragging the list pulls the favourites row down with it.
+        added(bulletins, "scrollViewDidScroll:", "v@:@", &people::scrollViewDidScroll),
+        added(bulletins, "scrollViewDidEndDragging:willDecelerate:", "v@:@B",
+            &people::scrollViewDidEndDragging),
         hook(bulletins, "viewDidLoad", &viewDidLoad, &previousViewDidLoad),
         added(bulletins, "velmoraViewWillBeginAppearing", "v@:", &velmoraViewWillBeginAppearing),
         hook(bulletins, "viewDidDisappear:", &viewDidDisappear, &previousViewDidDisappear),

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "FavoritesRow.h"
 #include "RecentCallsList.h"
 #include "RecentCallsModeController.h"
 
@@ -100,7 +101,8 @@ void centerViewWillAppear(id self, SEL cmd, bool animated)
     auto controller = msgSend<RefPtr<NSObject>>(self, "_velmoraViewControllerCreateIfNecessary:"_sel, 1);
     if (!controller)
         return;
-    // The favourites row is arranged above the list here, on devices that have it.
+    if (!msgSend<bool>(TLVelmoraUtils::classObject(), "isIPadOrIPod"_sel))
+        people::arrangePeopleRow(controller.get());
     if (deviceIsLocked() && (!recents::isVelmoraEnabled() || !settings()->isVelmoraOnLockScreen()))
         return;
     auto modeController = ivarOf(self, "_modeController");
@@ -151,7 +153,8 @@ void cleanupAfterTransition(id self, SEL cmd, bool presented)
         auto& lists = recents::state();
         freeList(lists.allCalls);
         freeList(lists.missedCalls);
-        // The favourites row collapses an expanded person here, once it exists.
+        if (auto row = people::existingPeopleViewController())
+            msgSend(row, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(nullptr));
     }
     previousCleanupAfterTransition(self, cmd, presented);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <unicode/unistr.h>
 #include <utility>
 
@@ -127,6 +128,22 @@ std::optional<PersonRecord> ABAddressBookStore::personNamed(std::string_view com
     auto found = std::find_if(m_people.begin(), m_people.end(),
         [&](const PersonRecord& person) { return person.compositeName() == compositeName; });
     return found == m_people.end() ? std::nullopt : std::optional(*found);
+}
+
+std::vector<MultiValueEntry> ABAddressBookStore::entries(int64_t recordId) const
+{
+    std::vector<MultiValueEntry> found;
+    std::copy_if(m_entries.begin(), m_entries.end(), std::back_inserter(found),
+        [&](const MultiValueEntry& entry) { return entry.recordId == recordId; });
+    return found;
+}
+
+std::optional<MultiValueEntry> ABAddressBookStore::entry(int64_t recordId, int64_t identifier) const
+{
+    auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const MultiValueEntry& entry) {
+        return entry.recordId == recordId && entry.identifier == identifier;
+    });
+    return found == m_entries.end() ? std::nullopt : std::optional(*found);
 }
 
 std::optional<CallerMatch> ABAddressBookStore::matchPhoneNumber(std::string_view number) const

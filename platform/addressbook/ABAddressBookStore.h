@@ -65,6 +65,10 @@ public:
     std::optional<PersonRecord> person(int64_t recordId) const;
     // The first person whose composite name is the text.
     std::optional<PersonRecord> personNamed(std::string_view compositeName) const;
+    // The person's phone numbers and e-mail addresses, in the order they were added.
+    std::vector<MultiValueEntry> entries(int64_t recordId) const;
+    // One of them by its identifier within the person.
+    std::optional<MultiValueEntry> entry(int64_t recordId, int64_t identifier) const;
     // The first phone entry that is the same party in the device's region.
     std::optional<CallerMatch> matchPhoneNumber(std::string_view number) const;
     // Compared without regard to case.

@@ -1,6 +1,7 @@
 #include "DemoHistory.h"
 
 #include <addressbook/ABAddressBookStore.h>
+#include <addressbook/FavoritesList.h>
 #include <callhistory/CallHistoryStore.h>
 #include <foundation/Clock.h>
 #include <foundation/DeviceRoot.h>
@@ -46,6 +47,25 @@ const std::vector<DemoPerson>& demoPeople()
         {"Frank", "Lee", "", {{phoneProperty, "_$!<Work>!$_", "(503) 555-0108"}}},
     };
     return people;
+}
+
+struct DemoFavorite {
+    const char* name;
+    int property;
+    const char* label;
+};
+
+// The Phone app's favourites, in the user's order.
+const std::vector<DemoFavorite>& demoFavorites()
+{
+    static const std::vector<DemoFavorite> favorites {
+        {"Anna Smith", phoneProperty, "_$!<Mobile>!$_"},
+        {"Ben Carter", phoneProperty, "iPhone"},
+        {"Clara Jones", phoneProperty, "_$!<Mobile>!$_"},
+        {"David Miller", phoneProperty, "_$!<Mobile>!$_"},
+        {"Emma Wilson", phoneProperty, "_$!<Mobile>!$_"},
+    };
+    return favorites;
 }
 
 struct DemoCall {
@@ -125,6 +145,26 @@ bool exists(const char* devicePath)
         std::filesystem::symlink_status(foundation::resolveDevicePath(devicePath), error));
 }
 
+// Names the demo people by the book's own record ids and entry identifiers.
+void installDemoFavorites()
+{
+    auto book = addressbook::ABAddressBookStore::open();
+    std::vector<addressbook::Favorite> favorites;
+    for (const auto& demo : demoFavorites()) {
+        auto person = book->personNamed(demo.name);
+        if (!person)
+            continue;
+        for (const auto& entry : book->entries(person->recordId)) {
+            if (entry.property == demo.property && entry.label == demo.label) {
+                favorites.push_back({person->recordId, entry.property, entry.identifier});
+                break;
+            }
+        }
+    }
+    if (!addressbook::writeFavoritesList(favorites))
+        rt::logLine("velmora-sim: cannot write the demo favourites");
+}
+
 } // namespace
 
 void installDemoHistory()
@@ -138,6 +178,8 @@ void installDemoHistory()
             }
         }
     }
+    if (!exists(addressbook::favoritesListPath))
+        installDemoFavorites();
     if (!exists(callhistory::callHistoryPath)) {
         auto store = callhistory::CallHistoryStore::open();
         double now = foundation::now();

@@ -16,6 +16,8 @@ void addCenterCommands(CommandTable&);
 void addListCommands(CommandTable&);
 // lock, unlock, passcode, passcode cancel, display, contact.
 void addLockCommands(CommandTable&);
+// drag, release, person: the favourites row above the list.
+void addPeopleCommands(CommandTable&);
 
 // Every command of the home-screen host, state included.
 void addHomeScreenCommands(CommandTable&);

@@ -82,6 +82,7 @@ void addHomeScreenCommands(CommandTable& table)
     addCenterCommands(table);
     addListCommands(table);
     addLockCommands(table);
+    addPeopleCommands(table);
     addDeviceCommands(table);
 }
 

@@ -95,6 +95,31 @@ RefPtr<UITableView> recentCallsTable()
     return dynamicDowncast<UITableView>(ask(recentCallsScreen().get(), "tableView"_sel));
 }
 
+namespace {
+
+RefPtr<UIView> recentCallsModeView()
+{
+    auto mode = recentCallsMode();
+    if (!mode || !ask<BOOL>(mode.get(), "isViewLoaded"_sel))
+        return nullptr;
+    return dynamicDowncast<UIView>(ask(mode.get(), "view"_sel));
+}
+
+} // namespace
+
+RefPtr<UIView> favoritesContainer()
+{
+    auto view = recentCallsModeView();
+    auto container = view ? view->viewWithTag(favoritesContainerTag) : nullptr;
+    return container && container != view ? container : nullptr;
+}
+
+RefPtr<UIView> favoritesRow()
+{
+    auto view = recentCallsModeView();
+    return view ? view->viewWithTag(favoritesRowTag) : nullptr;
+}
+
 bool isLocked()
 {
     Class springBoard = objc_getClass("SpringBoard");

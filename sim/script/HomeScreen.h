@@ -37,6 +37,13 @@ RefPtr<NSObject> recentCallsMode();
 RefPtr<NSObject> recentCallsScreen();
 RefPtr<UITableView> recentCallsTable();
 
+// The favourites row and the clipping container that holds it above the
+// recent-calls table, found by the tags the plug-in gives them in the mode's view.
+inline constexpr NSInteger favoritesContainerTag = 9812;
+inline constexpr NSInteger favoritesRowTag = 9813;
+RefPtr<UIView> favoritesContainer();
+RefPtr<UIView> favoritesRow();
+
 bool isLocked();
 RefPtr<NSObject> lockScreenManager();
 // How often the passcode was asked for while locked.

@@ -88,12 +88,33 @@ Answer openedURLs()
     return opened;
 }
 
+Answer peopleRow()
+{
+    auto row = favoritesRow();
+    auto table = recentCallsTable();
+    bool shown = row && row->superview();
+    Answer names = Answer::array();
+    NSInteger expanded = -1;
+    if (shown) {
+        auto people = dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(row, "_displayedPeople"_sel));
+        for (const auto& person : people ? people->objects() : NSArray::Objects {})
+            names.push_back(text(msgSend<RefPtr<NSObject>>(person, "displayName"_sel)));
+        expanded = msgSend<NSInteger>(row, "_expandedPersonIndex"_sel);
+    }
+    return {{"rowY", shown ? Answer(row->frame().origin.y) : Answer(nullptr)},
+        {"tableY", table ? Answer(table->frame().origin.y) : Answer(nullptr)},
+        {"container", bool(favoritesContainer())},
+        {"expanded", expanded >= 0 ? Answer(expanded) : Answer(nullptr)}, {"people", std::move(names)},
+        {"offset", table ? Answer(table->contentOffset().y) : Answer(nullptr)},
+        {"dragging", table && table->isDragging()}};
+}
+
 } // namespace
 
 Answer stateSnapshot()
 {
     return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()},
-        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}};
+        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}, {"people", peopleRow()}};
 }
 
 } // namespace sim::script

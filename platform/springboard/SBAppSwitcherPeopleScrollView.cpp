@@ -1,0 +1,54 @@
+#include "SBAppSwitcherPeopleScrollView.h"
+
+#include <runtime/MainThread.h>
+
+#include <foundation/NSArray.h>
+
+#include "SBAppSwitcherPeopleViewController.h"
+
+VM_DEFINE_CLASS(SBAppSwitcherPeopleScrollView)
+
+void SBAppSwitcherPeopleScrollView::registerClass(rt::ClassBuilder<SBAppSwitcherPeopleScrollView>& b)
+{
+    using C = SBAppSwitcherPeopleScrollView;
+    b.method<&C::tapPersonAtIndex>("_tapPersonAtIndex:");
+    b.method<&C::tapActionOfPersonAtIndex>("_tapAction:ofPersonAtIndex:");
+    b.method<&C::expandedPersonIndex>("_expandedPersonIndex");
+    b.method<&C::displayedPeople>("_displayedPeople");
+}
+
+void SBAppSwitcherPeopleScrollView::setController(SBAppSwitcherPeopleViewController* controller)
+{
+    m_controller = controller;
+}
+
+RefPtr<SBAppSwitcherPeopleViewController> SBAppSwitcherPeopleScrollView::controller() const
+{
+    return dynamicDowncast<SBAppSwitcherPeopleViewController>(m_controller.get());
+}
+
+bool SBAppSwitcherPeopleScrollView::tapPersonAtIndex(NSUInteger index)
+{
+    rt::assertIsMainThread();
+    auto controller = this->controller();
+    return controller && controller->personTapped(index);
+}
+
+bool SBAppSwitcherPeopleScrollView::tapActionOfPersonAtIndex(NSObject* action, NSUInteger index)
+{
+    rt::assertIsMainThread();
+    auto controller = this->controller();
+    return controller && controller->actionTapped(action, index);
+}
+
+NSInteger SBAppSwitcherPeopleScrollView::expandedPersonIndex() const
+{
+    auto controller = this->controller();
+    return controller ? controller->expandedIndex() : -1;
+}
+
+RefPtr<NSArray> SBAppSwitcherPeopleScrollView::displayedPeople() const
+{
+    auto controller = this->controller();
+    return controller ? controller->displayedPeople() : NSArray::create();
+}
