@@ -47,35 +47,6 @@ NSUInteger countOf(const RefPtr<NSObject>& list)
     return array ? array->count() : 0;
 }
 
-RefPtr<NSObject> makePeopleViewController()
-{
-    auto controller = makeByName(peopleViewControllerClassName);
-    auto dataSource = makeByName(peopleDataSourceClassName);
-    if (!controller || !dataSource)
-        return nullptr;
-    msgSend(controller, "setActiveDataSource:"_sel, dataSource);
-    msgSend(controller, "_configureDataSourceIfNecessaryAndPossible"_sel);
-    msgSend(controller, "_configurePeopleScrollView"_sel);
-    msgSend(controller, "_configureGestureRecognizers"_sel);
-
-    auto row = msgSend<RefPtr<NSObject>>(controller, "view"_sel);
-    NSUInteger people = countOf(msgSend<RefPtr<NSObject>>(dataSource, "favoritePeople"_sel))
-        + countOf(msgSend<RefPtr<NSObject>>(dataSource, "recentPeople"_sel));
-    float width = float(people * NSUInteger(personWidth)) + 10;
-    msgSend(row, "setContentSize:"_sel, CGSize {width, rowHeight});
-
-    Class legibility = objc_getClass("_UILegibilitySettings");
-    auto settings = legibility
-        ? msgSend<RefPtr<NSObject>>(legibility, "sharedInstanceForStyle:"_sel, NSInteger(1))
-        : nullptr;
-    msgSend(controller, "setLegibilitySettings:"_sel, settings);
-    CGFloat screenWidth = UIScreen::mainScreen()->bounds().size.width;
-    msgSend(row, "setFrame:"_sel, CGRect {{0, 0}, {screenWidth, rowHeight}});
-    msgSend(row, "setTag:"_sel, rowTag);
-    msgSend(controller, "switcherWillBePresented:"_sel, true);
-    return controller;
-}
-
 TLVelmoraSettings* settings()
 {
     return TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject()).get();
@@ -155,6 +126,35 @@ CGSize orientedScreenSize()
 }
 
 } // namespace
+
+RefPtr<NSObject> makePeopleViewController()
+{
+    auto controller = makeByName(peopleViewControllerClassName);
+    auto dataSource = makeByName(peopleDataSourceClassName);
+    if (!controller || !dataSource)
+        return nullptr;
+    msgSend(controller, "setActiveDataSource:"_sel, dataSource);
+    msgSend(controller, "_configureDataSourceIfNecessaryAndPossible"_sel);
+    msgSend(controller, "_configurePeopleScrollView"_sel);
+    msgSend(controller, "_configureGestureRecognizers"_sel);
+
+    auto row = msgSend<RefPtr<NSObject>>(controller, "view"_sel);
+    NSUInteger people = countOf(msgSend<RefPtr<NSObject>>(dataSource, "favoritePeople"_sel))
+        + countOf(msgSend<RefPtr<NSObject>>(dataSource, "recentPeople"_sel));
+    float width = float(people * NSUInteger(personWidth)) + 10;
+    msgSend(row, "setContentSize:"_sel, CGSize {width, rowHeight});
+
+    Class legibility = objc_getClass("_UILegibilitySettings");
+    auto settings = legibility
+        ? msgSend<RefPtr<NSObject>>(legibility, "sharedInstanceForStyle:"_sel, NSInteger(1))
+        : nullptr;
+    msgSend(controller, "setLegibilitySettings:"_sel, settings);
+    CGFloat screenWidth = UIScreen::mainScreen()->bounds().size.width;
+    msgSend(row, "setFrame:"_sel, CGRect {{0, 0}, {screenWidth, rowHeight}});
+    msgSend(row, "setTag:"_sel, rowTag);
+    msgSend(controller, "switcherWillBePresented:"_sel, true);
+    return controller;
+}
 
 RefPtr<NSObject> sharedPeopleViewController()
 {

@@ -35,6 +35,9 @@ inline constexpr const char* peopleDataSourceClassName
 RefPtr<NSObject> sharedPeopleViewController();
 // The controller when it has been made, without making it.
 RefPtr<NSObject> existingPeopleViewController();
+// Makes and sets up a people-row controller as the shared one is made: its
+// content width counts the favourites of that moment.
+RefPtr<NSObject> makePeopleViewController();
 
 // The table's vertical content offset as last seen while the list was
 // pushed up during a drag; main thread only.

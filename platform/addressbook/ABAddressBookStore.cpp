@@ -138,10 +138,11 @@ std::vector<MultiValueEntry> ABAddressBookStore::entries(int64_t recordId) const
     return found;
 }
 
-std::optional<MultiValueEntry> ABAddressBookStore::entry(int64_t recordId, int64_t identifier) const
+std::optional<MultiValueEntry> ABAddressBookStore::entry(
+    int64_t recordId, int property, int64_t identifier) const
 {
     auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const MultiValueEntry& entry) {
-        return entry.recordId == recordId && entry.identifier == identifier;
+        return entry.recordId == recordId && entry.property == property && entry.identifier == identifier;
     });
     return found == m_entries.end() ? std::nullopt : std::optional(*found);
 }

@@ -67,8 +67,8 @@ public:
     std::optional<PersonRecord> personNamed(std::string_view compositeName) const;
     // The person's phone numbers and e-mail addresses, in the order they were added.
     std::vector<MultiValueEntry> entries(int64_t recordId) const;
-    // One of them by its identifier within the person.
-    std::optional<MultiValueEntry> entry(int64_t recordId, int64_t identifier) const;
+    // One of them by its property and its identifier within that property's values.
+    std::optional<MultiValueEntry> entry(int64_t recordId, int property, int64_t identifier) const;
     // The first phone entry that is the same party in the device's region.
     std::optional<CallerMatch> matchPhoneNumber(std::string_view number) const;
     // Compared without regard to case.

@@ -4,7 +4,8 @@
 // array, one dictionary per favourite, naming an address-book person
 // ("UID", the record id), which of their values ("Property": 3 a phone
 // number, 4 an e-mail address) and which entry of it ("Identifier", the
-// entry's identifier within the person). The order is the user's.
+// entry's identifier among the person's values of that property). The order
+// is the user's.
 //
 //     <array><dict><key>UID</key><integer>1</integer>
 //                  <key>Property</key><integer>3</integer>

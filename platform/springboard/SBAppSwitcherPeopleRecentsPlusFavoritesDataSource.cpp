@@ -35,8 +35,8 @@ RefPtr<NSArray> favoritesFrom(const addressbook::ABAddressBookStore& book)
     NSArray::Objects people;
     for (const auto& favorite : *list) {
         auto person = book.person(favorite.recordId);
-        auto entry = book.entry(favorite.recordId, favorite.identifier);
-        if (person && entry && entry->property == favorite.property)
+        auto entry = book.entry(favorite.recordId, favorite.property, favorite.identifier);
+        if (person && entry)
             people.push_back(SBAppSwitcherPerson::create(*person, *entry));
     }
     return NSArray::create(std::move(people));

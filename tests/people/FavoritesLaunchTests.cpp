@@ -1,0 +1,118 @@
+#include "FavoritesRowFixture.h"
+
+#include <springboard/SBAppSwitcherController.h>
+
+namespace {
+
+// The row pulled into view with a person's actions showing.
+class FavoritesLaunchTest : public FavoritesRowTest {
+protected:
+    void expand(NSUInteger person)
+    {
+        showList();
+        drag({150});
+        release();
+        ASSERT_TRUE(row()->tapPersonAtIndex(person));
+    }
+
+    bool choose(const char* action, NSUInteger person)
+    {
+        return row()->tapActionOfPersonAtIndex(NSString::create(action).get(), person);
+    }
+
+    void settle()
+    {
+        RunLoop::main().advanceClock(std::chrono::milliseconds(400));
+        RunLoop::main().runUntilIdle();
+    }
+};
+
+struct LaunchCase {
+    const char* action;
+    bool locked;
+    const char* opened; // "" for nothing
+    const char* pending; // "(none)" for nothing
+};
+
+class FavoritesLaunchCaseTest : public FavoritesLaunchTest,
+                                public testing::WithParamInterface<LaunchCase> { };
+
+TEST_P(FavoritesLaunchCaseTest, CallsOpenAtOnceAndOtherActionsWaitForThePasscodeWhileLocked)
+{
+    const LaunchCase& c = GetParam();
+    if (c.locked)
+        application->setLocked(true);
+    expand(0);
+    ASSERT_TRUE(choose(c.action, 0));
+    settle();
+    EXPECT_EQ(opened(), c.opened[0] ? std::vector<std::string> {c.opened} : std::vector<std::string> {});
+    EXPECT_EQ(pending(), c.pending);
+    EXPECT_EQ(lockScreen()->unlockRequests(), c.pending == std::string("(none)") ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, FavoritesLaunchCaseTest,
+    testing::Values(LaunchCase {"call", true, "tel://4155552671", "(none)"},
+        LaunchCase {"facetime", true, "facetime://4155552671", "(none)"},
+        LaunchCase {"facetime-audio", true, "facetime-audio://4155552671", "(none)"},
+        LaunchCase {"message", true, "", "sms:4155552671"},
+        LaunchCase {"message", false, "sms:4155552671", "(none)"},
+        LaunchCase {"call", false, "tel://4155552671", "(none)"}),
+    [](const auto& info) {
+        std::string name = info.param.action;
+        std::erase(name, '-');
+        return name + (info.param.locked ? "Locked" : "Unlocked");
+    });
+
+TEST_F(FavoritesLaunchTest, AWaitingMessageOpensOnceTheRightPasscodeIsEntered)
+{
+    application->setLocked(true);
+    expand(1);
+    ASSERT_TRUE(choose("message", 1));
+    settle();
+    EXPECT_FALSE(center->isVisible()) << "the centre made way for the passcode";
+    EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:+12125550147"}));
+    EXPECT_EQ(pending(), "(none)");
+}
+
+TEST_F(FavoritesLaunchTest, AnActionParksTheRowAndCollapsesThePersonWhenTheRowHasGone)
+{
+    expand(1);
+    velmora::people::rememberedPullOffset() = 12;
+    ASSERT_TRUE(choose("call", 1));
+    EXPECT_EQ(velmora::people::rememberedPullOffset(), 0);
+    EXPECT_EQ(row()->frame().origin.y, -162);
+    EXPECT_EQ(table->frame().origin.y, 0);
+    EXPECT_EQ(row()->expandedPersonIndex(), 1) << "until the row has slid away";
+    settle();
+    EXPECT_EQ(row()->expandedPersonIndex(), -1);
+}
+
+TEST_F(FavoritesLaunchTest, DismissingTheCentreCollapsesAnExpandedPerson)
+{
+    expand(0);
+    dismiss();
+    EXPECT_EQ(row()->expandedPersonIndex(), -1);
+}
+
+TEST_F(FavoritesLaunchTest, ThePlatformsOwnSwitcherKeepsItsRowAndLaunchesAsThePlatformDoes)
+{
+    PeopleBook::call({"6465550133"}, clockStart - 60);
+    auto switcher = msgSend<RefPtr<NSObject>>(objc_getClass("SBAppSwitcherController"), "sharedInstance"_sel);
+    auto own = msgSend<RefPtr<NSObject>>(switcher, "peopleViewController"_sel);
+    EXPECT_NE(own, rowController());
+    EXPECT_STREQ(object_getClassName(own.get()), "SBAppSwitcherPeopleViewController");
+    auto view = msgSend<RefPtr<SBAppSwitcherPeopleScrollView>>(own, "view"_sel);
+    EXPECT_EQ(view->displayedPeople()->count(), 3u) << "Clara from the recents, then the two favourites";
+
+    application->setLocked(true);
+    ASSERT_TRUE(view->tapPersonAtIndex(1));
+    ASSERT_TRUE(view->tapActionOfPersonAtIndex(NSString::create("message").get(), 1));
+    settle();
+    EXPECT_EQ(pending(), "(none)") << "the platform's row knows nothing of waiting launches";
+    EXPECT_EQ(view->expandedPersonIndex(), -1);
+    SBAppSwitcherController::resetSharedInstance();
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "lock/LockFixture.h"
+#include "springboard/PeopleBook.h"
+
+#include <springboard/SBAppSwitcherPeopleScrollView.h>
+
+#include <algorithm>
+
+#include "FavoritesRow.h"
+
+// The home screen on a phone whose address book has three people, two of
+// them favourites, with the favourites row switched on: the Notification
+// Center is pulled down onto the recent-calls mode through the platform.
+class FavoritesRowTest : public LockTest {
+protected:
+    void SetUp() override
+    {
+        LockTest::SetUp();
+        people = PeopleBook::write();
+        PeopleBook::favor({people.annaMobile, people.ben});
+        settings()->setIsVelmoraFavoritesEnabled(true);
+        velmora::people::rememberedPullOffset() = 0;
+    }
+
+    void TearDown() override
+    {
+        if (table && table->isDragging())
+            table->endDragging();
+        RunLoop::main().advanceClock(std::chrono::seconds(1));
+        table = nullptr;
+        LockTest::TearDown();
+    }
+
+    // Pulled down with the recent-calls mode on screen.
+    void showList()
+    {
+        pull();
+        tapSegment(recentCalls);
+        table = msgSend<RefPtr<UITableView>>(
+            msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+        ASSERT_TRUE(table);
+    }
+
+    RefPtr<UIView> modeView() const { return msgSend<RefPtr<UIView>>(recentCallsMode(), "view"_sel); }
+    RefPtr<UIView> firstSubview() const { return modeView()->subviewList().at(0); }
+
+    static RefPtr<NSObject> rowController() { return velmora::people::sharedPeopleViewController(); }
+    static RefPtr<SBAppSwitcherPeopleScrollView> row()
+    {
+        return msgSend<RefPtr<SBAppSwitcherPeopleScrollView>>(rowController(), "view"_sel);
+    }
+
+    // A finger on the list, moved down by each distance in turn, ten points
+    // between two touches as the screen reports them.
+    void drag(std::initializer_list<CGFloat> distances)
+    {
+        table->beginDragging();
+        for (CGFloat distance : distances) {
+            for (CGFloat left = distance; left != 0;) {
+                CGFloat step = std::clamp<CGFloat>(left, -10, 10);
+                table->dragBy(step);
+                left -= step;
+            }
+        }
+    }
+
+    void release()
+    {
+        table->endDragging();
+        RunLoop::main().advanceClock(std::chrono::milliseconds(300));
+        RunLoop::main().runUntilIdle();
+    }
+
+    PeopleBook people;
+    RefPtr<UITableView> table;
+};

@@ -1,0 +1,211 @@
+#include "SpringBoardFixture.h"
+
+#include <foundation/NSString.h>
+#include <foundation/NSURL.h>
+#include <springboard/SBAppSwitcherController.h>
+#include <springboard/SBAppSwitcherPeopleScrollView.h>
+#include <uikit/UIApplication.h>
+
+#include "PeopleBook.h"
+
+namespace {
+
+class PeopleRowTest : public SpringBoardTest {
+protected:
+    void SetUp() override
+    {
+        SpringBoardTest::SetUp();
+        UIApplication::sharedApplication()->clearOpenedURLs();
+        people = PeopleBook::write();
+    }
+
+    void TearDown() override
+    {
+        SBAppSwitcherController::resetSharedInstance();
+        SpringBoardTest::TearDown();
+    }
+
+    template <typename T> static RefPtr<T> makeByMessages()
+    {
+        return dynamicDowncast<T>(
+            msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(T::classObject(), "alloc"_sel), "init"_sel));
+    }
+
+    // A row set up as the app switcher sets its own up, without the gesture
+    // recognisers unless asked for.
+    RefPtr<SBAppSwitcherPeopleViewController> makeRow(bool gestures = true)
+    {
+        dataSource = makeByMessages<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource>();
+        auto row = makeByMessages<SBAppSwitcherPeopleViewController>();
+        msgSend(row, "setActiveDataSource:"_sel, static_cast<NSObject*>(dataSource.get()));
+        msgSend(row, "_configureDataSourceIfNecessaryAndPossible"_sel);
+        msgSend(row, "_configurePeopleScrollView"_sel);
+        if (gestures)
+            msgSend(row, "_configureGestureRecognizers"_sel);
+        return row;
+    }
+
+    static std::vector<std::string> names(const NSArray* people)
+    {
+        std::vector<std::string> list;
+        for (const auto& person : people ? people->objects() : NSArray::Objects {})
+            list.push_back(static_cast<SBAppSwitcherPerson*>(person.get())->displayName()->utf8());
+        return list;
+    }
+
+    static std::vector<std::string> opened()
+    {
+        std::vector<std::string> urls;
+        for (const auto& url : UIApplication::sharedApplication()->openedURLs())
+            urls.push_back(url->absoluteString()->utf8());
+        return urls;
+    }
+
+    PeopleBook people;
+    RefPtr<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource> dataSource;
+};
+
+struct URLCase {
+    const char* action;
+    const char* value;
+    bool isEmail;
+    const char* url; // "" for none
+};
+
+class PersonURLTest : public testing::TestWithParam<URLCase> { };
+
+TEST_P(PersonURLTest, EachActionMakesItsURLWithTheNumberOrAddressEscaped)
+{
+    const URLCase& c = GetParam();
+    EXPECT_EQ(SBAppSwitcherPerson::urlString(c.action, c.value, c.isEmail), c.url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, PersonURLTest,
+    testing::Values(URLCase {"call", "(415) 555-2671", false, "tel://4155552671"},
+        URLCase {"call", "+1 646-555.0133", false, "tel://+16465550133"},
+        URLCase {"message", "+1 646-555-0133", false, "sms:+16465550133"},
+        URLCase {"facetime", "212 555 0147", false, "facetime://2125550147"},
+        URLCase {"facetime-audio", "212 555 0147", false, "facetime-audio://2125550147"},
+        // What would be URL syntax stays part of the number or address.
+        URLCase {"call", "555#1?x=/y", false, "tel://555%231%3Fx%3D%2Fy"},
+        URLCase {"call", "1+2", false, "tel://1%2B2"},
+        URLCase {"facetime", "anna@example.com", true, "facetime://anna%40example.com"},
+        URLCase {"message", "a b@example.com", true, "sms:a%20b%40example.com"},
+        URLCase {"call", "anna@example.com", true, ""}, URLCase {"call", " () - ", false, ""},
+        URLCase {"mail", "2125550147", false, ""}));
+
+TEST_F(PeopleRowTest, FavouritesFollowTheListInItsOrderLeavingOutWhatTheBookLacks)
+{
+    auto missing = people.clara;
+    missing.identifier += 100;
+    auto wrongProperty = people.ben;
+    wrongProperty.property = addressbook::emailProperty;
+    PeopleBook::favor({people.clara, people.annaEmail, missing, wrongProperty, {999, 3, 0}, people.ben});
+    auto source = makeByMessages<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource>();
+    EXPECT_FALSE(source->favoritePeople()) << "nothing is read before the row configures its data source";
+    source->loadPeople();
+    EXPECT_EQ(names(source->favoritePeople().get()),
+        (std::vector<std::string> {"Clara Jones", "Anna Smith", "Ben Carter"}));
+    ASSERT_EQ(source->favoritePeople()->count(), 3u);
+    auto anna = dynamicDowncast<SBAppSwitcherPerson>(source->favoritePeople()->objectAtIndex(1));
+    EXPECT_EQ(anna->value()->utf8(), "anna@example.com");
+    EXPECT_EQ(anna->initials()->utf8(), "AS");
+}
+
+TEST_F(PeopleRowTest, WithoutAListThereAreNoFavouritesAndAnEmptyListIsASection)
+{
+    auto source = makeByMessages<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource>();
+    source->loadPeople();
+    EXPECT_FALSE(source->favoritePeople());
+    EXPECT_EQ(source->numberOfSections(), 1) << "the recent people, none";
+    PeopleBook::favor({});
+    source->loadPeople();
+    ASSERT_TRUE(source->favoritePeople());
+    EXPECT_EQ(source->favoritePeople()->count(), 0u);
+    EXPECT_EQ(source->numberOfSections(), 2);
+}
+
+TEST_F(PeopleRowTest, RecentPeopleAreTheKnownCallersOfTheNewestCallsOnceEach)
+{
+    PeopleBook::call(
+        {"6465550133", "+1 202-555-0143", "anna@example.com", "+16465550133", "4155552671"}, clockStart - 60);
+    auto source = makeByMessages<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource>();
+    source->loadPeople();
+    EXPECT_EQ(names(source->recentPeople().get()), (std::vector<std::string> {"Clara Jones", "Anna Smith"}));
+    EXPECT_EQ(dynamicDowncast<SBAppSwitcherPerson>(source->recentPeople()->objectAtIndex(1))->value()->utf8(),
+        "anna@example.com")
+        << "reached at the address the call came from";
+}
+
+TEST_F(PeopleRowTest, ARowShowsItsSectionsAndIsAsWideAsItsPeople)
+{
+    PeopleBook::favor({people.ben, people.annaMobile});
+    PeopleBook::call({"6465550133"}, clockStart - 60);
+    auto row = makeRow();
+    EXPECT_EQ(names(row->displayedPeople().get()),
+        (std::vector<std::string> {"Clara Jones", "Ben Carter", "Anna Smith"}))
+        << "recents, then favourites";
+    auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 162));
+    EXPECT_EQ(view->contentSize(), CGSizeMake(3 * 70 + 10, 162));
+}
+
+TEST_F(PeopleRowTest, ATapExpandsAPersonAnotherCollapsesAndNilCollapsesWhoeverIsExpanded)
+{
+    PeopleBook::favor({people.annaMobile, people.ben, people.clara});
+    auto row = makeRow();
+    auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
+    EXPECT_TRUE(view->tapPersonAtIndex(1));
+    EXPECT_EQ(row->expandedIndex(), 1);
+    EXPECT_EQ(row->actionButtons().size(), 4u) << "call, message, FaceTime and FaceTime audio";
+    EXPECT_TRUE(view->tapPersonAtIndex(2));
+    EXPECT_EQ(row->expandedIndex(), 2) << "another person takes over";
+    EXPECT_TRUE(view->tapPersonAtIndex(2));
+    EXPECT_EQ(row->expandedIndex(), -1);
+    EXPECT_TRUE(row->actionButtons().empty());
+    view->tapPersonAtIndex(0);
+    msgSend(row, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(nullptr));
+    EXPECT_EQ(row->expandedIndex(), -1);
+    EXPECT_FALSE(view->tapPersonAtIndex(3)) << "nobody there";
+}
+
+TEST_F(PeopleRowTest, TapsReachTheRowOnlyOnceItsGestureRecognisersAreConfigured)
+{
+    PeopleBook::favor({people.annaMobile});
+    auto row = makeRow(false);
+    auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
+    EXPECT_FALSE(view->tapPersonAtIndex(0));
+    EXPECT_EQ(row->expandedIndex(), -1);
+}
+
+TEST_F(PeopleRowTest, AnActionOpensItsURLAndCollapsesThePerson)
+{
+    PeopleBook::favor({people.annaMobile, people.annaEmail});
+    auto row = makeRow();
+    auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
+    auto action = [](const char* name) { return NSString::create(name); };
+    EXPECT_FALSE(view->tapActionOfPersonAtIndex(action("call").get(), 0)) << "not expanded";
+    view->tapPersonAtIndex(1);
+    EXPECT_FALSE(view->tapActionOfPersonAtIndex(action("call").get(), 1)) << "an address has no call";
+    EXPECT_TRUE(view->tapActionOfPersonAtIndex(action("facetime").get(), 1));
+    EXPECT_EQ(row->expandedIndex(), -1);
+    view->tapPersonAtIndex(0);
+    EXPECT_TRUE(view->tapActionOfPersonAtIndex(action("message").get(), 0));
+    EXPECT_EQ(opened(), (std::vector<std::string> {"facetime://anna%40example.com", "sms:4155552671"}));
+}
+
+TEST_F(PeopleRowTest, ThePlatformsSwitcherKeepsOneRowOfItsOwnWithRecentsAndFavourites)
+{
+    PeopleBook::favor({people.ben});
+    PeopleBook::call({"4155552671"}, clockStart - 60);
+    auto switcher = SBAppSwitcherController::sharedInstance();
+    auto row = switcher->peopleViewController();
+    EXPECT_EQ(row, switcher->peopleViewController());
+    EXPECT_EQ(row->activeDataSource(), RefPtr<NSObject>(switcher->peopleDataSource()));
+    EXPECT_EQ(names(row->displayedPeople().get()), (std::vector<std::string> {"Anna Smith", "Ben Carter"}));
+    EXPECT_EQ(row->legibilitySettings(), _UILegibilitySettings::sharedInstanceForStyle(nullptr, 1));
+    EXPECT_FALSE(_UILegibilitySettings::sharedInstanceForStyle(nullptr, 7));
+}
+
+} // namespace
