@@ -2,7 +2,7 @@
 
 #include <runtime/MainThread.h>
 
-#include <uikit/UIScreen.h>
+#include <uikit/UIApplication.h>
 #include <uikit/UIViewAnimation.h>
 
 #include "SBBulletinFeed.h"
@@ -54,7 +54,7 @@ SBNotificationCenterController::SBNotificationCenterController()
     m_viewController = dynamicDowncast<SBNotificationCenterViewController>(msgSend<RefPtr<NSObject>>(
         msgSend<RefPtr<NSObject>>(SBNotificationCenterViewController::classObject(), "alloc"_sel),
         "init"_sel));
-    m_window = makeView(UIScreen::mainScreen()->bounds());
+    m_window = makeView(UIScreenBoundsForStatusBarOrientation());
     m_window->setOpaque(false);
 }
 
@@ -77,7 +77,7 @@ void SBNotificationCenterController::presentAnimatedCompletion(bool animated, Co
     m_visible = true;
     m_transitioning = true;
     auto view = msgSend<RefPtr<UIView>>(m_viewController, "view"_sel);
-    CGRect screen = UIScreen::mainScreen()->bounds();
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
     msgSend(view, "setFrame:"_sel, CGRectMake(0, -screen.size.height, screen.size.width, screen.size.height));
     msgSend(m_window, "setFrame:"_sel, screen);
     msgSend(m_window, "addSubview:"_sel, view.get());

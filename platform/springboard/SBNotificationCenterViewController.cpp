@@ -3,8 +3,8 @@
 #include <runtime/MainThread.h>
 
 #include <system/DeviceDescription.h>
+#include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
-#include <uikit/UIScreen.h>
 
 #include "SBBulletinFeed.h"
 
@@ -47,7 +47,7 @@ RefPtr<NSObject> SBNotificationCenterViewController::init()
 
 void SBNotificationCenterViewController::loadView()
 {
-    CGRect screen = msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel);
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
     auto view = makeView(screen);
     msgSend(view, "setBackgroundColor:"_sel, UIColor::create(0.08, 0.08, 0.1, 0.94).get());
     view->setOpaque(false);

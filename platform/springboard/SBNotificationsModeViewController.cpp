@@ -3,7 +3,7 @@
 #include <runtime/MainThread.h>
 
 #include <foundation/NSString.h>
-#include <uikit/UIScreen.h>
+#include <uikit/UIApplication.h>
 
 #include "SBBulletinFeed.h"
 
@@ -41,7 +41,7 @@ RefPtr<NSObject> SBNotificationsModeViewController::initWithObserverFeed(NSUInte
 
 void SBNotificationsModeViewController::loadView()
 {
-    auto view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    auto view = makeView(UIScreenBoundsForStatusBarOrientation());
     msgSend(view, "setOpaque:"_sel, false);
     auto screen = msgSend<RefPtr<UIView>>(m_bulletinViewController, "view"_sel);
     msgSend(screen, "setFrame:"_sel, view->bounds());

@@ -4,6 +4,8 @@
 #include <foundation/NSURL.h>
 #include <system/DeviceDescription.h>
 
+#include <utility>
+
 #include "UIScreen.h"
 
 VM_DEFINE_CLASS(UIApplication)
@@ -102,11 +104,18 @@ void UIApplication::clearOpenedURLs()
     m_openedURLs.clear();
 }
 
-double UIScreenWidthForStatusBarOrientation()
+CGRect UIScreenBoundsForStatusBarOrientation()
 {
     auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
     CGRect bounds = msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel);
     bool portrait = orientation == UIInterfaceOrientationPortrait
         || orientation == UIInterfaceOrientationPortraitUpsideDown;
-    return portrait ? bounds.size.width : bounds.size.height;
+    if (!portrait)
+        std::swap(bounds.size.width, bounds.size.height);
+    return bounds;
+}
+
+double UIScreenWidthForStatusBarOrientation()
+{
+    return UIScreenBoundsForStatusBarOrientation().size.width;
 }

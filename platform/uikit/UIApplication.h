@@ -10,6 +10,8 @@
 
 #include <foundation/FoundationTypes.h>
 
+#include "CGGeometry.h"
+
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -52,7 +54,8 @@ private:
     std::vector<RefPtr<NSURL>> m_openedURLs;
 };
 
-// The main screen's width as laid out in the current orientation: the
-// portrait bounds' width for the portrait orientations, their height for any
-// other.
+// The main screen's bounds as laid out in the current orientation: the
+// portrait bounds for the portrait orientations, with width and height
+// swapped for any other.
+CGRect UIScreenBoundsForStatusBarOrientation();
 double UIScreenWidthForStatusBarOrientation();

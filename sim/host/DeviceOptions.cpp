@@ -101,6 +101,9 @@ bool setTimeZone(DeviceOptions& options, std::string_view value)
 
 bool setOrientation(DeviceOptions& options, std::string_view value)
 {
+    // The usual way to hold a phone sideways: the home button on the right.
+    if (value == "landscape")
+        value = "landscapeRight";
     for (const char* orientation : {"portrait", "portraitUpsideDown", "landscapeLeft", "landscapeRight"}) {
         if (value == orientation) {
             options.orientation = orientation;

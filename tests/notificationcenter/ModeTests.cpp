@@ -167,6 +167,18 @@ TEST_F(NotificationCenterTest, APresentationThatEndsShownFreesNothing)
 
 namespace {
 
+// The width and height a PNG file's header gives.
+std::pair<int, int> pngSize(const std::string& path)
+{
+    std::ifstream png(path, std::ios::binary);
+    unsigned char header[24] {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    auto bigEndian = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
 RefPtr<UIView> ancestorOf(RefPtr<UIView> view, int generations)
 {
     for (int i = 0; i < generations && view; ++i)
@@ -195,6 +207,25 @@ TEST_F(NotificationCenterTest, TheListIsSizedAgainstTheCentresContentViewUnderTh
     EXPECT_EQ(table->frame().size.height, before - 40);
 }
 
+// Sideways the screen's extent down is its portrait width: the rule takes
+// that, and the list still ends where the grabber starts.
+TEST_F(NotificationCenterTest, TheListIsSizedInLandscapeAgainstTheScreensShortSide)
+{
+    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
+    addHistory({{"100"}});
+    pull();
+    tapSegment(recentCalls);
+    auto table = msgSend<RefPtr<UIView>>(
+        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
+    ASSERT_EQ(ancestorOf(table, 4), center->viewController()->contentView());
+    EXPECT_EQ(table->frame().size, CGSizeMake(568, 320 - 94.5));
+    EXPECT_EQ(table->frame().size, table->superview()->bounds().size);
+
+    std::string path = (m_root / "landscape.png").string();
+    ASSERT_TRUE(sim::renderScreen(path).written);
+    EXPECT_EQ(pngSize(path), std::make_pair(1136, 640));
+}
+
 TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCentreAndTheList)
 {
     addHistory({{"100"}, {"200"}});
@@ -203,14 +234,7 @@ TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCent
     std::string path = (m_root / "screen.png").string();
     sim::Rendering rendering = sim::renderScreen(path);
     ASSERT_TRUE(rendering.written) << rendering.dump;
-    std::ifstream png(path, std::ios::binary);
-    unsigned char header[24] {};
-    png.read(reinterpret_cast<char*>(header), sizeof header);
-    auto bigEndian = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
-    EXPECT_EQ(bigEndian(16), 640);
-    EXPECT_EQ(bigEndian(20), 1136);
+    EXPECT_EQ(pngSize(path), std::make_pair(640, 1136));
     for (const char* shown :
         {"SBNotificationCenterHeaderView", "TLVelmoraTableViewCell", "UISegmentedControl"})
         EXPECT_NE(rendering.dump.find(shown), std::string::npos) << shown;

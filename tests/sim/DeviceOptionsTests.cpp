@@ -35,6 +35,7 @@ TEST(DeviceOptions, EachOptionTakesWhatNamesSomethingAndRefusesTheRest)
         {sim::setTimeZone, "Mars/Olympus", &DeviceOptions::timeZone, std::nullopt},
         {sim::setTimeZone, "", &DeviceOptions::timeZone, std::nullopt},
         {sim::setOrientation, "landscapeLeft", &DeviceOptions::orientation, "landscapeLeft"},
+        {sim::setOrientation, "landscape", &DeviceOptions::orientation, "landscapeRight"},
         {sim::setOrientation, "sideways", &DeviceOptions::orientation, std::nullopt},
         {sim::setPasscode, "1234", &DeviceOptions::passcode, "1234"},
         {sim::setPasscode, "1234567890123456", &DeviceOptions::passcode, "1234567890123456"},

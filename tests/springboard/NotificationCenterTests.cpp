@@ -198,6 +198,43 @@ TEST_F(
     EXPECT_EQ(table->frame().size.height, 568 - 94.5);
 }
 
+// The centre lays out on the screen as the device is held: sideways, the
+// phone's 568 points run across and 320 down.
+TEST_F(NotificationCenterControllerTest, TheCentreLaysOutInTheOrientationTheDeviceIsHeld)
+{
+    struct Case {
+        UIInterfaceOrientation orientation;
+        CGFloat width, height;
+    };
+    for (Case c : {Case {UIInterfaceOrientationPortrait, 320, 568},
+             Case {UIInterfaceOrientationPortraitUpsideDown, 320, 568},
+             Case {UIInterfaceOrientationLandscapeLeft, 568, 320},
+             Case {UIInterfaceOrientationLandscapeRight, 568, 320}}) {
+        SCOPED_TRACE(c.orientation);
+        SBNotificationCenterController::resetSharedInstance();
+        UIApplication::sharedApplication()->setStatusBarOrientation(c.orientation);
+        center = msgSend<RefPtr<SBNotificationCenterController>>(
+            SBNotificationCenterController::classObject(), "sharedInstance"_sel);
+        msgSend(
+            center, "presentAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(center->window()->frame(), CGRectMake(0, 0, c.width, c.height));
+        EXPECT_EQ(center->viewController()->view()->frame(), CGRectMake(0, 0, c.width, c.height));
+        auto notifications = modes()->viewControllers()->objectAtIndex(1);
+        auto table = msgSend<RefPtr<UIView>>(
+            msgSend<RefPtr<NSObject>>(notifications, "bulletinViewController"_sel), "view"_sel);
+        RefPtr<UIView> ancestor = table;
+        for (int i = 0; i < 4; ++i)
+            ancestor = ancestor->superview();
+        EXPECT_EQ(ancestor, center->viewController()->contentView());
+        EXPECT_EQ(ancestor->frame(), CGRectMake(0, 20, c.width, c.height - 20));
+        EXPECT_EQ(modes()->segmentedControl()->frame().size.width, c.width - 16)
+            << "the mode header spans it";
+        // Below the status bar, the header and the page, then the grabber: 94.5 points of chrome on a phone.
+        EXPECT_EQ(table->frame().size, CGSizeMake(c.width, c.height - 94.5));
+    }
+}
+
 TEST_F(NotificationCenterControllerTest, OpeningAURLGoesThroughSpringBoardsCoreAndIsRecorded)
 {
     auto application = SpringBoard::shared();
