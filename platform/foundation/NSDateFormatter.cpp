@@ -147,6 +147,7 @@ VM_DEFINE_CLASS(NSDateFormatter)
 
 void NSDateFormatter::registerClass(rt::ClassBuilder<NSDateFormatter>& b)
 {
+    b.classMethod<&NSDateFormatter::dateFormatFromTemplate>("dateFormatFromTemplate:options:locale:");
     b.method<&NSDateFormatter::dateStyle>("dateStyle");
     b.method<&NSDateFormatter::setDateStyle>("setDateStyle:");
     b.method<&NSDateFormatter::timeStyle>("timeStyle");
@@ -163,6 +164,26 @@ void NSDateFormatter::registerClass(rt::ClassBuilder<NSDateFormatter>& b)
 }
 
 NSDateFormatter::NSDateFormatter() = default;
+
+RefPtr<NSString> NSDateFormatter::dateFormatFromTemplate(
+    Class, NSString* dateTemplate, NSUInteger, NSLocale* locale)
+{
+    if (!dateTemplate)
+        return nullptr;
+    std::string identifier = locale ? locale->identifier() : NSLocale::currentLocale()->identifier();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(icu::Locale(identifier.c_str()), status));
+    if (U_FAILURE(status) || !generator)
+        return nullptr;
+    icu::UnicodeString pattern
+        = generator->getBestPattern(icu::UnicodeString::fromUTF8(dateTemplate->utf8()), status);
+    if (U_FAILURE(status))
+        return nullptr;
+    std::string text;
+    pattern.toUTF8String(text);
+    return NSString::create(text);
+}
 NSDateFormatter::~NSDateFormatter() = default;
 
 Ref<NSDateFormatter> NSDateFormatter::create()

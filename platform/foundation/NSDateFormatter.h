@@ -35,6 +35,10 @@ class NSDateFormatter : public NSObject {
     VM_DECLARE_CLASS(NSDateFormatter, NSObject)
 public:
     static Ref<NSDateFormatter> create();
+    // The locale's own pattern for the fields a template (an ICU skeleton such
+    // as "EEEEMMMMd") names; nil for a nil template or an unknown locale.
+    static RefPtr<NSString> dateFormatFromTemplate(
+        Class, NSString* dateTemplate, NSUInteger options, NSLocale*);
 
     NSDateFormatterStyle dateStyle() const;
     void setDateStyle(NSDateFormatterStyle);

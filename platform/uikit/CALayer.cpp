@@ -8,6 +8,10 @@ void CALayer::registerClass(rt::ClassBuilder<CALayer>& b)
 {
     b.method<&CALayer::cornerRadius>("cornerRadius");
     b.method<&CALayer::setCornerRadius>("setCornerRadius:");
+    b.method<&CALayer::borderWidth>("borderWidth");
+    b.method<&CALayer::setBorderWidth>("setBorderWidth:");
+    b.method<&CALayer::borderColor>("borderColor");
+    b.method<&CALayer::setBorderColor>("setBorderColor:");
     b.method<&CALayer::masksToBounds>("masksToBounds");
     b.method<&CALayer::setMasksToBounds>("setMasksToBounds:");
 }
@@ -29,6 +33,30 @@ void CALayer::setCornerRadius(CGFloat radius)
 {
     if (auto view = m_view.get())
         view->setCornerRadius(radius);
+}
+
+CGFloat CALayer::borderWidth() const
+{
+    auto view = m_view.get();
+    return view ? view->borderWidth() : 0;
+}
+
+void CALayer::setBorderWidth(CGFloat width)
+{
+    if (auto view = m_view.get())
+        view->setBorderWidth(width);
+}
+
+CGColorRef CALayer::borderColor() const
+{
+    auto view = m_view.get();
+    return view ? &view->borderColor() : nullptr;
+}
+
+void CALayer::setBorderColor(CGColorRef color)
+{
+    if (auto view = m_view.get())
+        view->setBorderColor(color ? *color : ::CGColor {0, 0, 0, 1});
 }
 
 bool CALayer::masksToBounds() const

@@ -1,13 +1,14 @@
 #pragma once
 
 // A view's layer, as far as views use it: the corner radius of the view's
-// background and whether the view's content is clipped to its bounds (the
+// background, the border drawn along it and whether the view's content is clipped to its bounds (the
 // view's own clipsToBounds). The layer belongs to its view and refers to it
 // weakly.
 
 #include <runtime/ClassBuilder.h>
 #include <runtime/WeakPtr.h>
 
+#include "CGColor.h"
 #include "CGGeometry.h"
 
 class UIView;
@@ -19,6 +20,11 @@ public:
 
     CGFloat cornerRadius() const;
     void setCornerRadius(CGFloat);
+    CGFloat borderWidth() const;
+    void setBorderWidth(CGFloat);
+    // Nil reads as black, as a layer's default border colour.
+    CGColorRef borderColor() const;
+    void setBorderColor(CGColorRef);
     bool masksToBounds() const;
     void setMasksToBounds(bool);
 

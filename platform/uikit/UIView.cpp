@@ -234,6 +234,11 @@ RefPtr<CALayer> UIView::layer()
     return m_layer;
 }
 
+void UIView::setBorderWidth(CGFloat width)
+{
+    m_borderWidth = std::isfinite(width) ? std::max(0.0, width) : 0;
+}
+
 void UIView::setCornerRadius(CGFloat radius)
 {
     m_cornerRadius = std::max(0.0, radius);
@@ -308,6 +313,8 @@ std::string UIView::describedProperties() const
         text += "; clipsToBounds = YES";
     if (m_cornerRadius)
         text += "; cornerRadius = " + number(m_cornerRadius);
+    if (m_borderWidth)
+        text += "; borderWidth = " + number(m_borderWidth);
     if (m_autoresizingMask)
         text += "; autoresize = " + std::to_string(m_autoresizingMask);
     if (m_backgroundColor) {

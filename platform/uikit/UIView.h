@@ -74,6 +74,12 @@ public:
     // content are rounded.
     CGFloat cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(CGFloat);
+    // A line drawn inside the edge of the background's outline, over the
+    // view's content and under its subviews; none while the width is 0.
+    CGFloat borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(CGFloat);
+    const ::CGColor& borderColor() const { return m_borderColor; }
+    void setBorderColor(const ::CGColor& color) { m_borderColor = color; }
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
     NSUInteger autoresizingMask() const { return m_autoresizingMask; }
@@ -124,6 +130,8 @@ private:
     bool m_opaque {true};
     bool m_clipsToBounds {false};
     CGFloat m_cornerRadius {0};
+    CGFloat m_borderWidth {0};
+    ::CGColor m_borderColor {0, 0, 0, 1};
     RefPtr<CALayer> m_layer;
     NSUInteger m_autoresizingMask {UIViewAutoresizingNone};
     bool m_autoresizesSubviews {true};

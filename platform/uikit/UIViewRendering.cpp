@@ -73,6 +73,19 @@ void renderView(UIView* view, CGContextRef context, bool atOrigin)
         context->blendMode = blendMode;
         view->didDisplay();
     }
+    if (CGFloat width = std::min({view->borderWidth(), bounds.size.width / 2, bounds.size.height / 2});
+        width > 0) {
+        // Stroked along the outline inset by half the width, so that it lies inside.
+        auto& c = view->borderColor();
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        outline();
+        cairo_set_line_width(cr, width * 2);
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
     auto subviews = view->subviewList();
     for (auto& subview : subviews)
         renderView(subview.get(), context, false);
