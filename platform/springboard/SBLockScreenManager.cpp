@@ -23,6 +23,7 @@ void SBLockScreenManager::registerClass(rt::ClassBuilder<SBLockScreenManager>& b
     b.method<&C::enterPasscodeText>("_enterPasscode:");
     b.method<&C::cancelPasscodeEntry>("_cancelPasscodeEntry");
     b.method<&C::unlockRequestCount>("_unlockRequests");
+    b.method<&C::passcodeAlert>("_activePasscodeAlert");
 }
 
 namespace {

@@ -16,8 +16,9 @@
 // The passcode is the device's ("Passcode" in the device description); a
 // device without one unlocks at the first request. Requests while unlocked do
 // nothing; unlockRequests() counts those made while locked. The simulator
-// sends _isAskingForPasscode, _enterPasscode: (a string), _cancelPasscodeEntry
-// and _unlockRequests.
+// sends _isAskingForPasscode, _enterPasscode: (a string), _cancelPasscodeEntry,
+// _unlockRequests and _activePasscodeAlert (the entry to draw, or nil), and
+// types on the shown entry's keys (SBUIPasscodeLockView).
 
 #include <runtime/ClassBuilder.h>
 

@@ -4,6 +4,9 @@
 
 #include <foundation/NSString.h>
 
+#include <uikit/UIApplication.h>
+#include <uikit/UIColor.h>
+
 #include "SBLockScreenManager.h"
 
 VM_DEFINE_CLASS(SBPasscodeEntryAlertViewController)
@@ -12,17 +15,35 @@ void SBPasscodeEntryAlertViewController::registerClass(
     rt::ClassBuilder<SBPasscodeEntryAlertViewController>& b)
 {
     using C = SBPasscodeEntryAlertViewController;
+    b.method<&C::loadView>("loadView");
+    b.method<&C::passcodeView>("passcodeView");
     b.method<&C::activate>("activate");
     b.method<&C::deactivate>("deactivate");
     b.method<&C::isActive>("isActive");
     b.method<&C::passcodeLockViewCancelButtonPressed>("passcodeLockViewCancelButtonPressed:");
     b.method<&C::enterPasscode>("_enterPasscode:");
+    b.method<&C::passcodeLockViewPasscodeEntered>("passcodeLockViewPasscodeEntered:");
+}
+
+void SBPasscodeEntryAlertViewController::loadView()
+{
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
+    auto view = makeView(screen);
+    msgSend(view, "setBackgroundColor:"_sel, UIColor::create(0.05, 0.06, 0.08, 0.9).get());
+    view->setOpaque(false);
+    m_passcodeView = makeView<SBUIPasscodeLockView>(screen);
+    m_passcodeView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    m_passcodeView->setDelegate(this);
+    view->addSubview(m_passcodeView.get());
+    msgSend(this, "setView:"_sel, view.get());
 }
 
 void SBPasscodeEntryAlertViewController::activate()
 {
     rt::assertIsMainThread();
     m_active = true;
+    if (m_passcodeView)
+        m_passcodeView->resetForFailedPasscode();
 }
 
 void SBPasscodeEntryAlertViewController::deactivate()
@@ -38,6 +59,14 @@ void SBPasscodeEntryAlertViewController::passcodeLockViewCancelButtonPressed(NSO
     msgSend(SBLockScreenManager::sharedInstance(), "cancelApplicationRequestedDeviceLockEntry"_sel);
 }
 
+void SBPasscodeEntryAlertViewController::passcodeLockViewPasscodeEntered(NSObject* passcodeView)
+{
+    rt::assertIsMainThread();
+    auto code = msgSend<RefPtr<NSObject>>(passcodeView, "passcode"_sel);
+    if (!msgSend<bool>(this, "_enterPasscode:"_sel, code.get()))
+        msgSend(passcodeView, "resetForFailedPasscode"_sel);
+}
+
 bool SBPasscodeEntryAlertViewController::enterPasscode(NSObject* passcode)
 {
     rt::assertIsMainThread();
@@ -45,4 +74,10 @@ bool SBPasscodeEntryAlertViewController::enterPasscode(NSObject* passcode)
         return false;
     msgSend(this, "deactivate"_sel);
     return true;
+}
+
+RefPtr<SBUIPasscodeLockView> SBPasscodeEntryAlertViewController::passcodeView()
+{
+    msgSend<RefPtr<UIView>>(this, "view"_sel);
+    return m_passcodeView;
 }

@@ -5,23 +5,31 @@
 // device (the lock state changes first) and the alert is then deactivated;
 // a wrong one leaves both as they are. Cancel deactivates the alert and ends
 // the request with the lock-screen manager. Every step is a message, so a
-// plug-in's hooks see each.
+// plug-in's hooks see each. On screen it covers everything with a darkened
+// backdrop and the passcode view; each activation starts with an empty entry.
 
 #include <uikit/UIViewController.h>
+
+#include "SBUIPasscodeLockView.h"
 
 class SBPasscodeEntryAlertViewController : public UIViewController {
     VM_DECLARE_CLASS(SBPasscodeEntryAlertViewController, UIViewController)
 public:
+    void loadView();
     void activate();
     void deactivate();
     bool isActive() const { return m_active; }
     void passcodeLockViewCancelButtonPressed(NSObject* passcodeView);
     // YES when the passcode was right.
     bool enterPasscode(NSObject* passcode);
+    void passcodeLockViewPasscodeEntered(NSObject* passcodeView);
+    // Loads the view when it is not yet.
+    RefPtr<SBUIPasscodeLockView> passcodeView();
 
 protected:
     SBPasscodeEntryAlertViewController() = default;
 
 private:
     bool m_active {false};
+    RefPtr<SBUIPasscodeLockView> m_passcodeView;
 };

@@ -53,8 +53,11 @@ bool placesCall(NSObject* url)
 void SpringBoard::setLocked(bool locked)
 {
     rt::assertIsMainThread();
-    if (m_locked.exchange(locked) != locked)
-        SBUIController::announceLockState(locked);
+    if (m_locked.exchange(locked) == locked)
+        return;
+    // The lock screen shows while locked, its clock running.
+    SBLockScreenManager::sharedInstance()->lockScreenViewController()->setClockRunning(locked);
+    SBUIController::announceLockState(locked);
 }
 
 void SpringBoard::setDisplayOn(bool on)

@@ -7,6 +7,7 @@
 #include <foundation/NSDateFormatter.h>
 
 #include <algorithm>
+#include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
 #include <uikit/UIFont.h>
 #include <uikit/UILabel.h>
@@ -14,6 +15,8 @@
 #include <uikit/UITableView.h>
 #include <uikit/UIView.h>
 #include <uikit/UIViewRendering.h>
+#include <utility>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -118,7 +121,8 @@ RefPtr<UILabel> statusBarLabel(CGRect frame, const std::string& text, NSInteger 
     return label;
 }
 
-RefPtr<UIView> makeStatusBar(CGFloat width)
+// On the lock screen the time is shown large below it, not in the bar.
+RefPtr<UIView> makeStatusBar(CGFloat width, bool locked)
 {
     auto bar = makeView(CGRectMake(0, 0, width, 20));
     bar->setBackgroundColor(UIColor::create(0, 0, 0, 0.35).get());
@@ -126,7 +130,7 @@ RefPtr<UIView> makeStatusBar(CGFloat width)
     auto formatter = NSDateFormatter::create();
     formatter->setDateStyle(NSDateFormatterNoStyle);
     formatter->setTimeStyle(NSDateFormatterShortStyle);
-    auto time = formatter->stringFromDate(NSDate::date().get());
+    auto time = locked ? nullptr : formatter->stringFromDate(NSDate::date().get());
     bar->addSubview(statusBarLabel(CGRectMake(6, 0, 90, 20), "Velmora", NSTextAlignmentLeft).get());
     bar->addSubview(
         statusBarLabel(CGRectMake(0, 0, width, 20), time ? time->utf8() : "", NSTextAlignmentCenter).get());
@@ -134,28 +138,62 @@ RefPtr<UIView> makeStatusBar(CGFloat width)
     return bar;
 }
 
-// Builds the whole screen and hands it to the caller; the centre's window is
-// lent to it for that time, then put back where it was.
+RefPtr<NSObject> sharedOf(const char* className, SEL accessor)
+{
+    Class cls = objc_getClass(className);
+    return cls ? msgSend<RefPtr<NSObject>>(cls, accessor) : nullptr;
+}
+
+// What is on the screen, bottom to top: the lock screen while the device is
+// locked, the Notification Center while it is shown (over the lock screen
+// when pulled there), and the passcode entry while an application asks for
+// it. The home screen has no windows of its own.
+std::vector<RefPtr<UIView>> shownWindows(CGRect screen, bool locked)
+{
+    std::vector<RefPtr<UIView>> windows;
+    auto lockScreenManager = sharedOf("SBLockScreenManager", "sharedInstance"_sel);
+    if (locked && lockScreenManager) {
+        auto controller = msgSend<RefPtr<NSObject>>(lockScreenManager, "lockScreenViewController"_sel);
+        if (auto view = msgSend<RefPtr<UIView>>(controller, "view"_sel)) {
+            view->setFrame(screen);
+            windows.push_back(view);
+        }
+    }
+    auto center = sharedOf("SBNotificationCenterController", "sharedInstance"_sel);
+    if (center && msgSend<bool>(center, "isVisible"_sel)) {
+        if (auto window = msgSend<RefPtr<UIView>>(center, "window"_sel))
+            windows.push_back(window);
+    }
+    auto alert = lockScreenManager ? msgSend<RefPtr<NSObject>>(lockScreenManager, "_activePasscodeAlert"_sel)
+                                   : nullptr;
+    if (auto view = alert ? msgSend<RefPtr<UIView>>(alert, "view"_sel) : nullptr) {
+        view->setFrame(screen);
+        windows.push_back(view);
+    }
+    return windows;
+}
+
+// Builds the whole screen and hands it to the caller; the windows shown are
+// lent to it for that time, then put back where they were.
 template <typename Use> auto withScreen(Use use)
 {
-    CGRect screen = UIScreen::mainScreen()->bounds();
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
     auto root = makeView(screen);
+    // The wallpaper.
     root->setBackgroundColor(UIColor::create(0.13, 0.25, 0.33, 1).get());
-    RefPtr<UIView> centerWindow;
-    if (Class centerClass = objc_getClass("SBNotificationCenterController")) {
-        auto center = msgSend<RefPtr<NSObject>>(centerClass, "sharedInstance"_sel);
-        if (msgSend<bool>(center, "isVisible"_sel))
-            centerWindow = msgSend<RefPtr<UIView>>(center, "window"_sel);
+    auto springBoard = sharedOf("SpringBoard", "sharedApplication"_sel);
+    bool locked = springBoard && msgSend<bool>(springBoard, "isLocked"_sel);
+    std::vector<std::pair<RefPtr<UIView>, RefPtr<UIView>>> lent;
+    for (auto& window : shownWindows(screen, locked)) {
+        lent.emplace_back(window, window->superview());
+        root->addSubview(window.get());
     }
-    RefPtr<UIView> lentFrom = centerWindow ? centerWindow->superview() : nullptr;
-    if (centerWindow)
-        root->addSubview(centerWindow.get());
-    root->addSubview(makeStatusBar(screen.size.width).get());
+    root->addSubview(makeStatusBar(screen.size.width, locked).get());
     auto result = use(root.get());
-    if (centerWindow) {
-        centerWindow->removeFromSuperview();
+    for (auto& [window, lentFrom] : lent) {
+        window->removeFromSuperview();
         if (lentFrom)
-            lentFrom->addSubview(centerWindow.get());
+            lentFrom->addSubview(window.get());
     }
     return result;
 }

@@ -21,10 +21,11 @@ Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows = 0);
 // header with All/Missed, then the rows of the current list, at most a
 // screenful.
 Rendering renderRecentCallsList(const std::string& pngPath);
-// The whole screen as the device shows it, at the device's scale: the home
-// screen's backdrop, the Notification Center while it is shown (its mode
-// header and the selected mode's page, the recent-calls list included), and
-// the 20-point status bar over them.
+// The whole screen as the device shows it, held as it is, at the device's
+// scale: the wallpaper, the lock screen while the device is locked, the
+// Notification Center while it is shown (its mode header and the selected
+// mode's page, the recent-calls list included), the passcode entry while an
+// application asks for it, and the 20-point status bar over them.
 Rendering renderScreen(const std::string& pngPath);
 // The view tree of that screen, laid out, without drawing it.
 std::string describeScreen();

@@ -1,6 +1,8 @@
 // The lock screen: both ways of asking for the passcode, the right and the
 // wrong passcode and Cancel on each, the lock state as SBUIController hears
-// it, URLs opened while locked, and the display's Darwin notification.
+// it, URLs opened while locked, and the display's Darwin notification; what
+// the lock screen and the passcode entry show, and their keys and Cancel
+// pressed as a user presses them.
 
 #include "uikit/ScreenFixture.h"
 
@@ -11,9 +13,11 @@
 #include <runtime/Runtime.h>
 #include <springboard/SBLockScreenManager.h>
 #include <springboard/SBUIController.h>
+#include <springboard/SBUIPasscodeLockView.h>
 #include <springboard/SpringBoard.h>
 #include <substrate/Substrate.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -36,6 +40,16 @@ void recordDeactivate(id self, SEL cmd)
     s_previousDeactivate(self, cmd);
 }
 
+// Who pressed the lock screen's Cancel: the passcode view's button, or nil.
+std::vector<std::string> s_lockScreenCancels;
+
+void (*s_previousLockScreenCancel)(id, SEL, NSObject*);
+void recordLockScreenCancel(id self, SEL cmd, NSObject* passcodeView)
+{
+    s_lockScreenCancels.push_back(object_getClassName(passcodeView));
+    s_previousLockScreenCancel(self, cmd, passcodeView);
+}
+
 void (*s_previousCancelRequest)(id, SEL);
 void recordCancelRequest(id self, SEL cmd)
 {
@@ -53,6 +67,9 @@ protected:
                 reinterpret_cast<IMP>(&recordLockState), reinterpret_cast<IMP*>(&s_previousLockStateChanged));
             MSHookMessageEx(SBPasscodeEntryAlertViewController::classObject(), "deactivate"_sel,
                 reinterpret_cast<IMP>(&recordDeactivate), reinterpret_cast<IMP*>(&s_previousDeactivate));
+            MSHookMessageEx(SBLockScreenViewController::classObject(),
+                "passcodeLockViewCancelButtonPressed:"_sel, reinterpret_cast<IMP>(&recordLockScreenCancel),
+                reinterpret_cast<IMP*>(&s_previousLockScreenCancel));
             MSHookMessageEx(SBLockScreenManager::classObject(),
                 "cancelApplicationRequestedDeviceLockEntry"_sel, reinterpret_cast<IMP>(&recordCancelRequest),
                 reinterpret_cast<IMP*>(&s_previousCancelRequest));
@@ -234,6 +251,151 @@ TEST_F(LockScreenTest, EachChangeOfTheDisplayPostsItsDarwinNotification)
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(recorder.count, 2u);
     CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder);
+}
+
+// The labels a view shows (not hidden, nor inside a hidden view), by text.
+void collectShownTexts(UIView* view, std::vector<std::string>& texts)
+{
+    if (view->isHidden())
+        return;
+    if (auto* label = dynamic_cast<UILabel*>(view); label && label->text() && !label->text()->utf8().empty())
+        texts.push_back(label->text()->utf8());
+    for (auto& subview : view->subviewList())
+        collectShownTexts(subview.get(), texts);
+}
+
+std::vector<std::string> shownTexts(UIView* view)
+{
+    std::vector<std::string> texts;
+    collectShownTexts(view, texts);
+    return texts;
+}
+
+bool shows(UIView* view, const std::string& text)
+{
+    auto texts = shownTexts(view);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The fixture's clock stands at 2016-11-05 00:53:20 UTC, a Saturday.
+TEST_F(LockScreenTest, TheLockScreenShowsTheTimeAndDateLargeAndSlideToUnlockAndItsClockRuns)
+{
+    auto lockScreen = manager()->lockScreenViewController();
+    auto view = msgSend<RefPtr<UIView>>(lockScreen, "view"_sel);
+    EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 568));
+    EXPECT_TRUE(shows(view.get(), "12:53")) << "the hour and minutes, without AM or PM";
+    EXPECT_TRUE(shows(view.get(), "Saturday, November 5"));
+    EXPECT_TRUE(shows(view.get(), "slide to unlock"));
+    EXPECT_FALSE(shows(view.get(), "Enter Passcode"));
+
+    RunLoop::main().advanceClock(std::chrono::seconds(40));
+    EXPECT_TRUE(shows(view.get(), "12:54")) << "the next minute";
+    application->setLocked(false);
+    RunLoop::main().advanceClock(std::chrono::seconds(60));
+    EXPECT_TRUE(shows(view.get(), "12:54")) << "unlocked, the clock stops";
+    application->setLocked(true);
+    EXPECT_TRUE(shows(view.get(), "12:55")) << "and shows the time again on locking";
+}
+
+RefPtr<SBUIPasscodeLockView> shownPasscodeView(Request kind)
+{
+    auto manager = SBLockScreenManager::sharedInstance();
+    if (kind == Request::Application) {
+        auto alert = manager->passcodeAlert();
+        return alert ? alert->passcodeView() : nullptr;
+    }
+    auto lockScreen = manager->lockScreenViewController();
+    return lockScreen->isPasscodeLockVisible() ? lockScreen->passcodeView() : nullptr;
+}
+
+void type(SBUIPasscodeLockView& view, const std::string& digits)
+{
+    for (char digit : digits)
+        view.keyForDigit(digit - '0')->touchUpInside();
+}
+
+TEST_F(LockScreenTest, ThePasscodeEntryShowsItsTitleADotPerDigitTheKeypadAndCancel)
+{
+    for (const char* passcode : {"1234", "123456"}) {
+        SCOPED_TRACE(passcode);
+        setPasscode(passcode);
+        SBLockScreenManager::resetSharedInstance();
+        request(Request::Application);
+        auto view = shownPasscodeView(Request::Application);
+        ASSERT_TRUE(view);
+        view->layoutIfNeeded();
+        EXPECT_TRUE(shows(view.get(), "Enter Passcode"));
+        EXPECT_TRUE(shows(view.get(), "Cancel"));
+        EXPECT_EQ(view->passcodeLength(), std::string(passcode).size());
+        for (NSInteger digit = 0; digit <= 9; ++digit) {
+            auto key = view->keyForDigit(digit);
+            ASSERT_TRUE(key);
+            EXPECT_EQ(key->currentTitle()->utf8(), std::to_string(digit));
+            EXPECT_EQ(key->cornerRadius(), key->frame().size.width / 2) << "a round key";
+        }
+        EXPECT_FALSE(view->keyForDigit(10));
+        type(*view, "12");
+        EXPECT_EQ(view->enteredDigits(), 2u);
+        EXPECT_EQ(view->passcode()->utf8(), "12");
+        manager()->cancelPasscodeEntry();
+    }
+}
+
+// The keys and the Cancel button pressed as a user presses them: the entry
+// goes to the controller that shows it, a hook sees each step.
+TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancelIsTheButtons)
+{
+    struct Case {
+        Request kind;
+        const char* typed; // nullptr: the Cancel button
+        bool unlocked;
+        std::vector<std::string> events;
+        std::vector<std::string> lockScreenCancels;
+    };
+    const Case cases[] = {
+        {Request::Application, "1234", true, {"state 0", "deactivate"}, {}},
+        {Request::Application, "4321", false, {}, {}},
+        {Request::Application, nullptr, false, {"deactivate", "cancel request"}, {}},
+        {Request::Latch, "1234", true, {"state 0"}, {}},
+        {Request::Latch, "9999", false, {}, {}},
+        {Request::Latch, nullptr, false, {}, {"SBUIPasscodeLockView"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.typed ? c.typed : "cancel"));
+        application->setLocked(true);
+        request(c.kind);
+        auto view = shownPasscodeView(c.kind);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->enteredDigits(), 0u) << "each request starts with an empty entry";
+        s_events.clear();
+        s_lockScreenCancels.clear();
+        if (c.typed)
+            type(*view, c.typed);
+        else
+            view->cancelButton()->touchUpInside();
+        EXPECT_EQ(application->isLocked(), !c.unlocked);
+        bool wrong = c.typed && !c.unlocked;
+        EXPECT_EQ(manager()->isAskingForPasscode(), wrong);
+        if (wrong) {
+            EXPECT_EQ(view->enteredDigits(), 0u) << "a wrong passcode clears the entry";
+        }
+        EXPECT_EQ(s_events, c.events);
+        EXPECT_EQ(s_lockScreenCancels, c.lockScreenCancels);
+        manager()->cancelPasscodeEntry();
+    }
+}
+
+TEST_F(LockScreenTest, TheLockScreensPasscodeViewTakesThePlaceOfTheClock)
+{
+    auto lockScreen = manager()->lockScreenViewController();
+    auto view = msgSend<RefPtr<UIView>>(lockScreen, "view"_sel);
+    request(Request::Latch);
+    EXPECT_TRUE(shows(view.get(), "Enter Passcode"));
+    EXPECT_FALSE(shows(view.get(), "slide to unlock"));
+    EXPECT_FALSE(shows(view.get(), "12:53"));
+    manager()->cancelPasscodeEntry();
+    EXPECT_FALSE(shows(view.get(), "Enter Passcode"));
+    EXPECT_TRUE(shows(view.get(), "slide to unlock"));
 }
 
 } // namespace
