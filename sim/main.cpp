@@ -21,6 +21,7 @@
 
 #include "CallHistoryTool.h"
 #include "Commands.h"
+#include "ContactsTool.h"
 #include "DeviceOptions.h"
 #include "Host.h"
 #include "LogLines.h"
@@ -37,6 +38,8 @@ struct Options {
     // --add-call: records this call instead of booting.
     std::optional<callhistory::NewCall> call;
     std::vector<std::string> callOptions;
+    // --rename-contact: renames this contact instead of booting.
+    std::optional<std::pair<std::string, std::string>> rename;
     // --script: runs the commands of this file ("-": standard input) after booting.
     std::string script;
     std::string rowsPNG;
@@ -65,12 +68,16 @@ void printUsage(std::ostream& out)
            "  --locale LOCALE            e.g. en_US, de_DE\n"
            "  --time-zone ZONE           e.g. America/New_York, Europe/Berlin\n"
            "  --orientation NAME         portrait, portraitUpsideDown, landscapeLeft or landscapeRight\n"
+           "                             (landscape: landscapeRight)\n"
            "  --passcode DIGITS          the device's passcode, 4 to 16 digits (without: none)\n"
            "  --clock-start TIME         a virtual clock from TIME, in UTC: 2026-03-01T09:30:00Z (a script\n"
            "                             run has a virtual clock from the current time without it)\n"
            "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
            "                   [--facetime-video|--facetime-audio] [--duration S]\n"
            "  --add-call NUMBER  record a call in the device's history (incoming, 60 s, by default)\n"
+           "       velmora-sim [--root DIR] --rename-contact NAME NEWNAME\n"
+           "  --rename-contact   rename a contact of the address book and save it, as the Contacts app\n"
+           "                     would while the home screen runs in another process\n"
            "  --render-rows FILE       draw one row per record of the call history into a PNG\n"
            "  --rows N                 draw at most the N newest rows\n"
            "  --render-list FILE       draw the recent-calls screen (header and rows) into a PNG\n"
@@ -143,6 +150,12 @@ bool parse(int argc, char** argv, Options& options)
                 return false;
         } else if (argument == "--no-telephony") {
             options.host.telephonyAvailable = false;
+        } else if (argument == "--rename-contact") {
+            const char* name = value();
+            const char* newName = name ? value() : nullptr;
+            if (!newName || !*name || !*newName)
+                return false;
+            options.rename = std::make_pair(std::string(name), std::string(newName));
         } else if (argument == "--add-call") {
             const char* number = value();
             if (!number || !*number)
@@ -206,6 +219,8 @@ bool parse(int argc, char** argv, Options& options)
             return false;
         }
     }
+    if (options.rename)
+        return address.empty() && options.callOptions.empty() && options.script.empty();
     if (address.empty())
         return options.callOptions.empty();
     callhistory::NewCall call;
@@ -302,6 +317,15 @@ int main(int argc, char** argv)
     std::ostream& out = scripted ? static_cast<std::ostream&>(console) : std::cout;
 
     std::string error;
+    if (options.rename) {
+        if (!sim::renameContactInDevice(
+                options.host.deviceRoot, options.rename->first, options.rename->second, &error)) {
+            std::cerr << "velmora-sim: " << error << "\n";
+            return 1;
+        }
+        std::cout << "renamed " << options.rename->first << " to " << options.rename->second << "\n";
+        return 0;
+    }
     if (options.call) {
         if (!sim::addCallToDevice(options.host.deviceRoot, *options.call, &error)) {
             std::cerr << "velmora-sim: " << error << "\n";

@@ -2,7 +2,9 @@
 
 #include <callhistory/CallHistoryStore.h>
 #include <foundation/Clock.h>
+#include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
+#include <notify/CFNotificationCenter.h>
 #include <system/DeviceDescription.h>
 
 #include <cmath>
@@ -62,6 +64,38 @@ Answer deviceDescription(const Arguments&)
         {"clock", isoTime(foundation::now())}, {"virtualClock", foundation::usesVirtualClock()}};
 }
 
+constexpr double defaultWait = 2;
+constexpr double longestWait = 30;
+
+void noteArrival(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
+{
+    *static_cast<bool*>(observer) = true;
+}
+
+// Another process's notification crossing to this one: the run loop runs on
+// real time until it arrives or the time is up. One posted before the
+// command began does not count.
+Answer waitForNotification(const Arguments& arguments)
+{
+    const std::string& name = arguments.text(0);
+    if (name.size() > 1024)
+        return error("a notification name has at most 1024 bytes");
+    double seconds = defaultWait;
+    if (arguments.count() > 1) {
+        auto asked = arguments.number(1);
+        if (!asked || *asked < 0 || *asked > longestWait)
+            return error("wait takes a number of seconds from 0 to " + std::to_string(int(longestWait)));
+        seconds = *asked;
+    }
+    bool arrived = false;
+    auto darwin = CFNotificationCenterGetDarwinNotifyCenter();
+    CFNotificationCenterAddObserver(darwin, &arrived, noteArrival, NSString::create(name).get(), nullptr,
+        CFNotificationSuspensionBehaviorDeliverImmediately);
+    RunLoop::main().runUntil([&] { return arrived; }, foundation::Seconds(seconds));
+    CFNotificationCenterRemoveEveryObserver(darwin, &arrived);
+    return {{"ok", true}, {"arrived", arrived}};
+}
+
 } // namespace
 
 void addDeviceCommands(CommandTable& table)
@@ -73,6 +107,9 @@ void addDeviceCommands(CommandTable& table)
         advance});
     table.add({"device", "", "what the device is, and the time on its clock", 0, 0, Effect::Reads,
         deviceDescription});
+    table.add({"wait", "NOTIFICATION [SECONDS]",
+        "wait, on real time, for another process's Darwin notification (2 s by default, at most 30)", 1, 2,
+        Effect::Acts, waitForNotification});
 }
 
 void addHomeScreenCommands(CommandTable& table)

@@ -6,9 +6,11 @@
 #include <foundation/RunLoop.h>
 #include <notify/CFNotificationCenter.h>
 #include <runtime/MessageSend.h>
+#include <uikit/UIButton.h>
 
 #include <chrono>
 
+#include "ContactsTool.h"
 #include "HomeScreen.h"
 
 namespace sim::script {
@@ -70,15 +72,6 @@ Answer display(const Arguments& arguments)
     return ok();
 }
 
-// "First Last" as the address book composes it: the first word is the first name.
-std::pair<std::string, std::string> splitName(const std::string& name)
-{
-    size_t space = name.find(' ');
-    if (space == std::string::npos)
-        return {name, ""};
-    return {name.substr(0, space), name.substr(space + 1)};
-}
-
 void noteTold(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
 {
     *static_cast<bool*>(observer) = true;
@@ -90,12 +83,8 @@ Answer contact(const Arguments& arguments)
     auto book = addressbook::ABAddressBookStore::openForWriting();
     if (!book)
         return error("cannot write the address book");
-    auto person = book->personNamed(arguments.text(0));
-    if (!person)
-        return error("no contact \"" + arguments.text(0) + "\"");
-    auto [first, last] = splitName(arguments.text(1));
-    if (first.empty() || !book->renamePerson(person->recordId, first, last))
-        return error("cannot rename \"" + arguments.text(0) + "\"");
+    if (std::string problem = renameContact(*book, arguments.text(0), arguments.text(1)); !problem.empty())
+        return error(problem);
     // The change crosses the Darwin centre twice before the list hears it;
     // the command waits for that, as a person would glance back, but not long.
     bool told = false;
@@ -106,6 +95,42 @@ Answer contact(const Arguments& arguments)
     RunLoop::main().runUntil([&] { return told; }, std::chrono::seconds(2));
     CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &told);
     return ok();
+}
+
+// The passcode view on screen: the application's entry when it is active,
+// else the lock screen's own while it shows it.
+RefPtr<NSObject> shownPasscodeView()
+{
+    auto manager = lockScreenManager();
+    if (!manager)
+        return nullptr;
+    if (auto alert = msgSend<RefPtr<NSObject>>(manager, "_activePasscodeAlert"_sel))
+        return msgSend<RefPtr<NSObject>>(alert, "passcodeView"_sel);
+    auto lockScreen = msgSend<RefPtr<NSObject>>(manager, "lockScreenViewController"_sel);
+    if (!msgSend<bool>(lockScreen, "isPasscodeLockVisible"_sel))
+        return nullptr;
+    return msgSend<RefPtr<NSObject>>(lockScreen, "passcodeView"_sel);
+}
+
+// A user's taps on the keys of the passcode entry, one digit at a time.
+Answer keypad(const Arguments& arguments)
+{
+    const std::string& digits = arguments.text(0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return error("keypad takes digits");
+    for (char digit : digits) {
+        auto view = shownPasscodeView();
+        if (!view)
+            return error("no passcode is asked for");
+        auto key = dynamicDowncast<UIButton>(
+            msgSend<RefPtr<NSObject>>(view, "_keyForDigit:"_sel, NSInteger(digit - '0')));
+        if (!key)
+            return error("the passcode entry has no key " + std::string(1, digit));
+        key->touchUpInside();
+    }
+    auto view = shownPasscodeView();
+    return {{"ok", true}, {"locked", isLocked()},
+        {"entered", view ? msgSend<NSUInteger>(view, "_enteredDigits"_sel) : 0}};
 }
 
 } // namespace
@@ -120,6 +145,8 @@ void addLockCommands(CommandTable& table)
     table.add({"passcode cancel", "", "the Cancel button of the passcode entry", 0, 0, Effect::Acts,
         cancelPasscode});
     table.add({"display", "off|on", "turn the display off or on", 1, 1, Effect::Acts, display});
+    table.add({"keypad", "DIGITS", "tap the keys of the passcode entry shown, one per digit", 1, 1,
+        Effect::Acts, keypad});
     table.add({"contact", "NAME NEWNAME", "rename a contact of the address book, as the Contacts app would",
         2, 2, Effect::Acts, contact});
 }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "SimulatorProcess.h"
+
+// The real velmora-sim drawing what is on top: the Notification Center held
+// sideways, the lock screen, its passcode entry typed on the keypad and the
+// centre pulled over the lock screen; and a script waiting for a change that
+// another process makes.
+
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = nlohmann::ordered_json;
+
+std::pair<int, int> pngSize(const fs::path& path)
+{
+    std::string bytes = readWholeFile(path);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != "\x89PNG\r\n\x1a\n")
+        return {0, 0};
+    auto bigEndian = [&](size_t at) {
+        auto byte = [&](size_t i) { return int(static_cast<unsigned char>(bytes[at + i])); };
+        return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+    };
+    return {bigEndian(16), bigEndian(20)};
+}
+
+bool dumpHas(const Answer& dump, const std::string& text)
+{
+    for (const auto& line : dump["views"])
+        if (line.get<std::string>().find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class ScriptedScreensTest : public FreshDeviceRootTest {
+protected:
+    ScriptedScreensTest()
+        : FreshDeviceRootTest("screens")
+    {
+    }
+
+    fs::path file(const std::string& name) const { return m_root.string() + "-" + name; }
+
+    void TearDown() override
+    {
+        for (const char* name : {"landscape.png", "lock.png", "passcode.png", "over.png"})
+            fs::remove(file(name));
+        FreshDeviceRootTest::TearDown();
+    }
+};
+
+// The demo phone is 375 by 667 points at scale 2: sideways 667 across, 375 down.
+TEST_F(ScriptedScreensTest, HeldSidewaysTheCentreItsModesAndTheScreenshotLieInLandscape)
+{
+    auto result = runSimulator(m_root,
+        "device\npull\nmode Recents\ndump\nscreenshot " + file("landscape.png").string() + "\n",
+        {"--orientation", "landscape"});
+    ASSERT_EQ(result.answers.size(), 5u) << result.errors;
+    EXPECT_EQ(result.answers[0]["orientation"], "landscapeRight");
+    const Answer& dump = result.answers[3];
+    EXPECT_TRUE(dumpHas(dump, "; frame = (0 20; 667 355); autoresize = 18"))
+        << "the content under the status bar";
+    EXPECT_TRUE(dumpHas(dump, "<UISegmentedControl; frame = (8 8; 651 28)")) << "the mode header across";
+    EXPECT_TRUE(dumpHas(dump, "; frame = (0 0; 667 280.5)")) << "the list: 375 down less 94.5 of chrome";
+    EXPECT_TRUE(dumpHas(dump, "<TLVelmoraTableViewCell;"));
+    EXPECT_EQ(pngSize(file("landscape.png")), std::make_pair(1334, 750));
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(ScriptedScreensTest, TheLockScreenThePasscodeEntryAndTheCentreOverTheLockScreenAreDrawnOnTop)
+{
+    auto result = runSimulator(m_root,
+        "lock\ndump\nscreenshot " + file("lock.png").string() + "\nunlock\nkeypad 12\ndump\nscreenshot "
+            + file("passcode.png").string() + "\nkeypad 99\nkeypad 12\nkeypad 34\nstate\n"
+            + "lock\npull\ndump\nscreenshot " + file("over.png").string() + "\n",
+        {"--passcode", "1234", "--clock-start", "2026-03-01T09:30:00Z", "--time-zone", "UTC"});
+    ASSERT_EQ(result.answers.size(), 15u) << result.errors;
+    const auto& a = result.answers;
+    EXPECT_TRUE(dumpHas(a[1], "text = '9:30'")) << "the time large, without AM or PM";
+    EXPECT_TRUE(dumpHas(a[1], "text = 'Sunday, March 1'"));
+    EXPECT_TRUE(dumpHas(a[1], "text = 'slide to unlock'"));
+    EXPECT_FALSE(dumpHas(a[1], "<SBNotificationCenterHeaderView")) << "the centre is not pulled";
+
+    EXPECT_EQ(a[4], Answer({{"ok", true}, {"locked", true}, {"entered", 2}}));
+    EXPECT_TRUE(dumpHas(a[5], "text = 'Enter Passcode'"));
+    EXPECT_TRUE(dumpHas(a[5], "text = 'Cancel'"));
+    EXPECT_EQ(a[7], Answer({{"ok", true}, {"locked", true}, {"entered", 0}})) << "1299 is wrong: cleared";
+    EXPECT_EQ(a[9], Answer({{"ok", true}, {"locked", false}, {"entered", 0}}));
+    EXPECT_EQ(a[10]["locked"], false);
+
+    EXPECT_TRUE(dumpHas(a[13], "text = 'slide to unlock'")) << "the lock screen under the centre";
+    EXPECT_TRUE(dumpHas(a[13], "<SBNotificationCenterHeaderView") || dumpHas(a[13], "<UISegmentedControl"));
+
+    auto lock = pngSize(file("lock.png"));
+    EXPECT_EQ(lock, std::make_pair(750, 1334));
+    EXPECT_EQ(pngSize(file("passcode.png")), lock);
+    EXPECT_EQ(pngSize(file("over.png")), lock);
+    EXPECT_NE(readWholeFile(file("lock.png")), readWholeFile(file("passcode.png")));
+    EXPECT_NE(readWholeFile(file("lock.png")), readWholeFile(file("over.png")));
+    EXPECT_EQ(result.status, 0);
+}
+
+// A line of the simulator's answers as it writes it, read as it comes.
+class AnswerPipe {
+public:
+    explicit AnswerPipe(int descriptor)
+        : m_stream(fdopen(descriptor, "r"))
+    {
+    }
+    ~AnswerPipe()
+    {
+        if (m_stream)
+            std::fclose(m_stream);
+    }
+    std::optional<Answer> next()
+    {
+        char* line = nullptr;
+        size_t capacity = 0;
+        ssize_t length = m_stream ? getline(&line, &capacity, m_stream) : -1;
+        std::optional<Answer> answer;
+        if (length > 0)
+            answer = Answer::parse(std::string(line, size_t(length)), nullptr, false);
+        std::free(line);
+        return answer;
+    }
+
+private:
+    std::FILE* m_stream;
+};
+
+pid_t spawn(std::vector<std::string> arguments, int output)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ))
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int exitStatus(pid_t pid)
+{
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The script reads its state, then waits; only then does the Contacts app,
+// a process of its own, rename a contact. Nothing runs the home screen's run
+// loop between the two, so the change cannot slip past the wait.
+TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
+{
+    fs::path script = m_root.string() + ".script";
+    const char* changed = "kCallHistoryAddressBookChangedInternalNotification";
+    std::ofstream(script) << "pull\nmode Recents\nstate\nwait " << changed << " 20\nstate\nwait " << changed
+                          << " 0\nwait\n";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t simulator
+        = spawn({VELMORA_SIM, "--root", m_root.string(), "--script", script.string()}, pipeEnds[1]);
+    close(pipeEnds[1]);
+    ASSERT_GT(simulator, 0);
+    AnswerPipe answers(pipeEnds[0]);
+    std::vector<Answer> a;
+    for (int i = 0; i < 3; ++i) {
+        auto answer = answers.next();
+        ASSERT_TRUE(answer) << "answer " << i;
+        a.push_back(*answer);
+    }
+    auto names = [](const Answer& state) {
+        std::vector<std::string> names;
+        for (const auto& row : state["list"]["all"])
+            names.push_back(row["name"]);
+        return names;
+    };
+    auto before = names(a[2]);
+    ASSERT_NE(std::find(before.begin(), before.end(), "Anna Smith"), before.end());
+
+    EXPECT_EQ(
+        exitStatus(spawn(
+            {VELMORA_SIM, "--root", m_root.string(), "--rename-contact", "Anna Smith", "Anne Jones"}, -1)),
+        0);
+    while (auto answer = answers.next())
+        a.push_back(*answer);
+    EXPECT_EQ(exitStatus(simulator), 1) << "the last line lacks its name";
+    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(a[3], Answer({{"ok", true}, {"arrived", true}}));
+    auto after = names(a[4]);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "Anna Smith"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "Anne Jones"), after.end());
+    EXPECT_EQ(a[5], Answer({{"ok", true}, {"arrived", false}})) << "nothing more was posted";
+    EXPECT_TRUE(a[6].contains("error"));
+    fs::remove(script);
+}
+
+} // namespace
