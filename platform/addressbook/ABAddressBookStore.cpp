@@ -7,6 +7,7 @@
 #include <runtime/Log.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <unicode/unistr.h>
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS ABPerson (ROWID INTEGER PRIMARY KEY AUTOINCREMENT, First TEXT, Last TEXT,
     Middle TEXT, Organization TEXT, Department TEXT, Note TEXT, Kind INTEGER, JobTitle TEXT, Nickname TEXT,
-    Prefix TEXT, Suffix TEXT, CreationDate INTEGER, ModificationDate INTEGER);
+    Prefix TEXT, Suffix TEXT, CreationDate INTEGER, ModificationDate INTEGER, Birthday TEXT);
 CREATE TABLE IF NOT EXISTS ABMultiValue (UID INTEGER PRIMARY KEY, record_id INTEGER, property INTEGER,
     identifier INTEGER, label INTEGER, value TEXT);
 CREATE INDEX IF NOT EXISTS ABMultiValueRecord ON ABMultiValue(record_id);
@@ -34,6 +35,14 @@ std::string foldCase(std::string_view text)
         .foldCase()
         .toUTF8String(folded);
     return folded;
+}
+
+// A book written by another version may lack the column.
+bool hasBirthdayColumn(sqlite::Database& database)
+{
+    sqlite::Statement columns(
+        database.handle(), "SELECT 1 FROM pragma_table_info('ABPerson') WHERE name = 'Birthday'");
+    return columns.step();
 }
 
 } // namespace
@@ -86,15 +95,29 @@ void ABAddressBookStore::loadEntries()
     m_phoneEntries.clear();
     if (!m_database)
         return;
-    sqlite::Statement people(m_database->handle(), "SELECT ROWID, First, Last, Organization FROM ABPerson");
+    sqlite::Statement people(m_database->handle(),
+        hasBirthdayColumn(*m_database) ? "SELECT ROWID, First, Last, Organization, Birthday FROM ABPerson"
+                                       : "SELECT ROWID, First, Last, Organization, NULL FROM ABPerson");
     while (people.step()) {
-        m_people.push_back({people.integer(0), people.text(1).value_or(""), people.text(2).value_or(""),
-            people.text(3).value_or("")});
+        PersonRecord person {people.integer(0), people.text(1).value_or(""), people.text(2).value_or(""),
+            people.text(3).value_or(""), std::nullopt};
+        if (auto birthday = people.text(4)) {
+            char* end = nullptr;
+            double seconds = std::strtod(birthday->c_str(), &end);
+            if (end && end != birthday->c_str() && !*end)
+                person.birthday = seconds;
+        }
+        m_people.push_back(std::move(person));
     }
     sqlite::Statement values(m_database->handle(),
         "SELECT v.record_id, v.property, v.identifier, l.value, v.value FROM ABMultiValue v "
-        "LEFT JOIN ABMultiValueLabel l ON l.ROWID = v.label WHERE v.property IN (?, ?) ORDER BY v.UID");
-    values.bind(1, int64_t(phoneProperty)).bind(2, int64_t(emailProperty));
+        "LEFT JOIN ABMultiValueLabel l ON l.ROWID = v.label WHERE v.property IN (?, ?, ?, ?, ?) ORDER BY "
+        "v.UID");
+    values.bind(1, int64_t(phoneProperty))
+        .bind(2, int64_t(emailProperty))
+        .bind(3, int64_t(dateProperty))
+        .bind(4, int64_t(urlProperty))
+        .bind(5, int64_t(socialProfileProperty));
     while (values.step()) {
         MultiValueEntry entry {values.integer(0), int(values.integer(1)),
             values.isNull(2) ? invalidMultiValueIdentifier : values.integer(2), values.text(3).value_or(""),
@@ -121,6 +144,16 @@ std::optional<PersonRecord> ABAddressBookStore::person(int64_t recordId) const
     if (found == m_people.end())
         return std::nullopt;
     return *found;
+}
+
+std::vector<MultiValueEntry> ABAddressBookStore::entriesOf(int64_t recordId) const
+{
+    std::vector<MultiValueEntry> entries;
+    for (auto& entry : m_entries) {
+        if (entry.recordId == recordId)
+            entries.push_back(entry);
+    }
+    return entries;
 }
 
 std::optional<PersonRecord> ABAddressBookStore::personNamed(std::string_view compositeName) const
@@ -203,7 +236,8 @@ int64_t ABAddressBookStore::addPerson(
         return 0;
     int64_t recordId = m_database->lastInsertRowId();
     m_changed = true;
-    m_people.push_back({recordId, std::string(first), std::string(last), std::string(organization)});
+    m_people.push_back(
+        {recordId, std::string(first), std::string(last), std::string(organization), std::nullopt});
     return recordId;
 }
 
@@ -234,6 +268,21 @@ int64_t ABAddressBookStore::addValue(
     m_entries.push_back({recordId, property, identifier, std::string(label), std::string(value)});
     m_changed = true;
     return identifier;
+}
+
+bool ABAddressBookStore::setBirthday(int64_t recordId, double secondsSince2001)
+{
+    auto person = std::find_if(
+        m_people.begin(), m_people.end(), [&](const PersonRecord& p) { return p.recordId == recordId; });
+    if (!m_database || person == m_people.end())
+        return false;
+    sqlite::Statement update(m_database->handle(), "UPDATE ABPerson SET Birthday = ? WHERE ROWID = ?");
+    update.bind(1, std::to_string(secondsSince2001)).bind(2, recordId);
+    if (!update.run())
+        return false;
+    person->birthday = secondsSince2001;
+    m_changed = true;
+    return true;
 }
 
 bool ABAddressBookStore::renamePerson(int64_t recordId, std::string_view first, std::string_view last)

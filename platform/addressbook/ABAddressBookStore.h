@@ -1,8 +1,9 @@
 #pragma once
 
 // The device's address book, read from its own SQLite file
-// ("/var/mobile/Library/AddressBook/AddressBook.sqlitedb"): people, and their
-// phone numbers and e-mail addresses with labels.
+// ("/var/mobile/Library/AddressBook/AddressBook.sqlitedb"): people with their
+// birthdays, and their phone numbers, e-mail addresses, web addresses, dates
+// and social profiles with labels. Callers are matched by phone and e-mail.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,12 @@ inline constexpr const char* addressBookChangedNotification = "__ABDataBaseChang
 
 inline constexpr int phoneProperty = 3;
 inline constexpr int emailProperty = 4;
+// Its values are dates, stored as seconds since 2001-01-01.
+inline constexpr int dateProperty = 12;
+inline constexpr int birthdayProperty = 17;
+inline constexpr int urlProperty = 22;
+// Stored as the profile's web address, labelled with the service.
+inline constexpr int socialProfileProperty = 46;
 // The identifier of no entry of a multi-value.
 inline constexpr int64_t invalidMultiValueIdentifier = -1;
 
@@ -33,6 +40,8 @@ struct PersonRecord {
     std::string first;
     std::string last;
     std::string organization;
+    // Seconds since 2001-01-01.
+    std::optional<double> birthday;
 
     // "First Last", else the organisation; empty when the record has neither.
     std::string compositeName() const;
@@ -63,6 +72,8 @@ public:
     ~ABAddressBookStore();
 
     std::optional<PersonRecord> person(int64_t recordId) const;
+    // The person's values of every property read, in the order stored.
+    std::vector<MultiValueEntry> entriesOf(int64_t recordId) const;
     // The first person whose composite name is the text.
     std::optional<PersonRecord> personNamed(std::string_view compositeName) const;
     // The person's phone numbers and e-mail addresses, in the order they were added.
@@ -80,6 +91,8 @@ public:
     int64_t addPerson(std::string_view first, std::string_view last, std::string_view organization);
     // The entry's identifier within the person, invalidMultiValueIdentifier on failure.
     int64_t addValue(int64_t recordId, int property, std::string_view label, std::string_view value);
+    // NO when there is no such person or the book cannot be written.
+    bool setBirthday(int64_t recordId, double secondsSince2001);
     // NO when there is no such person or the book cannot be written.
     bool renamePerson(int64_t recordId, std::string_view first, std::string_view last);
     // Tells every process that the book changed, when it did since it was

@@ -1,5 +1,11 @@
 #include "ABPerson.h"
 
+#include <foundation/NSDate.h>
+
+#include <cstdlib>
+
+#include "AddressBook.h"
+
 VM_DEFINE_CLASS(ABPerson)
 
 void ABPerson::registerClass(rt::ClassBuilder<ABPerson>& b)
@@ -18,11 +24,53 @@ RefPtr<NSString> stringOrNil(const std::string& text)
     return text.empty() ? nullptr : NSString::create(text);
 }
 
+// A stored value as the property's type holds it; nil when it cannot be read.
+RefPtr<NSObject> storedValue(int property, const std::string& text)
+{
+    if (ABPersonGetTypeOfProperty(property) != kABMultiDateTimePropertyType)
+        return NSString::create(text);
+    char* end = nullptr;
+    double seconds = std::strtod(text.c_str(), &end);
+    if (!end || end == text.c_str() || *end)
+        return nullptr;
+    return NSDate::create(seconds);
+}
+
 } // namespace
 
 RefPtr<ABPerson> ABPerson::create(addressbook::PersonRecord record)
 {
     return make<ABPerson>(std::move(record));
+}
+
+RefPtr<ABPerson> ABPerson::create(
+    addressbook::PersonRecord record, const std::vector<addressbook::MultiValueEntry>& entries)
+{
+    auto person = create(std::move(record));
+    if (person->m_record.birthday)
+        person->m_values[kABPersonBirthdayProperty] = NSDate::create(*person->m_record.birthday);
+    // Each property's entries keep the identifiers the book gave them.
+    std::map<int, RefPtr<ABMultiValue>> multiValues;
+    for (auto& entry : entries) {
+        ABPropertyType type = ABPersonGetTypeOfProperty(entry.property);
+        auto value = storedValue(entry.property, entry.value);
+        if (!(type & kABMultiValueMask) || !value)
+            continue;
+        auto& multiValue = multiValues[entry.property];
+        if (!multiValue)
+            multiValue = ABMultiValue::create(type, true);
+        multiValue->addWithIdentifier(value.get(), stringOrNil(entry.label).get(), int32_t(entry.identifier));
+    }
+    for (auto& [property, multiValue] : multiValues)
+        person->m_values[property] = multiValue->immutableCopy();
+    return person;
+}
+
+RefPtr<ABPerson> ABPerson::createEmpty()
+{
+    addressbook::PersonRecord record;
+    record.recordId = kABRecordInvalidID;
+    return create(std::move(record));
 }
 
 RefPtr<NSString> ABPerson::firstName() const
@@ -43,4 +91,45 @@ RefPtr<NSString> ABPerson::organization() const
 RefPtr<NSString> ABPerson::compositeName() const
 {
     return stringOrNil(m_record.compositeName());
+}
+
+RefPtr<NSObject> ABPerson::value(int property) const
+{
+    switch (property) {
+    case kABPersonFirstNameProperty:
+        return firstName();
+    case kABPersonLastNameProperty:
+        return lastName();
+    case kABPersonOrganizationProperty:
+        return organization();
+    default:
+        break;
+    }
+    auto found = m_values.find(property);
+    return found == m_values.end() ? nullptr : found->second;
+}
+
+void ABPerson::setValue(int property, RefPtr<NSObject> value)
+{
+    auto text = [&] {
+        auto* string = dynamic_cast<NSString*>(value.get());
+        return string ? string->utf8() : std::string();
+    };
+    switch (property) {
+    case kABPersonFirstNameProperty:
+        m_record.first = text();
+        return;
+    case kABPersonLastNameProperty:
+        m_record.last = text();
+        return;
+    case kABPersonOrganizationProperty:
+        m_record.organization = text();
+        return;
+    default:
+        break;
+    }
+    if (value)
+        m_values[property] = std::move(value);
+    else
+        m_values.erase(property);
 }

@@ -1,7 +1,6 @@
 #include "CHPhoneBookManager.h"
 
-#include <addressbook/ABAddressBookStore.h>
-#include <addressbook/ABPerson.h>
+#include <addressbook/AddressBook.h>
 
 VM_DEFINE_CLASS(CHPhoneBookManager)
 
@@ -21,10 +20,5 @@ RefPtr<CHPhoneBookManager> CHPhoneBookManager::create(int recordId)
 
 RefPtr<NSObject> CHPhoneBookManager::getABRecordRef() const
 {
-    if (m_recordId <= 0)
-        return nullptr;
-    auto person = addressbook::ABAddressBookStore::open()->person(m_recordId);
-    if (!person)
-        return nullptr;
-    return ABPerson::create(*person);
+    return ABAddressBookCopyPersonWithRecordID(m_recordId);
 }

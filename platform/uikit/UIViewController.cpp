@@ -5,6 +5,8 @@
 #include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
 
+#include "UINavigationController.h"
+#include "UINavigationItem.h"
 #include "UIScreen.h"
 
 VM_DEFINE_CLASS(UIViewController)
@@ -18,6 +20,7 @@ void UIViewController::registerClass(rt::ClassBuilder<UIViewController>& b)
     b.method<&UIViewController::isViewLoaded>("isViewLoaded");
     b.method<&UIViewController::loadView>("loadView");
     b.method<&UIViewController::viewDidLoad>("viewDidLoad");
+    b.method<&UIViewController::viewDidUnload>("viewDidUnload");
     b.method<&UIViewController::title>("title");
     b.method<&UIViewController::setTitle>("setTitle:");
     b.method<&UIViewController::viewWillAppear>("viewWillAppear:");
@@ -35,6 +38,9 @@ void UIViewController::registerClass(rt::ClassBuilder<UIViewController>& b)
         "dismissViewControllerAnimated:completion:");
     b.method<&UIViewController::presentedViewController>("presentedViewController");
     b.method<&UIViewController::presentingViewController>("presentingViewController");
+    b.method<&UIViewController::navigationItem>("navigationItem");
+    b.method<&UIViewController::parentViewController>("parentViewController");
+    b.method<&UIViewController::navigationController>("navigationController");
 }
 
 RefPtr<NSObject> UIViewController::init()
@@ -73,9 +79,41 @@ void UIViewController::viewDidLoad()
 {
 }
 
+void UIViewController::viewDidUnload()
+{
+}
+
 void UIViewController::setTitle(NSObject* title)
 {
     m_title = dynamic_cast<NSString*>(title);
+    if (m_navigationItem)
+        m_navigationItem->setTitle(m_title.get());
+}
+
+RefPtr<UIViewController> UIViewController::presentingViewController() const
+{
+    if (auto presenting = m_presenting.get())
+        return presenting;
+    auto parent = m_parent.get();
+    return parent ? parent->presentingViewController() : nullptr;
+}
+
+RefPtr<UINavigationItem> UIViewController::navigationItem()
+{
+    if (!m_navigationItem) {
+        m_navigationItem = UINavigationItem::create();
+        m_navigationItem->setTitle(m_title.get());
+    }
+    return m_navigationItem;
+}
+
+RefPtr<UINavigationController> UIViewController::navigationController() const
+{
+    for (auto parent = m_parent.get(); parent; parent = parent->m_parent.get()) {
+        if (auto navigation = dynamicDowncast<UINavigationController>(parent))
+            return navigation;
+    }
+    return nullptr;
 }
 
 void UIViewController::viewWillAppear(bool)
@@ -181,8 +219,12 @@ void UIViewController::dismissViewControllerAnimatedCompletion(bool animated, Co
     RefPtr<UIViewController> presenter = this;
     if (!m_presented) {
         presenter = m_presenting.get();
-        if (!presenter)
+        if (!presenter) {
+            if (auto parent = m_parent.get())
+                msgSend(
+                    parent, "dismissViewControllerAnimated:completion:"_sel, animated, std::move(completion));
             return;
+        }
     }
     RefPtr<UIViewController> presented = presenter->m_presented;
     if (presenter->m_transitioning)

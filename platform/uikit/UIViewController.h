@@ -17,15 +17,19 @@
 //     completion.
 //
 // Dismissal runs the mirror image. The presented view lies over the
-// presenter's view tree, at the screen's size.
+// presenter's view tree, at the screen's size. A controller shown inside a
+// container (a navigation controller's root) passes a dismissal it cannot do
+// itself to its parent, so a presented container's content can close it.
 
 #include <runtime/WeakPtr.h>
 
 #include <functional>
 
+#include "UINavigationItem.h"
 #include "UIView.h"
 
 class NSString;
+class UINavigationController;
 
 class UIViewController : public NSObject {
     VM_DECLARE_CLASS(UIViewController, NSObject)
@@ -40,6 +44,9 @@ public:
     bool isViewLoaded() const { return bool(m_view); }
     void loadView();
     void viewDidLoad();
+    // Sent by older systems after a view was freed under memory pressure;
+    // never sent here, kept for subclasses that call it.
+    void viewDidUnload();
 
     RefPtr<NSString> title() const { return m_title; }
     void setTitle(NSObject* title);
@@ -64,7 +71,16 @@ public:
     void presentViewControllerAnimatedCompletion(NSObject* controller, bool animated, Completion);
     void dismissViewControllerAnimatedCompletion(bool animated, Completion);
     RefPtr<UIViewController> presentedViewController() const { return m_presented; }
-    RefPtr<UIViewController> presentingViewController() const { return m_presenting.get(); }
+    // A child's is its parent's.
+    RefPtr<UIViewController> presentingViewController() const;
+
+    // Made on first use, with the controller's title.
+    RefPtr<UINavigationItem> navigationItem();
+    RefPtr<UIViewController> parentViewController() const { return m_parent.get(); }
+    // The nearest navigation controller among the parents, or nil.
+    RefPtr<UINavigationController> navigationController() const;
+    // For containers: the parent is held weakly, the child by the container.
+    void setParentViewController(UIViewController* parent) { m_parent = parent; }
 
     static constexpr double transitionDuration = 0.3;
 
@@ -78,6 +94,8 @@ private:
     RefPtr<NSString> m_title;
     RefPtr<UIViewController> m_presented;
     WeakPtr<UIViewController> m_presenting;
+    WeakPtr<UIViewController> m_parent;
+    RefPtr<UINavigationItem> m_navigationItem;
     Appearance m_appearance {Appearance::Disappeared};
     bool m_appearanceAnimated {false};
     bool m_editing {false};

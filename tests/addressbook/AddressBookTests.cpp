@@ -4,6 +4,8 @@
 #include <addressbook/ABCapabilitiesManager.h>
 #include <addressbook/ABLabels.h>
 #include <addressbook/ABPhoneFormatting.h>
+#include <addressbook/AddressBook.h>
+#include <foundation/NSDate.h>
 #include <system/DeviceDescription.h>
 
 #include <sqlite/InterruptedWrite.h>
@@ -189,6 +191,78 @@ TEST_F(AddressBookTest, TextLongerThanAnyNumberIsShownAndMatchedAsTyped)
     EXPECT_EQ(reader->matchCaller(huge)->person.recordId, endless);
     ASSERT_TRUE(reader->matchCaller(tooLong));
     EXPECT_EQ(reader->matchCaller(tooLong)->person.recordId, padded);
+}
+
+} // namespace
+
+namespace {
+
+// The C interface over a person made in memory: values of the wrong type are
+// refused with an error, multi-values keep their identifiers and are handed
+// out as they were when set.
+TEST_F(AddressBookTest, APersonMadeInMemoryTakesOnlyValuesOfItsPropertiesTypes)
+{
+    auto person = ABPersonCreate();
+    EXPECT_EQ(ABRecordGetRecordID(person.get()), kABRecordInvalidID);
+    auto phones = ABMultiValueCreateMutable(kABMultiStringPropertyType);
+    ABMultiValueIdentifier first = kABMultiValueInvalidIdentifier;
+    ABMultiValueIdentifier second = kABMultiValueInvalidIdentifier;
+    ASSERT_TRUE(ABMultiValueAddValueAndLabel(
+        phones.get(), NSString::create("555-0100").get(), kABPersonPhoneMobileLabel(), &first));
+    ASSERT_TRUE(ABMultiValueAddValueAndLabel(
+        phones.get(), NSString::create("555-0101").get(), kABWorkLabel(), &second));
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(ABMultiValueAddValueAndLabel(phones.get(), NSDate::create(0).get(), kABHomeLabel(), nullptr))
+        << "a date among strings";
+
+    RefPtr<NSError> error;
+    EXPECT_FALSE(ABRecordSetValue(person.get(), kABPersonDateProperty, phones.get(), &error))
+        << "strings are not dates";
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(
+        ABRecordSetValue(person.get(), kABPersonPhoneProperty, NSString::create("555").get(), nullptr));
+    ASSERT_TRUE(ABRecordSetValue(person.get(), kABPersonPhoneProperty, phones.get(), nullptr));
+    ABMultiValueAddValueAndLabel(phones.get(), NSString::create("555-0102").get(), kABOtherLabel(), nullptr);
+
+    auto stored = dynamicDowncast<ABMultiValue>(ABRecordCopyValue(person.get(), kABPersonPhoneProperty));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(ABMultiValueGetCount(stored.get()), 2) << "as it was when set";
+    EXPECT_FALSE(stored->isMutable());
+    EXPECT_EQ(ABMultiValueGetIndexForIdentifier(stored.get(), second), 1);
+    EXPECT_EQ(ABMultiValueCopyLabelAtIndex(stored.get(), 1)->utf8(), "_$!<Work>!$_");
+    EXPECT_FALSE(ABMultiValueCopyValueAtIndex(stored.get(), 2));
+    EXPECT_FALSE(ABRecordSetValue(make<NSObject>().get(), kABPersonPhoneProperty, phones.get(), nullptr))
+        << "not a record";
+}
+
+// A person read from the book carries every property a card shows, with the
+// identifiers the book gave its values.
+TEST_F(AddressBookTest, APersonOfTheBookCarriesItsValuesAndBirthday)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    int64_t work = book->addValue(anna, addressbook::phoneProperty, "_$!<Work>!$_", "(415) 555-0100");
+    book->addValue(anna, addressbook::urlProperty, "_$!<HomePage>!$_", "example.com");
+    book->addValue(anna, addressbook::dateProperty, "_$!<Anniversary>!$_", "360201600");
+    book->addValue(anna, addressbook::dateProperty, "_$!<Other>!$_", "not a date");
+    ASSERT_TRUE(book->setBirthday(anna, -334886400));
+
+    auto person = ABAddressBookCopyPersonWithRecordID(int(anna));
+    ASSERT_TRUE(person);
+    EXPECT_EQ(ABRecordCopyCompositeName(person.get())->utf8(), "Anna Smith");
+    auto phones = dynamicDowncast<ABMultiValue>(ABRecordCopyValue(person.get(), kABPersonPhoneProperty));
+    ASSERT_TRUE(phones);
+    EXPECT_EQ(ABMultiValueGetIndexForIdentifier(phones.get(), ABMultiValueIdentifier(work)), 1);
+    auto dates = dynamicDowncast<ABMultiValue>(ABRecordCopyValue(person.get(), kABPersonDateProperty));
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(ABMultiValueGetCount(dates.get()), 1) << "a value that is no date is left out";
+    auto birthday = dynamicDowncast<NSDate>(ABRecordCopyValue(person.get(), kABPersonBirthdayProperty));
+    ASSERT_TRUE(birthday);
+    EXPECT_EQ(birthday->timeIntervalSinceReferenceDate(), -334886400);
+    EXPECT_FALSE(ABAddressBookCopyPersonWithRecordID(int(anna) + 1));
+    EXPECT_FALSE(ABAddressBookCopyPersonWithRecordID(0));
 }
 
 } // namespace

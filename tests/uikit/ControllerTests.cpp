@@ -1,6 +1,8 @@
 #include "ScreenFixture.h"
 
 #include <foundation/RunLoop.h>
+#include <uikit/UIBarButtonItem.h>
+#include <uikit/UINavigationController.h>
 #include <uikit/UIScrollView.h>
 #include <uikit/UITableViewController.h>
 #include <uikit/UIViewAnimation.h>
@@ -141,6 +143,57 @@ TEST_F(ControllerTest, PresentationAndDismissalRunTheAppearanceCallsInOrderOnThe
             "B viewWillDisappear:", "A viewWillAppear:", "B viewDidDisappear:", "A viewDidAppear:"}));
     EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"_sel), nullptr);
     EXPECT_EQ(msgSend<RefPtr<UIView>>(b, "view"_sel)->superview(), nullptr);
+}
+
+// A root shown in a navigation controller sees the container's appearance,
+// its navigation item drives the bar, and it can close the presented
+// container itself.
+TEST_F(ControllerTest, ANavigationControllersRootAppearsInItAndClosesIt)
+{
+    auto a = controller("A");
+    auto root = controller("R");
+    msgSend(a, "beginAppearanceTransition:animated:"_sel, true, false);
+    msgSend(a, "endAppearanceTransition"_sel);
+    auto navigation = dynamicDowncast<UINavigationController>(msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(UINavigationController::classObject(), "alloc"_sel),
+        "initWithRootViewController:"_sel, static_cast<NSObject*>(root.get())));
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(root->navigationController(), navigation);
+    EXPECT_EQ(root->parentViewController(), navigation);
+    s_log.clear();
+    msgSend(a, "presentViewController:animated:completion:"_sel, navigation.get(), true,
+        UIViewController::Completion());
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIViewController::transitionDuration));
+    EXPECT_EQ(s_log,
+        (std::vector<std::string> {"R loadView", "R viewDidLoad",
+            "A viewWillDisappear:", "R viewWillAppear:", "A viewDidDisappear:", "R viewDidAppear:"}));
+    EXPECT_EQ(root->presentingViewController(), a) << "a child's presenter is its container's";
+    auto rootView = msgSend<RefPtr<UIView>>(root, "view"_sel);
+    EXPECT_EQ(rootView->frame(), CGRectMake(0, 64, 320, 504)) << "below the status bar and the bar";
+
+    auto cancel = dynamicDowncast<UIBarButtonItem>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIBarButtonItem::classObject(), "alloc"_sel),
+            "initWithBarButtonSystemItem:target:action:"_sel, NSInteger(UIBarButtonSystemItemCancel),
+            static_cast<NSObject*>(root.get()), "viewDidLoad"_sel));
+    EXPECT_EQ(cancel->title()->utf8(), "Cancel");
+    root->navigationItem()->setLeftBarButtonItem(cancel.get());
+    auto bar = navigation->navigationBar();
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->leftLabel()->text()->utf8(), "Cancel");
+    root->navigationItem()->setLeftBarButtonItem(nullptr);
+    bar->layoutIfNeeded();
+    EXPECT_FALSE(bar->leftLabel()->text());
+    s_log.clear();
+    EXPECT_TRUE(cancel->press());
+    EXPECT_EQ(s_log, (std::vector<std::string> {"R viewDidLoad"})) << "the action reached its target";
+
+    s_log.clear();
+    msgSend(root, "dismissViewControllerAnimated:completion:"_sel, false, UIViewController::Completion());
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(msgSend<RefPtr<UIViewController>>(a, "presentedViewController"_sel), nullptr);
+    EXPECT_EQ(s_log,
+        (std::vector<std::string> {
+            "R viewWillDisappear:", "A viewWillAppear:", "R viewDidDisappear:", "A viewDidAppear:"}));
 }
 
 TEST_F(ControllerTest, ATableViewControllerFeedsItsOwnTableAndSharesItsEditingState)

@@ -1,0 +1,312 @@
+#include "ABContactViewController.h"
+
+#include <runtime/MainThread.h>
+
+#include <addressbook/ABPerson.h>
+#include <foundation/NSBundle.h>
+#include <foundation/NSString.h>
+#include <uikit/UILabel.h>
+#include <uikit/UIScreen.h>
+
+#include <algorithm>
+
+#include "ABPropertyAction.h"
+
+VM_DEFINE_CLASS(ABContactViewController)
+
+void ABContactViewController::registerClass(rt::ClassBuilder<ABContactViewController>& b)
+{
+    b.method<&ABContactViewController::contactDelegate>("contactDelegate");
+    b.method<&ABContactViewController::setContactDelegate>("setContactDelegate:");
+    b.method<&ABContactViewController::contact>("contact");
+    b.method<&ABContactViewController::loadView>("loadView");
+    b.method<&ABContactViewController::viewWillAppear>("viewWillAppear:");
+}
+
+namespace {
+
+constexpr ABPropertyID shownProperties[] = {kABPersonPhoneProperty, kABPersonEmailProperty,
+    kABPersonURLProperty, kABPersonBirthdayProperty, kABPersonDateProperty, kABPersonSocialProfileProperty};
+constexpr CGFloat margin = 15;
+constexpr CGFloat actionRowHeight = 44;
+
+std::string addressBookWord(const char* key)
+{
+    auto bundle = NSBundle::bundleWithIdentifier(nullptr, NSString::create("com.apple.AddressBook").get());
+    auto word
+        = bundle ? bundle->localizedStringForKey(NSString::create(key).get(), nullptr, nullptr) : nullptr;
+    return word ? word->utf8() : key;
+}
+
+RefPtr<UILabel> label(CGRect frame, NSString* text, RefPtr<UIFont> font, RefPtr<UIColor> color)
+{
+    auto made = makeView<UILabel>(frame);
+    made->setText(text);
+    made->setFont(font.get());
+    made->setTextColor(color.get());
+    made->setOpaque(false);
+    return made;
+}
+
+RefPtr<UIView> line(CGFloat y, CGFloat width)
+{
+    auto separator = makeView(CGRectMake(margin, y, std::max<CGFloat>(0, width - margin), 0.5));
+    separator->setBackgroundColor(UIColor::create(0.78, 0.78, 0.8, 1).get());
+    return separator;
+}
+
+} // namespace
+
+RefPtr<ABContactViewController> ABContactViewController::create()
+{
+    auto allocated = msgSend<RefPtr<NSObject>>(classObject(), "alloc"_sel);
+    return dynamicDowncast<ABContactViewController>(msgSend<RefPtr<NSObject>>(allocated, "init"_sel));
+}
+
+void ABContactViewController::setContact(ABPerson* person)
+{
+    m_person = person;
+    rebuild();
+}
+
+void ABContactViewController::setHeaderView(UIView* header)
+{
+    if (m_headerView)
+        m_headerView->removeFromSuperview();
+    m_headerView = header;
+    rebuild();
+}
+
+void ABContactViewController::setDisplayName(NSString* name)
+{
+    m_name = name;
+    rebuild();
+}
+
+void ABContactViewController::setMessage(NSString* message)
+{
+    m_message = message;
+    rebuild();
+}
+
+void ABContactViewController::setPrimaryProperty(ABPropertyID property)
+{
+    m_primaryProperty = property;
+    rebuild();
+}
+
+void ABContactViewController::setHighlight(std::optional<Highlight> highlight)
+{
+    m_highlight = highlight;
+    rebuild();
+}
+
+std::vector<RefPtr<ABPropertyGroupItem>> ABContactViewController::itemsOf(ABPropertyID property) const
+{
+    return m_person ? ABPropertyGroupItem::itemsOf(m_person.get(), property)
+                    : std::vector<RefPtr<ABPropertyGroupItem>> {};
+}
+
+std::vector<RefPtr<ABPropertyGroupItem>> ABContactViewController::items() const
+{
+    std::vector<RefPtr<ABPropertyGroupItem>> items;
+    if (m_primaryProperty >= 0)
+        items = itemsOf(m_primaryProperty);
+    for (ABPropertyID property : shownProperties) {
+        if (property == m_primaryProperty)
+            continue;
+        auto more = itemsOf(property);
+        items.insert(items.end(), more.begin(), more.end());
+    }
+    return items;
+}
+
+RefPtr<ABPropertyGroupItem> ABContactViewController::highlightedItem() const
+{
+    if (!m_highlight)
+        return nullptr;
+    for (auto& item : itemsOf(m_highlight->property)) {
+        if (item->identifier() == m_highlight->identifier)
+            return item;
+    }
+    return nullptr;
+}
+
+RefPtr<ABPropertyGroupItem> ABContactViewController::firstReachableItem() const
+{
+    if (auto highlighted = highlightedItem(); highlighted
+        && (highlighted->property() == kABPersonPhoneProperty
+            || highlighted->property() == kABPersonEmailProperty))
+        return highlighted;
+    for (auto& item : items()) {
+        if (item->property() == kABPersonPhoneProperty || item->property() == kABPersonEmailProperty)
+            return item;
+    }
+    return nullptr;
+}
+
+bool ABContactViewController::offersMessage() const
+{
+    return m_options.allowsActions && m_options.allowsSendingTextMessage && firstReachableItem();
+}
+
+bool ABContactViewController::offersFaceTime() const
+{
+    return m_options.allowsActions && firstReachableItem();
+}
+
+std::vector<std::string> ABContactViewController::actionTitles() const
+{
+    std::vector<std::string> titles;
+    if (offersMessage())
+        titles.push_back(addressBookWord("SEND_MESSAGE"));
+    if (offersFaceTime())
+        titles.push_back(addressBookWord("FACETIME"));
+    if (m_options.allowsSharing && !m_options.allowsOnlyPhoneActions)
+        titles.push_back(addressBookWord("SHARE_CONTACT"));
+    if (m_options.allowsAddToFavorites)
+        titles.push_back(addressBookWord("ADD_TO_FAVORITES"));
+    if (m_options.allowsAddingToAddressBook) {
+        titles.push_back(addressBookWord("CREATE_NEW_CONTACT"));
+        titles.push_back(addressBookWord("ADD_TO_EXISTING_CONTACT"));
+    }
+    if (m_options.allowsContactBlocking)
+        titles.push_back(addressBookWord("BLOCK_THIS_CALLER"));
+    return titles;
+}
+
+bool ABContactViewController::tapItem(ABPropertyGroupItem* item)
+{
+    rt::assertIsMainThread();
+    if (!item || !m_options.allowsActions)
+        return false;
+    RefPtr<ABContactViewController> protect(this);
+    auto delegate = m_contactDelegate.get();
+    auto key = item->propertyKey();
+    SEL ask = "contactViewController:shouldPerformDefaultActionForContact:property:labeledValue:"_sel;
+    if (respondsToSelector(delegate.get(), ask)
+        && !msgSend<bool>(delegate, ask, static_cast<NSObject*>(this), static_cast<NSObject*>(m_person.get()),
+            static_cast<NSObject*>(key.get()), static_cast<NSObject*>(item)))
+        return false;
+    auto action = dynamicDowncast<ABPropertyAction>(msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(ABPropertyAction::classObject(), "alloc"_sel), "init"_sel));
+    msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(this));
+    msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(item),
+        static_cast<NSObject*>(nullptr));
+    return true;
+}
+
+namespace {
+
+template <typename Action> RefPtr<Action> makeAction(NSObject* delegate)
+{
+    auto action = dynamicDowncast<Action>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(Action::classObject(), "alloc"_sel), "init"_sel));
+    msgSend(action, "setDelegate:"_sel, delegate);
+    return action;
+}
+
+} // namespace
+
+bool ABContactViewController::sendMessage()
+{
+    rt::assertIsMainThread();
+    if (!offersMessage())
+        return false;
+    RefPtr<ABContactViewController> protect(this);
+    auto action = makeAction<ABPropertySendMessageAction>(this);
+    msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(firstReachableItem().get()),
+        static_cast<NSObject*>(nullptr));
+    return true;
+}
+
+bool ABContactViewController::faceTime()
+{
+    rt::assertIsMainThread();
+    if (!offersFaceTime())
+        return false;
+    RefPtr<ABContactViewController> protect(this);
+    auto action = makeAction<ABPropertyFaceTimeAction>(this);
+    msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(firstReachableItem().get()),
+        static_cast<NSObject*>(nullptr));
+    return true;
+}
+
+RefPtr<ABPropertySimpleTransportCell> ABContactViewController::cellFor(const ABPropertyGroupItem* item) const
+{
+    for (auto& cell : m_cells) {
+        auto shown = cell->item();
+        if (item && shown && shown->property() == item->property()
+            && shown->identifier() == item->identifier())
+            return cell;
+    }
+    return nullptr;
+}
+
+void ABContactViewController::loadView()
+{
+    auto view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    view->setBackgroundColor(UIColor::whiteColor(nullptr).get());
+    view->setClipsToBounds(true);
+    setView(view.get());
+    rebuild();
+}
+
+void ABContactViewController::viewWillAppear(bool)
+{
+    rebuild();
+}
+
+// Lays the card out afresh from what it was given; nothing while the view is
+// not loaded.
+void ABContactViewController::rebuild()
+{
+    if (!isViewLoaded())
+        return;
+    auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
+    for (auto& subview : std::vector(view->subviewList()))
+        subview->removeFromSuperview();
+    m_cells.clear();
+    CGFloat width = view->bounds().size.width;
+    CGFloat y = 0;
+    if (m_headerView) {
+        CGSize size = msgSend<CGSize>(m_headerView, "sizeThatFits:"_sel, CGSizeMake(width, 0));
+        m_headerView->setFrame(CGRectMake(margin, 0, size.width, size.height));
+        view->addSubview(m_headerView.get());
+        y += size.height;
+    }
+    y += 12;
+    view->addSubview(label(CGRectMake(margin, y, width - 2 * margin, 28), m_name.get(),
+        UIFont::boldSystemFont(22), UIColor::blackColor(nullptr))
+                         .get());
+    y += 30;
+    if (m_message) {
+        view->addSubview(label(CGRectMake(margin, y, width - 2 * margin, 18), m_message.get(),
+            UIFont::systemFont(14), UIColor::create(0.43, 0.43, 0.45, 1))
+                             .get());
+        y += 20;
+    }
+    y += 8;
+    auto highlighted = highlightedItem();
+    for (auto& item : items()) {
+        auto cell = makeView<ABPropertySimpleTransportCell>(
+            CGRectMake(0, y, width, ABPropertySimpleTransportCell::height));
+        bool isHighlighted = highlighted && item->property() == highlighted->property()
+            && item->identifier() == highlighted->identifier();
+        cell->setItem(item.get(), isHighlighted, isHighlighted && m_highlight->important);
+        cell->setDelegate(this);
+        view->addSubview(cell.get());
+        m_cells.push_back(cell);
+        // Over the cell, whose background would hide it.
+        view->addSubview(line(y, width).get());
+        y += ABPropertySimpleTransportCell::height;
+    }
+    for (auto& title : actionTitles()) {
+        view->addSubview(line(y, width).get());
+        view->addSubview(label(CGRectMake(margin, y, width - 2 * margin, actionRowHeight),
+            NSString::create(title).get(), UIFont::systemFont(17), UIColor::create(0, 0.48, 1, 1))
+                             .get());
+        y += actionRowHeight;
+    }
+    view->addSubview(line(y, width).get());
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// The body of a contact card, which both card controllers show: an optional
+// header view at the top, the name (and for an unknown caller a message
+// under it), one transport cell per value in the order phones, e-mail
+// addresses, web addresses, birthday, dates, social profiles (the primary
+// property first when one is set), then the card's action rows.
+//
+// A tap on a value asks the contactDelegate (the card, held weakly)
+//     contactViewController:shouldPerformDefaultActionForContact:property:labeledValue:
+// with the property's key and the item, and when it answers YES (or does not
+// answer) performs the value's default action, an ABPropertyAction whose
+// delegate is this controller. The Send Message and FaceTime rows perform
+// their own actions the same way, for the first number or address.
+
+#include <runtime/WeakPtr.h>
+
+#include <addressbook/ABPerson.h>
+
+#include <uikit/UIViewController.h>
+
+#include <optional>
+#include <vector>
+
+#include "ABPropertyGroupItem.h"
+#include "ABPropertySimpleTransportCell.h"
+
+class ABContactViewController : public UIViewController {
+    VM_DECLARE_CLASS(ABContactViewController, UIViewController)
+public:
+    struct Options {
+        bool allowsActions {true};
+        bool allowsOnlyPhoneActions {false};
+        bool allowsSendingTextMessage {true};
+        bool allowsAddingToAddressBook {false};
+        bool allowsSharing {false};
+        bool allowsAddToFavorites {false};
+        bool allowsContactBlocking {false};
+    };
+    struct Highlight {
+        ABPropertyID property {0};
+        ABMultiValueIdentifier identifier {kABMultiValueInvalidIdentifier};
+        bool important {false};
+    };
+
+    static RefPtr<ABContactViewController> create();
+
+    RefPtr<NSObject> contactDelegate() const { return m_contactDelegate.get(); }
+    void setContactDelegate(NSObject* delegate) { m_contactDelegate = delegate; }
+
+    RefPtr<ABPerson> contact() const { return m_person; }
+    void setContact(ABPerson*);
+    RefPtr<UIView> headerView() const { return m_headerView; }
+    void setHeaderView(UIView*);
+    RefPtr<NSString> displayName() const { return m_name; }
+    void setDisplayName(NSString*);
+    RefPtr<NSString> message() const { return m_message; }
+    void setMessage(NSString*);
+    // -1 for none.
+    void setPrimaryProperty(ABPropertyID property);
+    const Options& options() const { return m_options; }
+    Options& options() { return m_options; }
+    const std::optional<Highlight>& highlight() const { return m_highlight; }
+    void setHighlight(std::optional<Highlight>);
+    // The highlighted value, when the person has it.
+    RefPtr<ABPropertyGroupItem> highlightedItem() const;
+
+    // The values shown, in order; those of one property, in order.
+    std::vector<RefPtr<ABPropertyGroupItem>> items() const;
+    std::vector<RefPtr<ABPropertyGroupItem>> itemsOf(ABPropertyID) const;
+    // The titles of the action rows shown.
+    std::vector<std::string> actionTitles() const;
+    bool offersMessage() const;
+    bool offersFaceTime() const;
+
+    // What a person's taps do. NO when nothing was done.
+    bool tapItem(ABPropertyGroupItem*);
+    bool sendMessage();
+    bool faceTime();
+    // The transport cell of the item, while the view is loaded.
+    RefPtr<ABPropertySimpleTransportCell> cellFor(const ABPropertyGroupItem*) const;
+
+    // Lays the card out again from what it was given, after an option changed.
+    void reloadData() { rebuild(); }
+
+    void loadView();
+    void viewWillAppear(bool animated);
+
+protected:
+    ABContactViewController() = default;
+
+private:
+    void rebuild();
+    // The item the action rows act on.
+    RefPtr<ABPropertyGroupItem> firstReachableItem() const;
+
+    WeakPtr<NSObject> m_contactDelegate;
+    RefPtr<ABPerson> m_person;
+    RefPtr<UIView> m_headerView;
+    RefPtr<NSString> m_name;
+    RefPtr<NSString> m_message;
+    ABPropertyID m_primaryProperty {-1};
+    Options m_options;
+    std::optional<Highlight> m_highlight;
+    std::vector<RefPtr<ABPropertySimpleTransportCell>> m_cells;
+};
