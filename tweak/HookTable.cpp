@@ -2,6 +2,7 @@
 
 #include <substrate/Substrate.h>
 
+#include "ContactCard.h"
 #include "DeviceLock.h"
 #include "FavoritesRow.h"
 #include "NotificationCenterMode.h"
@@ -85,6 +86,10 @@ constexpr const char* passcodeAlert = "SBPasscodeEntryAlertViewController";
 constexpr const char* lockScreenManager = "SBLockScreenManager";
 constexpr const char* lockScreen = "SBLockScreenViewController";
 constexpr const char* springBoard = "SpringBoard";
+constexpr const char* transportCell = "ABPropertySimpleTransportCell";
+constexpr const char* sendMessageAction = "ABPropertySendMessageAction";
+constexpr const char* faceTimeAction = "ABPropertyFaceTimeAction";
+constexpr const char* propertyAction = "ABPropertyAction";
 
 template <int N, typename R, typename... A> HookRow guarded(const char* selector)
 {
@@ -99,6 +104,16 @@ using namespace recents;
 std::span<const HookRow> rows()
 {
     static const HookRow s_rows[] = {
+        // The contact card's actions: the card closes first, and on the lock screen those that open
+        // another application wait for the passcode.
+        hook(transportCell, "transportButtonClicked:", &card::transportButtonClicked,
+            &card::previousTransportButtonClicked),
+        hook(sendMessageAction, "performActionForItem:sender:", &card::sendMessagePerformAction,
+            &card::previousSendMessagePerformAction),
+        hook(faceTimeAction, "performActionForItem:sender:", &card::faceTimePerformAction,
+            &card::previousFaceTimePerformAction),
+        hook(propertyAction, "performActionForItem:sender:", &card::propertyPerformAction,
+            &card::previousPropertyPerformAction),
         // The favourites row: launches through the lock-aware path, favourites only.
         hookOnCreatedClass(peopleRow, "launchURL:", &people::launchURL, &people::previousLaunchURL),
         hookOnCreatedClass(
@@ -120,7 +135,7 @@ std::span<const HookRow> rows()
         added(bulletins, "segmentAction:", "v@:@", &segmentAction),
         added(bulletins, "showClearAllActionSheet:", "v@:@", &showClearAllActionSheet),
         added(bulletins, "showClearAllActionSheetForiPad:", "v@:@", &showClearAllActionSheetForiPad),
-        added(bulletins, "showDetialsView:", "v@:@", &showDetialsView),
+        added(bulletins, "showDetialsView:", "v@:@", &card::showDetialsView),
         added(bulletins, "deleteCall:", "v@:@", &deleteCall),
         added(bulletins, "tableHeaderViewHeight", "d@:", &tableHeaderViewHeight),
         // Dragging the list pulls the favourites row down with it.

@@ -197,11 +197,6 @@ void showClearAllActionSheetForiPad(id self, SEL, id anchor)
         msgSend(sheet, "showFromRect:inView:animated:"_sel, msgSend<CGRect>(anchor, "frame"_sel), view, true);
 }
 
-// Waiting for the contact card, which will present the record's card here.
-void showDetialsView(id, SEL, id)
-{
-}
-
 void deleteCall(id self, SEL, id record)
 {
     RefPtr<NSObject> kept = record;

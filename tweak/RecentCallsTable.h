@@ -27,7 +27,6 @@ std::string callBackURLString(const CHRecentCall*, bool faceTimeEnabled);
 
 void showClearAllActionSheet(id self, SEL, id notification);
 void showClearAllActionSheetForiPad(id self, SEL, id anchor);
-void showDetialsView(id self, SEL, id record);
 void deleteCall(id self, SEL, id record);
 double tableHeaderViewHeight(id self, SEL);
 void accessoryButtonTapped(id self, SEL, id table, id indexPath);

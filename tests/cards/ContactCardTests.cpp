@@ -1,0 +1,288 @@
+// Contact cards from the recent-calls list: a known caller's card with the
+// entry highlighted, an unknown caller's card made from the number or the
+// address, the Cancel button, the dismiss notification, and each action on
+// the lock screen and off it.
+
+#include "CardFixture.h"
+
+#include <foundation/NSNotificationCenter.h>
+#include <uikit/UIBarButtonItem.h>
+
+namespace {
+
+using callhistory::CallDirection;
+
+TEST_F(CardTest, AKnownCallersCardHighlightsTheEntryImportantForAMissedCall)
+{
+    // A missed call and a call back to Anna's mobile stay two rows.
+    showList({{"4155552671", CallDirection::Missed}, {"(415) 555-2671", CallDirection::Outgoing}});
+    ASSERT_EQ(allRows().size(), 2u);
+    for (bool important : {true, false}) {
+        SCOPED_TRACE(important ? "missed" : "called back");
+        openCard(important ? 0 : 1);
+        ASSERT_EQ(cardClass(), "TLVelmoraPersonViewController_Modern");
+        auto body = content();
+        EXPECT_EQ(body->displayName()->utf8(), "Anna Smith");
+        ASSERT_TRUE(body->highlight());
+        EXPECT_EQ(body->highlight()->property, kABPersonPhoneProperty);
+        EXPECT_EQ(body->highlight()->identifier, annaMobile);
+        EXPECT_EQ(body->highlight()->important, important);
+        ASSERT_TRUE(body->highlightedItem());
+        EXPECT_EQ(body->highlightedItem()->displayValue()->utf8(), "(415) 555-2671");
+        EXPECT_TRUE(dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(card(), "personHeaderView"_sel)))
+            << "headed by the call's details";
+        EXPECT_EQ(body->itemsOf(kABPersonPhoneProperty).size(), 2u);
+        for (const char* option :
+            {"allowsEditing", "shouldShowLinkedPeople", "allowsDeletion", "allowsCancel"})
+            EXPECT_TRUE(msgSend<bool>(card(), sel_registerName(option))) << option;
+        ASSERT_TRUE(leftButton()) << "Cancel once the card has appeared";
+        EXPECT_EQ(leftButton()->systemItem(), UIBarButtonSystemItemCancel);
+        EXPECT_TRUE(leftButton()->press());
+        settle();
+        EXPECT_FALSE(navigation());
+    }
+}
+
+TEST_F(CardTest, AnUnknownCallerGetsACardMadeFromTheNumberOrTheAddress)
+{
+    struct Case {
+        const char* address;
+        const char* location;
+        ABPropertyID primary;
+        const char* label;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"+12025550143", "Washington, DC", kABPersonPhoneProperty, "_$!<Mobile>!$_", "Washington, DC"},
+        {"someone@example.com", "", kABPersonEmailProperty, "_$!<Home>!$_", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        showList({{c.address, CallDirection::Incoming, c.location}});
+        auto record = velmora::recents::state().allCalls->objectAtIndex(0);
+        openCard(0);
+        ASSERT_EQ(cardClass(), "TLVelmoraUnknownPersonViewController_Modern");
+        EXPECT_EQ(msgSend<int>(card(), "primaryProperty"_sel), c.primary);
+        auto body = content();
+        auto items = body->items();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0]->property(), c.primary);
+        EXPECT_EQ(items[0]->label()->utf8(), c.label);
+        EXPECT_EQ(items[0]->displayValue()->utf8(), c.address);
+        auto name = msgSend<RefPtr<NSString>>(record, "name"_sel);
+        EXPECT_EQ(body->displayName()->utf8(), name->utf8()) << "the alternate name is the call's name";
+        auto unknown = msgSend<RefPtr<NSString>>(TLVelmoraUtils::classObject(), "unknownLabel"_sel);
+        EXPECT_EQ(body->message()->utf8(), c.message ? c.message : unknown->utf8());
+        EXPECT_TRUE(msgSend<bool>(card(), "allowsAddingToAddressBook"_sel));
+        EXPECT_FALSE(msgSend<bool>(card(), "allowsSendingTextMessage"_sel));
+        EXPECT_TRUE(msgSend<bool>(card(), "allowsOnlyPhoneActions"_sel));
+        EXPECT_FALSE(body->offersMessage());
+        ASSERT_TRUE(leftButton());
+        EXPECT_EQ(leftButton()->systemItem(), UIBarButtonSystemItemCancel);
+        leftButton()->press();
+        settle();
+        EXPECT_FALSE(navigation());
+        dismiss();
+    }
+}
+
+TEST_F(CardTest, EndingEditingPutsCancelBackOnlyIntoAnEmptySlot)
+{
+    showList({{"4155552671"}});
+    openCard(0);
+    auto ours = leftButton();
+    ASSERT_TRUE(ours);
+    msgSend(card(), "setEditing:animated:"_sel, true, true);
+    ASSERT_TRUE(leftButton());
+    EXPECT_NE(leftButton(), ours) << "the platform's own Cancel while editing";
+    msgSend(card(), "setEditing:animated:"_sel, false, true);
+    ASSERT_TRUE(leftButton()) << "the platform empties the slot; the card's Cancel comes back";
+    EXPECT_EQ(leftButton()->action(), "dismisViewController:"_sel);
+
+    auto other = dynamicDowncast<UIBarButtonItem>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIBarButtonItem::classObject(), "alloc"_sel),
+            "initWithBarButtonSystemItem:target:action:"_sel, NSInteger(UIBarButtonSystemItemDone),
+            static_cast<NSObject*>(nullptr), static_cast<SEL>(nullptr)));
+    msgSend(msgSend<RefPtr<NSObject>>(card(), "navigationItem"_sel), "setLeftBarButtonItem:"_sel,
+        static_cast<NSObject*>(other.get()));
+    msgSend(card(), "setEditing:animated:"_sel, false, false);
+    EXPECT_EQ(leftButton(), other) << "a slot in use is left alone";
+}
+
+TEST_F(CardTest, TheDismissNotificationClosesUnknownCardsOnly)
+{
+    showList({{"4155552671"}, {"+12025550143"}});
+    for (NSInteger row : {0, 1}) {
+        openCard(row);
+        ASSERT_TRUE(navigation());
+        bool unknown = cardClass() == "TLVelmoraUnknownPersonViewController_Modern";
+        EXPECT_EQ(unknown, row == 1);
+        NSNotificationCenter::defaultCenter()->post(velmora::card::dismissUnknownPersonNotification);
+        settle();
+        EXPECT_EQ(bool(navigation()), !unknown);
+        if (navigation()) {
+            leftButton()->press();
+            settle();
+        }
+    }
+}
+
+// Each of the card's actions, locked and not: what opens at once, what waits
+// for the passcode, and that the card closes before the action runs.
+TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
+{
+    enum class Act {
+        Phone,
+        Email,
+        Web,
+        Birthday,
+        Date,
+        Social,
+        Message,
+        FaceTime,
+        TransportMessage,
+        TransportAudio
+    };
+    struct Case {
+        Act act;
+        const char* name;
+        const char* url;
+        bool waits; // on the lock screen
+        bool closesUnlocked; // the other application comes up over it
+    };
+    const Case cases[] = {
+        {Act::Phone, "phone", "tel:%28415%29%20555-2671", false, true},
+        {Act::Email, "e-mail", "mailto:anna@example.com", true, true},
+        {Act::Web, "web address", "http://example.com/anna", true, true},
+        {Act::Birthday, "birthday", "calshow:-334886400", true, true},
+        {Act::Date, "date", "calshow:360201600", true, true},
+        {Act::Social, "social profile", "https://social.example/anna", true, true},
+        {Act::Message, "message", "sms:%28415%29%20555-2671", true, false},
+        {Act::FaceTime, "FaceTime", "facetime:%28415%29%20555-2671", false, true},
+        {Act::TransportMessage, "message button", "sms:%28415%29%20555-2671", true, false},
+        {Act::TransportAudio, "audio button", "facetime-audio:%28415%29%20555-2671", true, false},
+    };
+    showList({{"4155552671"}});
+    for (bool locked : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (locked ? ", locked" : ""));
+            application->setLocked(locked);
+            application->clearOpenedURLs();
+            if (!center->isVisible())
+                pull();
+            tapSegment(recentCalls);
+            openCard(0);
+            auto body = content();
+            ASSERT_TRUE(body);
+            switch (c.act) {
+            case Act::Phone:
+                body->tapItem(item(kABPersonPhoneProperty).get());
+                break;
+            case Act::Email:
+                body->tapItem(item(kABPersonEmailProperty).get());
+                break;
+            case Act::Web:
+                body->tapItem(item(kABPersonURLProperty).get());
+                break;
+            case Act::Birthday:
+                body->tapItem(item(kABPersonBirthdayProperty).get());
+                break;
+            case Act::Date:
+                body->tapItem(item(kABPersonDateProperty).get());
+                break;
+            case Act::Social:
+                body->tapItem(item(kABPersonSocialProfileProperty).get());
+                break;
+            case Act::Message:
+                body->sendMessage();
+                break;
+            case Act::FaceTime:
+                body->faceTime();
+                break;
+            case Act::TransportMessage:
+            case Act::TransportAudio: {
+                auto cell = body->cellFor(item(kABPersonPhoneProperty).get());
+                ASSERT_TRUE(cell);
+                cell->button(c.act == Act::TransportMessage ? ABPropertySimpleTransportCell::Message
+                                                            : ABPropertySimpleTransportCell::FaceTimeAudio)
+                    ->touchUpInside();
+                break;
+            }
+            }
+            settle();
+            EXPECT_EQ(bool(navigation()), !locked && !c.closesUnlocked) << "the card closed first";
+            if (navigation()) {
+                leftButton()->press();
+                settle();
+            }
+            bool waits = locked && c.waits;
+            EXPECT_EQ(opened(), waits ? std::vector<std::string> {} : std::vector<std::string> {c.url});
+            EXPECT_EQ(pending(), waits ? c.url : "(none)");
+            if (!waits)
+                continue;
+            EXPECT_EQ(lockScreen()->unlockRequests(), 1u) << "the passcode is asked for";
+            EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
+            EXPECT_EQ(opened(), std::vector<std::string> {c.url}) << "opened after the passcode";
+            EXPECT_EQ(pending(), "(none)");
+            SBLockScreenManager::resetSharedInstance();
+        }
+    }
+}
+
+TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
+{
+    application->setLocked(true);
+    auto person = ABAddressBookCopyPersonWithRecordID(int(anna));
+    auto phone
+        = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), kABPersonPhoneProperty)[0];
+    for (bool withDelegate : {false, true}) {
+        SCOPED_TRACE(withDelegate ? "a card of another kind" : "no contact delegate");
+        auto other = ABContactViewController::create();
+        auto action = msgSend<RefPtr<NSObject>>(
+            msgSend<RefPtr<NSObject>>(objc_getClass("ABPropertySendMessageAction"), "alloc"_sel), "init"_sel);
+        auto plain = make<NSObject>();
+        if (withDelegate) {
+            other->setContactDelegate(plain.get());
+            msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(other.get()));
+        } else {
+            msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(plain.get()));
+        }
+        application->clearOpenedURLs();
+        msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(phone.get()),
+            static_cast<NSObject*>(nullptr));
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "not armed";
+        EXPECT_EQ(pending(), "(none)");
+        EXPECT_TRUE(opened().empty()) << "the platform asks for the passcode and opens nothing";
+    }
+}
+
+TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
+{
+    struct Case {
+        ABPropertyID property;
+        const char* value;
+        const char* url;
+    };
+    const Case cases[] = {
+        {kABPersonPhoneProperty, "#31#5551234", "tel:%2331%235551234"},
+        {kABPersonPhoneProperty, "555/../1?x=1", "tel:555%2F..%2F1%3Fx%3D1"},
+        {kABPersonEmailProperty, "a@b.c?body=hi&cc=x@y.z", "mailto:a@b.c%3Fbody%3Dhi%26cc%3Dx@y.z"},
+        {kABPersonURLProperty, "javascript:alert(1)", nullptr},
+        {kABPersonURLProperty, "https://example.com/a?b=c", "https://example.com/a?b=c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto person = ABPersonCreate();
+        auto values = ABMultiValueCreateMutable(kABMultiStringPropertyType);
+        ASSERT_TRUE(ABMultiValueAddValueAndLabel(
+            values.get(), NSString::create(c.value).get(), kABHomeLabel(), nullptr));
+        ASSERT_TRUE(ABRecordSetValue(person.get(), c.property, values.get(), nullptr));
+        auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), c.property);
+        ASSERT_EQ(made.size(), 1u);
+        auto url = addressbookui::defaultURL(made[0].get());
+        EXPECT_EQ(url ? url->absoluteString()->utf8() : "(none)", c.url ? c.url : "(none)");
+    }
+}
+
+} // namespace
