@@ -101,6 +101,9 @@ const char* kindKey(const NSDictionary* occurrence)
 
 } // namespace
 
+// Between the kind word and a detail that had to give way.
+constexpr CGFloat kindDetailGap = 4;
+
 void TLVelmoraPersonPhoneHeaderSummaryView::initializeViews()
 {
     if (!m_entry)
@@ -161,9 +164,14 @@ void TLVelmoraPersonPhoneHeaderSummaryView::initializeViews()
     }
     CGSize detailSize = measure(detail.get(), msgSend<RefPtr<UIFont>>(detailLabel, "font"_sel).get());
     NSLog("size: %@", NSStringFromCGSize(detailSize).get());
-    // Wide enough for the detail itself, so that a long one is not cut.
+    // Wide enough for the detail itself, so that a long one is not cut, but
+    // never over the kind word: where both do not fit, the detail is cut.
     CGFloat detailWidth = std::max({kindWidth, CGFloat(65), detailSize.width});
-    CGRect frame = CGRectMake(screenWidth - detailWidth - 35, 0, detailWidth, 15);
+    CGFloat rightEdge = screenWidth - 35;
+    CGFloat room = std::max<CGFloat>(0, rightEdge - CGRectGetMaxX(kindFrame) - kindDetailGap);
+    detailWidth = std::min(detailWidth, room);
+    CGRect frame = CGRectMake(rightEdge - detailWidth, 0, detailWidth, 15);
+    msgSend(detailLabel, "setLineBreakMode:"_sel, NSInteger(NSLineBreakByTruncatingTail));
     NSLog("labelFrame: %@", NSStringFromCGRect(frame).get());
     msgSend(detailLabel, "setFrame:"_sel, frame);
     msgSend(detailLabel, "setTextAlignment:"_sel, NSInteger(NSTextAlignmentRight));

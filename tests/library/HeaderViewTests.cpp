@@ -160,9 +160,34 @@ TEST_F(HeaderView, SummaryRowsNameTheKindAndTheDuration)
         } else {
             EXPECT_EQ(CGRectGetMaxX(detail), 320 - 35);
             EXPECT_GE(detail.size.width, 65);
-            EXPECT_GE(detail.size.width, labels.detail->intrinsicContentSize().width) << "never cut";
+            EXPECT_GE(detail.origin.x, CGRectGetMaxX(kind)) << "never over the kind word";
+            bool whole = detail.size.width >= labels.detail->intrinsicContentSize().width;
+            EXPECT_TRUE(whole || detail.origin.x <= CGRectGetMaxX(kind) + 4)
+                << "cut only where it meets the kind word";
             EXPECT_EQ(labels.detail->textAlignment(), 2);
         }
+    }
+}
+
+// The narrowest screen (320 points) with the longest details a row can get:
+// the detail gives way to the kind word and is cut at its end.
+TEST_F(HeaderView, ALongDetailNeverOverlapsTheKind)
+{
+    const Occurrence occurrences[] = {
+        {.status = 2, .type = 1, .duration = 2147483647, .dataUsage = int64_t(5e15)},
+        {.status = 1, .type = 1, .duration = 7200, .dataUsage = 999999},
+        {.status = 3, .type = 1, .duration = 3599, .dataUsage = 1001},
+    };
+    for (auto& occurrence : occurrences) {
+        Labels labels = summary(occurrence);
+        ASSERT_TRUE(labels.kind && labels.detail);
+        SCOPED_TRACE(labels.detail->text()->utf8());
+        CGRect kind = labels.kind->frame();
+        CGRect detail = labels.detail->frame();
+        EXPECT_GE(detail.origin.x, CGRectGetMaxX(kind)) << "over the kind word";
+        EXPECT_EQ(CGRectGetMaxX(detail), 320 - 35);
+        EXPECT_LT(detail.size.width, labels.detail->intrinsicContentSize().width) << "the test's detail fits";
+        EXPECT_EQ(labels.detail->lineBreakMode(), NSLineBreakByTruncatingTail);
     }
 }
 
