@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "CallHistoryTool.h"
+#include "CardCommands.h"
 #include "StateSnapshot.h"
 
 namespace sim::script {
@@ -120,6 +121,7 @@ void addHomeScreenCommands(CommandTable& table)
     addListCommands(table);
     addLockCommands(table);
     addPeopleCommands(table);
+    addCardCommands(table);
     addDeviceCommands(table);
 }
 

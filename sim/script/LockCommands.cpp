@@ -60,6 +60,13 @@ Answer cancelPasscode(const Arguments&)
     return ok();
 }
 
+void noteTold(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
+{
+    *static_cast<bool*>(observer) = true;
+}
+
+constexpr const char* displayStatusNotification = "com.apple.iokit.hid.displayStatus";
+
 Answer display(const Arguments& arguments)
 {
     auto application = springBoard();
@@ -68,13 +75,18 @@ Answer display(const Arguments& arguments)
         return error("display takes off or on");
     if (!application)
         return error("this home screen has no display to turn");
+    // The change reaches the home screen's observers across the Darwin
+    // centre; the command waits until it has, but not long.
+    bool told = false;
+    CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &told, noteTold,
+        NSString::create(displayStatusNotification).get(), nullptr,
+        CFNotificationSuspensionBehaviorDeliverImmediately);
+    bool changes = msgSend<bool>(application, "isDisplayOn"_sel) != (*choice == 1);
     msgSend(application, "setDisplayOn:"_sel, *choice == 1);
+    if (changes)
+        RunLoop::main().runUntil([&] { return told; }, std::chrono::seconds(2));
+    CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &told);
     return ok();
-}
-
-void noteTold(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
-{
-    *static_cast<bool*>(observer) = true;
 }
 
 // Another process (the Contacts app) renames a contact and saves the book.

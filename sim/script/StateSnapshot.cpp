@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include "CardCommands.h"
 #include "HomeScreen.h"
 #include "RecentCallsLists.h"
 
@@ -114,7 +115,8 @@ Answer peopleRow()
 Answer stateSnapshot()
 {
     return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()},
-        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}, {"people", peopleRow()}};
+        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}, {"people", peopleRow()},
+        {"card", cardState()}};
 }
 
 } // namespace sim::script
