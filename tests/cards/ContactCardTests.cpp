@@ -86,6 +86,21 @@ TEST_F(CardTest, AnUnknownCallerGetsACardMadeFromTheNumberOrTheAddress)
     }
 }
 
+TEST_F(CardTest, ATapOpensTheCardOnlyWithTapToCallOff)
+{
+    showList({{"4155552671"}});
+    for (bool tapToCall : {true, false}) {
+        SCOPED_TRACE(tapToCall ? "tap to call" : "tap opens the card");
+        settings()->setIsVelmoraTapOnCall(tapToCall);
+        application->clearOpenedURLs();
+        table->tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+        settle();
+        EXPECT_EQ(bool(navigation()), !tapToCall);
+        EXPECT_EQ(opened().size(), tapToCall ? 1u : 0u);
+    }
+    EXPECT_EQ(cardClass(), "TLVelmoraPersonViewController_Modern");
+}
+
 TEST_F(CardTest, EndingEditingPutsCancelBackOnlyIntoAnEmptySlot)
 {
     showList({{"4155552671"}});
