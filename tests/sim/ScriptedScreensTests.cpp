@@ -34,6 +34,18 @@ bool dumpHas(const Answer& dump, const std::string& text)
     return false;
 }
 
+// The dump's lines of the passcode views, each with "shown" or "hidden".
+std::vector<std::string> passcodeViews(const Answer& dump)
+{
+    std::vector<std::string> views;
+    for (const auto& line : dump["views"]) {
+        const std::string& text = line.get<std::string>();
+        if (text.find("<SBUIPasscodeLockView;") != std::string::npos)
+            views.push_back(text.find("hidden = YES") != std::string::npos ? "hidden" : "shown");
+    }
+    return views;
+}
+
 class ScriptedScreensTest : public FreshDeviceRootTest {
 protected:
     ScriptedScreensTest()
@@ -81,10 +93,12 @@ TEST_F(ScriptedScreensTest, TheLockScreenThePasscodeEntryAndTheCentreOverTheLock
     EXPECT_TRUE(dumpHas(a[1], "text = '9:30'")) << "the time large, without AM or PM";
     EXPECT_TRUE(dumpHas(a[1], "text = 'Sunday, March 1'"));
     EXPECT_TRUE(dumpHas(a[1], "text = 'slide to unlock'"));
+    EXPECT_EQ(passcodeViews(a[1]), std::vector<std::string> {"hidden"});
     EXPECT_FALSE(dumpHas(a[1], "<SBNotificationCenterHeaderView")) << "the centre is not pulled";
 
     EXPECT_EQ(a[4], Answer({{"ok", true}, {"locked", true}, {"entered", 2}}));
     EXPECT_TRUE(dumpHas(a[5], "text = 'Enter Passcode'"));
+    EXPECT_EQ(passcodeViews(a[5]), std::vector<std::string> {"shown"}) << "in place of the clock";
     EXPECT_TRUE(dumpHas(a[5], "text = 'Cancel'"));
     EXPECT_EQ(a[7], Answer({{"ok", true}, {"locked", true}, {"entered", 0}})) << "1299 is wrong: cleared";
     EXPECT_EQ(a[9], Answer({{"ok", true}, {"locked", false}, {"entered", 0}}));
@@ -99,6 +113,26 @@ TEST_F(ScriptedScreensTest, TheLockScreenThePasscodeEntryAndTheCentreOverTheLock
     EXPECT_EQ(pngSize(file("over.png")), lock);
     EXPECT_NE(readWholeFile(file("lock.png")), readWholeFile(file("passcode.png")));
     EXPECT_NE(readWholeFile(file("lock.png")), readWholeFile(file("over.png")));
+    EXPECT_EQ(result.status, 0);
+}
+
+// A person's message from the favourites row on the lock screen: the
+// application's passcode entry comes up over everything, and typing the
+// passcode on its keypad opens the message.
+TEST_F(ScriptedScreensTest, AnApplicationsPasscodeEntryIsDrawnOverTheLockScreenAndTypedOn)
+{
+    auto result = runSimulator(m_root,
+        "lock\npull\nmode Recents\ndrag 150\nrelease\nperson 2 message\ndump\nscreenshot "
+            + file("passcode.png").string() + "\nkeypad 1234\nstate\n",
+        {"--passcode", "1234"});
+    ASSERT_EQ(result.answers.size(), 10u) << result.errors;
+    const auto& a = result.answers;
+    EXPECT_EQ(passcodeViews(a[6]), (std::vector<std::string> {"hidden", "shown"}))
+        << "the lock screen's own under the application's";
+    EXPECT_TRUE(dumpHas(a[6], "text = 'slide to unlock'"));
+    EXPECT_EQ(pngSize(file("passcode.png")), std::make_pair(750, 1334));
+    EXPECT_EQ(a[8], Answer({{"ok", true}, {"locked", false}, {"entered", 0}}));
+    EXPECT_EQ(a[9]["opened"], Answer::array({"sms:+16465550133"}));
     EXPECT_EQ(result.status, 0);
 }
 
