@@ -79,8 +79,8 @@ void noteArrival(CFNotificationCenterRef, void* observer, CFStringRef, const voi
 Answer waitForNotification(const Arguments& arguments)
 {
     const std::string& name = arguments.text(0);
-    if (name.size() > 1024)
-        return error("a notification name has at most 1024 bytes");
+    if (name.empty() || name.size() > 1024)
+        return error("a notification name has 1 to 1024 bytes");
     double seconds = defaultWait;
     if (arguments.count() > 1) {
         auto asked = arguments.number(1);

@@ -199,7 +199,7 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
     fs::path script = m_root.string() + ".script";
     const char* changed = "kCallHistoryAddressBookChangedInternalNotification";
     std::ofstream(script) << "pull\nmode Recents\nstate\nwait " << changed << " 20\nstate\nwait " << changed
-                          << " 0\nwait\n";
+                          << " 0\nwait\nwait \"\"\nwait " << changed << " 31\n";
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     pid_t simulator
@@ -228,14 +228,15 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
         0);
     while (auto answer = answers.next())
         a.push_back(*answer);
-    EXPECT_EQ(exitStatus(simulator), 1) << "the last line lacks its name";
-    ASSERT_EQ(a.size(), 7u);
+    EXPECT_EQ(exitStatus(simulator), 1) << "the last lines are refused";
+    ASSERT_EQ(a.size(), 9u);
     EXPECT_EQ(a[3], Answer({{"ok", true}, {"arrived", true}}));
     auto after = names(a[4]);
     EXPECT_EQ(std::find(after.begin(), after.end(), "Anna Smith"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), "Anne Jones"), after.end());
     EXPECT_EQ(a[5], Answer({{"ok", true}, {"arrived", false}})) << "nothing more was posted";
-    EXPECT_TRUE(a[6].contains("error"));
+    for (size_t i : {6, 7, 8})
+        EXPECT_TRUE(a[i].contains("error")) << "no name, an empty one, longer than 30 s: " << a[i].dump();
     fs::remove(script);
 }
 
