@@ -157,23 +157,28 @@ RefPtr<NSArray> CHManager::recentCalls()
     }
     if (stale) {
         m_loadedChangeCount = changeCount;
-        m_calls = loadCalls();
+        // The kept records' callers hold while the address book does.
+        RefPtr<NSArray> calls
+            = m_calls && m_partiesAddressBook == m_loadedAddressBook ? loadAddedCalls() : nullptr;
+        m_calls = calls ? std::move(calls) : loadCalls();
     }
     return m_calls;
 }
 
-RefPtr<NSArray> CHManager::loadCalls()
-{
-    if (m_partiesAddressBook != m_loadedAddressBook) {
-        m_parties.clear();
-        m_partyWithoutAddress = nullptr;
-        m_partiesAddressBook = m_loadedAddressBook;
-    }
+// What the records of one reading share: the address book opened on first
+// need, its label texts, and the place texts of the run.
+struct CHManager::Reading {
     std::unique_ptr<addressbook::ABAddressBookStore> book;
     LabelTexts labels;
+    SharedText isoCountryCode;
+    SharedText location;
+};
+
+RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Reading& reading)
+{
     auto resolve = [&](std::optional<std::string_view> address) {
         return CHRecentCall::makeParty(
-            address, callerFor(address.value_or(std::string_view()), book, labels));
+            address, callerFor(address.value_or(std::string_view()), reading.book, reading.labels));
     };
     auto party
         = [&](std::optional<std::string_view> address) -> const std::shared_ptr<const CHRecentCall::Party>& {
@@ -186,16 +191,59 @@ RefPtr<NSArray> CHManager::loadCalls()
             return known->second;
         return m_parties.emplace(std::string(*address), resolve(address)).first->second;
     };
-    SharedText isoCountryCode, location;
+    return CHRecentCall::create(
+        row, party(row.address), reading.isoCountryCode(row.isoCountryCode), reading.location(row.location));
+}
 
+RefPtr<NSArray> CHManager::loadCalls()
+{
+    if (m_partiesAddressBook != m_loadedAddressBook) {
+        m_parties.clear();
+        m_partyWithoutAddress = nullptr;
+        m_partiesAddressBook = m_loadedAddressBook;
+    }
+    Reading reading;
     NSArray::Objects records;
     records.reserve(m_calls ? m_calls->count() : 0);
-    bool read = store().forEachCall([&](const callhistory::CallRow& row) {
-        records.push_back(CHRecentCall::create(
-            row, party(row.address), isoCountryCode(row.isoCountryCode), location(row.location)));
-    });
+    callhistory::CallsSeen seen;
+    bool read = store().forEachCall(
+        [&](const callhistory::CallRow& row) { records.push_back(makeRecord(row, reading)); }, &seen);
+    m_callsSeen = read ? std::optional(seen) : std::nullopt;
     if (!read)
         records.clear();
+    return NSArray::create(std::move(records));
+}
+
+RefPtr<NSArray> CHManager::loadAddedCalls()
+{
+    if (!m_callsSeen)
+        return nullptr;
+    Reading reading;
+    NSArray::Objects added;
+    auto seen = *m_callsSeen;
+    if (!store().forEachCallAddedSince(
+            seen, [&](const callhistory::CallRow& row) { added.push_back(makeRecord(row, reading)); }))
+        return nullptr;
+    m_callsSeen = seen;
+    if (added.empty())
+        return m_calls;
+    // Both newest first, as SQLite orders them: by date, then by key.
+    auto newer = [](const CHRecentCall& a, const CHRecentCall& b) {
+        return a.storedDate() > b.storedDate()
+            || (a.storedDate() == b.storedDate() && a.primaryKey() > b.primaryKey());
+    };
+    NSArray::Objects records;
+    records.reserve(m_calls->count() + added.size());
+    auto next = added.begin();
+    for (const auto& object : *m_calls) {
+        const auto& kept = static_cast<const CHRecentCall&>(*object);
+        for (; next != added.end() && newer(static_cast<const CHRecentCall&>(**next), kept); ++next)
+            records.push_back(std::move(*next));
+        // A new record: the lists' merge writes into the records it is handed.
+        records.push_back(CHRecentCall::create(kept));
+    }
+    for (; next != added.end(); ++next)
+        records.push_back(std::move(*next));
     return NSArray::create(std::move(records));
 }
 
@@ -204,15 +252,19 @@ void CHManager::deleteCall(CHRecentCall* call)
     if (!call)
         return;
     std::lock_guard guard(m_lock);
-    if (store().deleteCall(call->primaryKey()))
+    if (store().deleteCall(call->primaryKey())) {
         m_calls = nullptr;
+        m_callsSeen = std::nullopt;
+    }
 }
 
 void CHManager::deleteAllCalls()
 {
     std::lock_guard guard(m_lock);
-    if (store().deleteAllCalls())
+    if (store().deleteAllCalls()) {
         m_calls = nullptr;
+        m_callsSeen = std::nullopt;
+    }
 }
 
 void CHManager::flush()

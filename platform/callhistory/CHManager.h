@@ -3,7 +3,10 @@
 // The platform's call-history manager: the history as call records, newest
 // first, and its deletion. A manager that was sent registerForNotifications
 // follows changes that other managers and processes make to the store; the
-// changes a manager makes itself it always sees. deleteCall: may be sent on
+// changes a manager makes itself it always sees. Its answer stays the same
+// array while the history does; after a change it is a new array of new
+// records, as a full load would make them, though when calls were only
+// added it reads just those and copies the rest from the records it has. deleteCall: may be sent on
 // the global queue while the main thread reads. A registered manager also
 // turns the address book's change into addressBookChangedInternalNotification
 // on the Darwin centre.
@@ -12,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,9 +38,14 @@ protected:
     CHManager() = default;
 
 private:
-    // Both under m_lock.
+    // All under m_lock.
     callhistory::CallHistoryStore& store();
     RefPtr<NSArray> loadCalls();
+    // The records with the calls added since they were loaded; nil when
+    // anything else changed, which only a full load tells.
+    RefPtr<NSArray> loadAddedCalls();
+    struct Reading;
+    RefPtr<CHRecentCall> makeRecord(const callhistory::CallRow&, Reading&);
 
     // What the address book was when it was last read: its file, and the
     // device locale that its labels and number matching depend on.
@@ -63,6 +72,8 @@ private:
     std::mutex m_lock;
     std::unique_ptr<callhistory::CallHistoryStore> m_store;
     RefPtr<NSArray> m_calls;
+    // What the store held when m_calls was read from it; nil when they differ.
+    std::optional<callhistory::CallsSeen> m_callsSeen;
     int64_t m_loadedChangeCount {0};
     AddressBookStamp m_loadedAddressBook;
     // A history calls the same few parties again and again: who each stored

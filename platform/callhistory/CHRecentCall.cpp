@@ -73,6 +73,23 @@ RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored,
     return create(row, makeParty(row.address, caller), text(stored.isoCountryCode), text(stored.location));
 }
 
+RefPtr<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
+{
+    auto call = make<CHRecentCall>();
+    call->m_primaryKey = stored.m_primaryKey;
+    call->m_callStatus = stored.m_callStatus;
+    call->m_callType = stored.m_callType;
+    call->m_duration = stored.m_duration;
+    call->m_dateValue = stored.m_dateValue;
+    call->m_dataUsageValue = stored.m_dataUsageValue;
+    call->m_uniqueIdText = stored.m_uniqueIdText;
+    call->m_read = stored.m_read;
+    call->m_party = stored.m_party;
+    call->m_isoCountryCode = stored.m_isoCountryCode;
+    call->m_callerIdLocation = stored.m_callerIdLocation;
+    return call;
+}
+
 CHRecentCall::Made& CHRecentCall::made() const
 {
     if (!m_made)

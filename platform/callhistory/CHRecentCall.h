@@ -43,6 +43,10 @@ public:
     static RefPtr<CHRecentCall> create(const callhistory::CallRow&, std::shared_ptr<const Party>,
         RefPtr<NSString> isoCountryCode, RefPtr<NSString> location);
     static RefPtr<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
+    // A record of the same stored call as another, as a load of its row makes
+    // it: without what was written into the other since (occurrences merged
+    // in, multiCall).
+    static RefPtr<CHRecentCall> create(const CHRecentCall&);
 
     uint32_t callStatus() const { return m_callStatus; }
     uint32_t callType() const { return m_callType; }
@@ -70,6 +74,8 @@ public:
     RefPtr<NSNumber> dataUsage() const;
 
     int64_t primaryKey() const { return m_primaryKey; }
+    // Seconds since 2001-01-01, as stored.
+    double storedDate() const { return m_dateValue; }
 
 protected:
     CHRecentCall() = default;

@@ -1,5 +1,7 @@
 #include "CallHistoryStore.h"
 
+#include "CallDigest.h"
+
 #include <foundation/DeviceRoot.h>
 #include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
@@ -10,6 +12,7 @@
 #include <runtime/Log.h>
 #include <sqlite/SQLiteDatabase.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -79,7 +82,7 @@ std::unique_ptr<CallHistoryStore> CallHistoryStore::open(const std::string& devi
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);
-        if (store->m_database && store->createSchema() && store->validate()) {
+        if (store->m_database && store->createSchema() && store->validate() && store->addFunctions()) {
             store->m_writable = true;
             return store;
         }
@@ -102,6 +105,11 @@ std::unique_ptr<CallHistoryStore> CallHistoryStore::open(const std::string& devi
     if (auto writable = sqlite::Database::open(path, sqlite::Database::Mode::ReadWrite)) {
         store->m_database = std::move(writable);
         store->m_writable = true;
+    }
+    if (!store->addFunctions()) {
+        rt::logLine("CallHistory: " + devicePath + " cannot be read as a call history; reading it as empty");
+        store->m_database = nullptr;
+        store->m_writable = false;
     }
     return store;
 }
@@ -139,13 +147,30 @@ bool CallHistoryStore::validate()
         return false;
     // Columns that an older or newer store may lack read as NULL; the names
     // come from this list only.
-    m_selectCalls = "SELECT Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE";
+    std::string columns = "Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE";
+    std::string date = "NULL";
     for (const char* column : {"ZDISCONNECTED_CAUSE", "ZDURATION", "ZDATE", "ZREAD", "ZISO_COUNTRY_CODE",
-             "ZLOCATION", "ZFACE_TIME_DATA"})
-        m_selectCalls
-            += std::string(", ") + (m_database->hasColumns("ZCALLRECORD", {column}) ? column : "NULL");
-    m_selectCalls += " FROM ZCALLRECORD ORDER BY ZDATE DESC, Z_PK DESC";
+             "ZLOCATION", "ZFACE_TIME_DATA"}) {
+        std::string read = m_database->hasColumns("ZCALLRECORD", {column}) ? column : "NULL";
+        if (std::string_view(column) == "ZDATE")
+            date = read;
+        columns += ", " + read;
+    }
+    // Each row comes with the digest of what is read of it.
+    std::string select
+        = "SELECT " + columns + ", " + callRowDigestFunction + "(" + columns + ") FROM ZCALLRECORD ";
+    m_selectCalls = select + "ORDER BY ZDATE DESC, Z_PK DESC";
+    // The few added rows are found by key and sorted apart, not by walking
+    // the date index through the whole history.
+    m_selectCallsAfter = select + "WHERE Z_PK > ? ORDER BY +ZDATE DESC, Z_PK DESC";
+    m_digestCalls = std::string("SELECT count(*), ") + callsDigestFunction + "(" + date + ", " + columns
+        + ") FROM ZCALLRECORD";
     return true;
+}
+
+bool CallHistoryStore::addFunctions()
+{
+    return !m_database || addCallDigestFunctions(m_database->handle());
 }
 
 bool CallHistoryStore::isWritable() const
@@ -168,12 +193,55 @@ std::vector<StoredCall> CallHistoryStore::calls()
     return calls;
 }
 
-bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& visit)
+bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& visit, CallsSeen* seen)
+{
+    std::lock_guard guard(m_lock);
+    CallsSeen read;
+    if (!m_database) {
+        if (seen)
+            *seen = read;
+        return true;
+    }
+    sqlite::Statement select(m_database->handle(), m_selectCalls);
+    if (!readRows(select, read, visit))
+        return false;
+    if (seen)
+        *seen = read;
+    return true;
+}
+
+bool CallHistoryStore::forEachCallAddedSince(
+    CallsSeen& seen, const std::function<void(const CallRow&)>& visit)
 {
     std::lock_guard guard(m_lock);
     if (!m_database)
         return true;
-    sqlite::Statement select(m_database->handle(), m_selectCalls);
+    // One read transaction: the added rows and the digest of all of them
+    // come from the same state of the file.
+    if (!m_database->executeScript("BEGIN"))
+        return false;
+    CallsSeen now = seen;
+    bool unchanged = false;
+    {
+        // Both statements end before the commit, which then ends the read.
+        sqlite::Statement added(m_database->handle(), m_selectCallsAfter);
+        added.bind(1, seen.highestPrimaryKey);
+        if (readRows(added, now, visit)) {
+            sqlite::Statement digest(m_database->handle(), m_digestCalls);
+            unchanged = digest.step() && !digest.isNull(1) && digest.integer(0) == now.count
+                && uint64_t(digest.integer(1)) == now.digest;
+        }
+    }
+    m_database->executeScript("COMMIT");
+    if (!unchanged)
+        return false;
+    seen = now;
+    return true;
+}
+
+bool CallHistoryStore::readRows(
+    sqlite::Statement& select, CallsSeen& seen, const std::function<void(const CallRow&)>& visit)
+{
     std::string keyText;
     while (select.step()) {
         CallRow row;
@@ -194,6 +262,9 @@ bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& vi
         if (row.location && (row.location->empty() || *row.location == locationNotFound))
             row.location.reset();
         row.dataUsage = select.integer(12);
+        ++seen.count;
+        seen.highestPrimaryKey = std::max(seen.highestPrimaryKey, row.primaryKey);
+        seen.digest += uint64_t(select.integer(13));
         visit(row);
     }
     if (select.succeeded())

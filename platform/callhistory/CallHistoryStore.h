@@ -19,7 +19,8 @@
 
 namespace sqlite {
 class Database;
-}
+class Statement;
+} // namespace sqlite
 
 namespace callhistory {
 
@@ -58,6 +59,15 @@ struct CallRow {
     int64_t dataUsage {0}; // bytes
 };
 
+// What a reading saw of the calls: enough to tell at the next one whether
+// they are all still there as they were, so that only the calls added since
+// need reading.
+struct CallsSeen {
+    int64_t count {0};
+    int64_t highestPrimaryKey {0};
+    uint64_t digest {0}; // CallDigest.h
+};
+
 struct NewCall {
     std::string address;
     CallDirection direction {CallDirection::Incoming};
@@ -83,8 +93,15 @@ public:
     std::vector<StoredCall> calls();
     // Visits every call, newest first, without copying a row; false (after
     // any number of visits, which the caller then drops) when the store
-    // cannot be read.
-    bool forEachCall(const std::function<void(const CallRow&)>&);
+    // cannot be read. What it read is told in `seen`.
+    bool forEachCall(const std::function<void(const CallRow&)>&, CallsSeen* seen = nullptr);
+    // Visits the calls added since a reading that saw `seen`, newest first,
+    // and brings `seen` up to date, when the calls it saw are all still there
+    // as they were and the history is ordered by dates that are plain
+    // numbers, so that the added calls fall into place by date and key.
+    // False otherwise (after any visits, which the caller then drops): only
+    // a full reading tells then.
+    bool forEachCallAddedSince(CallsSeen& seen, const std::function<void(const CallRow&)>&);
     // Changes whenever this or any other connection, in any process, changed the store.
     int64_t changeCount();
 
@@ -101,12 +118,16 @@ private:
     CallHistoryStore() = default;
     bool createSchema();
     bool validate();
+    bool addFunctions();
+    bool readRows(sqlite::Statement&, CallsSeen&, const std::function<void(const CallRow&)>&);
     void announceChange();
 
     std::mutex m_lock;
     std::unique_ptr<sqlite::Database> m_database;
     std::string m_devicePath;
     std::string m_selectCalls;
+    std::string m_selectCallsAfter;
+    std::string m_digestCalls;
     bool m_writable {false};
     bool m_reportedReadError {false};
     int64_t m_ownChanges {0};
