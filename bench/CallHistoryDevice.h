@@ -60,24 +60,34 @@ inline std::string deviceWithCalls(int64_t count)
     return root;
 }
 
-// Another program's write that leaves the calls as they are (the phone's
-// call timers move) but tells every other connection, a manager's included,
-// that the history changed.
+// Another program's writes to the history: one that marks a call read or
+// unread (which makes a manager read the whole history again), and one that
+// records a new call (which a manager reads alone).
 class HistoryToucher {
 public:
     explicit HistoryToucher(const std::string& path) { sqlite3_open(path.c_str(), &m_database); }
     ~HistoryToucher() { sqlite3_close(m_database); }
     bool touch()
     {
-        std::string timers
-            = "REPLACE INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_LAST) VALUES (1, 1, 1, "
-            + std::to_string(++m_touches) + ")";
-        return sqlite3_exec(m_database, timers.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        return sqlite3_exec(m_database,
+                   "UPDATE ZCALLRECORD SET ZREAD = 1 - ZREAD WHERE Z_PK = (SELECT max(Z_PK) FROM "
+                   "ZCALLRECORD)",
+                   nullptr, nullptr, nullptr)
+            == SQLITE_OK;
+    }
+    bool addCall()
+    {
+        return sqlite3_exec(m_database,
+                   "INSERT INTO ZCALLRECORD (Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZORIGINATED, ZREAD, ZDATE, "
+                   "ZDURATION, ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS) SELECT 2, 1, 1, 1, 0, 1, "
+                   "max(ZDATE) + 60, 30, 'us', '<<RecentsNumberLocationNotFound>>', 'N-' || (max(Z_PK) + 1), "
+                   "'(415) 555-0199' FROM ZCALLRECORD",
+                   nullptr, nullptr, nullptr)
+            == SQLITE_OK;
     }
 
 private:
     sqlite3* m_database {nullptr};
-    int64_t m_touches {0};
 };
 
 // Every column the platform reads, every row, newest first, each value read

@@ -6,7 +6,8 @@
 // framebuffer is: a fresh 4 MB bitmap a frame would measure page faults);
 // beside it, the bare SQLite scan of the same rows. The call-history manager
 // keeps its records while the history is unchanged, so a pull after a new call
-// (which makes it read the history again) is measured apart.
+// (which it reads alone, checking the rest of the history unchanged, and then
+// hands out new records) is measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -66,8 +67,8 @@ double milliseconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// With newCalls, a call is recorded before each pull, so the manager reads the
-// history again instead of the records it kept (the history grows by one a pull).
+// With newCalls, a call is recorded before each pull, so the manager reads it
+// and makes new records (the history grows by one a pull).
 void appear(benchmark::State& state, bool newCalls)
 {
     auto centre = preparedCentre();

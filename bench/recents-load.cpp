@@ -1,9 +1,10 @@
-// Reloading the recent-calls list after the history changed (the mode
-// controller's manager, its store open, answers recentCalls; the merge fills
-// the all and missed rows) against a bare SQLite scan of the same rows on an
-// open connection, the first load of a new manager (which opens and checks
-// the store) beside it, and the memory that stays with each loaded call,
-// counted by the allocator.
+// Reloading the recent-calls list after another program changed the history
+// (the mode controller's manager, its store open, answers recentCalls; the
+// merge fills the all and missed rows), both when the change makes the
+// manager read everything and when it reads only a new call, against a bare
+// SQLite scan of the same rows on an open connection, the first load of a new
+// manager (which opens and checks the store) beside it, and the memory that
+// stays with each loaded call, counted by the allocator.
 
 #include <benchmark/benchmark.h>
 
@@ -54,29 +55,35 @@ RefPtr<CHManager> makeManager()
         msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
 }
 
-void loadRecentCalls(benchmark::State& state)
+// Each load follows another program's change: with newCalls a call recorded
+// (the manager reads it alone and copies the records it has; the history grows
+// by one a load), else a call marked read (it reads the whole history).
+void reload(benchmark::State& state, bool newCalls)
 {
     deviceWithCalls(state.range(0));
     HistoryToucher other(foundation::resolveDevicePath(callhistory::callHistoryPath));
     auto manager = makeManager();
     msgSend(manager, "registerForNotifications"_sel);
+    auto change = [&] { return newCalls ? other.addCall() : other.touch(); };
     // The mode controller loaded when it was made and has loaded since: the
     // heap holds the lists of earlier loads, as on a device that has run.
     for (int load = 0; load < 2; ++load) {
-        other.touch();
+        change();
         velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel).get());
     }
+    size_t expected = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel)->count();
     RefPtr<NSArray> previous;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!other.touch()) {
+        if (!change()) {
             state.SkipWithError("cannot change the history");
             break;
         }
+        expected += newCalls;
         state.ResumeTiming();
         auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         velmora::recents::loadLists(calls.get());
-        if (calls->count() != size_t(state.range(0)))
+        if (calls->count() != expected)
             state.SkipWithError("wrong number of calls");
         if (calls == previous) {
             state.SkipWithError("the manager did not load again");
@@ -87,6 +94,16 @@ void loadRecentCalls(benchmark::State& state)
     }
     velmora::recents::state() = {};
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void loadRecentCalls(benchmark::State& state)
+{
+    reload(state, false);
+}
+
+void loadRecentCallsAfterANewCall(benchmark::State& state)
+{
+    reload(state, true);
 }
 
 void bareScan(benchmark::State& state)
@@ -160,3 +177,5 @@ BENCHMARK(bareScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(firstLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareOpenAndScan)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(residentBytesPerCall)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Last: it adds to the histories.
+BENCHMARK(loadRecentCallsAfterANewCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

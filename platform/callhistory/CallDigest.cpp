@@ -1,64 +1,54 @@
 #include "CallDigest.h"
 
-#include <cstring>
+#include <array>
+#include <bit>
 #include <functional>
 #include <sqlite3.h>
-#include <string>
-#include <string_view>
 
 namespace callhistory {
 namespace {
 
-template <typename Value> void appendBytes(std::string& bytes, Value value)
+// As sqlite::Statement converts a column for the reader: the same SQLite
+// calls on the same value give the same result.
+int64_t integer(sqlite3_value* value)
 {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    bytes.append(raw, sizeof raw);
+    return sqlite3_value_int64(value);
 }
 
-// Each value as its type and bytes, lengths included, so that no two rows of
-// different values read as the same bytes; then one hash of the whole.
-uint64_t rowDigest(int count, sqlite3_value** values)
+double real(sqlite3_value* value)
 {
-    thread_local std::string bytes;
-    bytes.clear();
-    for (int i = 0; i < count; ++i) {
-        int type = sqlite3_value_type(values[i]);
-        bytes.push_back(char(type));
-        switch (type) {
-        case SQLITE_INTEGER:
-            appendBytes(bytes, sqlite3_value_int64(values[i]));
-            break;
-        case SQLITE_FLOAT:
-            appendBytes(bytes, sqlite3_value_double(values[i]));
-            break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            // As stored: a blob's bytes are a text's bytes, unconverted.
-            const void* data = sqlite3_value_blob(values[i]);
-            int size = sqlite3_value_bytes(values[i]);
-            appendBytes(bytes, size);
-            if (data && size > 0)
-                bytes.append(static_cast<const char*>(data), size_t(size));
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return std::hash<std::string_view>()(bytes);
+    return sqlite3_value_double(value);
 }
 
-void callRowDigest(sqlite3_context* context, int count, sqlite3_value** values)
+std::optional<std::string_view> textView(sqlite3_value* value)
 {
-    sqlite3_result_int64(context, int64_t(rowDigest(count, values)));
+    int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL)
+        return std::nullopt;
+    const char* bytes = type == SQLITE_BLOB ? static_cast<const char*>(sqlite3_value_blob(value))
+                                            : reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(bytes ? bytes : "", bytes ? size_t(sqlite3_value_bytes(value)) : 0);
 }
 
-// SQLite hands it out zeroed, which is the sum of no rows.
-struct Sum {
-    uint64_t digest;
-    bool dateOtherThanDouble;
-};
+StoredValues storedValues(sqlite3_value** column)
+{
+    StoredValues values;
+    values.primaryKey = integer(column[0]);
+    values.uniqueId = textView(column[1]);
+    values.address = textView(column[2]);
+    values.originated = integer(column[3]);
+    values.answered = integer(column[4]);
+    values.callType = integer(column[5]);
+    values.disconnectedCause = integer(column[6]);
+    values.duration = real(column[7]);
+    values.date = real(column[8]);
+    if (sqlite3_value_type(column[9]) != SQLITE_NULL)
+        values.read = integer(column[9]);
+    values.isoCountryCode = textView(column[10]);
+    values.location = textView(column[11]);
+    values.dataUsage = integer(column[12]);
+    return values;
+}
 
 bool isExactDouble(sqlite3_value* date)
 {
@@ -75,6 +65,12 @@ bool isExactDouble(sqlite3_value* date)
     }
 }
 
+// SQLite hands it out zeroed, which is the sum of no rows.
+struct Sum {
+    uint64_t digest;
+    bool dateOtherThanDouble;
+};
+
 void callsDigestStep(sqlite3_context* context, int count, sqlite3_value** values)
 {
     auto* sum = static_cast<Sum*>(sqlite3_aggregate_context(context, sizeof(Sum)));
@@ -82,12 +78,13 @@ void callsDigestStep(sqlite3_context* context, int count, sqlite3_value** values
         sqlite3_result_error_nomem(context);
         return;
     }
-    if (count < 1)
+    if (count != 1 + storedValueCount) {
+        sqlite3_result_error(context, "callsDigest takes the date and the stored values", -1);
         return;
+    }
     if (!isExactDouble(values[0]))
         sum->dateOtherThanDouble = true;
-    // The date only decides the order; the row's digest is of the values after it.
-    sum->digest += rowDigest(count - 1, values + 1);
+    sum->digest += rowDigest(storedValues(values + 1));
 }
 
 void callsDigestFinal(sqlite3_context* context)
@@ -102,15 +99,32 @@ void callsDigestFinal(sqlite3_context* context)
 
 } // namespace
 
-bool addCallDigestFunctions(sqlite3* database)
+uint64_t rowDigest(const StoredValues& values)
 {
-    // Direct only: a store's own views and triggers cannot call them.
+    // Each text by its own hash, then the row's words at once; which values
+    // are present is a word of its own, so nil and empty differ.
+    auto text = [](std::optional<std::string_view> value) -> uint64_t {
+        return value ? std::hash<std::string_view>()(*value) : 0;
+    };
+    auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
+    uint64_t present = uint64_t(values.uniqueId.has_value()) | uint64_t(values.address.has_value()) << 1
+        | uint64_t(values.read.has_value()) << 2 | uint64_t(values.isoCountryCode.has_value()) << 3
+        | uint64_t(values.location.has_value()) << 4;
+    const std::array<uint64_t, storedValueCount + 1> words {uint64_t(values.primaryKey),
+        text(values.uniqueId), text(values.address), uint64_t(values.originated), uint64_t(values.answered),
+        uint64_t(values.callType), uint64_t(values.disconnectedCause), bits(values.duration),
+        bits(values.date), uint64_t(values.read.value_or(0)), text(values.isoCountryCode),
+        text(values.location), uint64_t(values.dataUsage), present};
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(words.data()), sizeof words));
+}
+
+bool addCallsDigestFunction(sqlite3* database)
+{
+    // Direct only: a store's own views and triggers cannot call it.
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-    return sqlite3_create_function_v2(
-               database, callRowDigestFunction, -1, flags, nullptr, callRowDigest, nullptr, nullptr, nullptr)
-        == SQLITE_OK
-        && sqlite3_create_function_v2(database, callsDigestFunction, -1, flags, nullptr, nullptr,
-               callsDigestStep, callsDigestFinal, nullptr)
+    return sqlite3_create_function_v2(database, callsDigestFunction, 1 + storedValueCount, flags, nullptr,
+               nullptr, callsDigestStep, callsDigestFinal, nullptr)
         == SQLITE_OK;
 }
 

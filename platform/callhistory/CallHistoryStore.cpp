@@ -156,9 +156,7 @@ bool CallHistoryStore::validate()
             date = read;
         columns += ", " + read;
     }
-    // Each row comes with the digest of what is read of it.
-    std::string select
-        = "SELECT " + columns + ", " + callRowDigestFunction + "(" + columns + ") FROM ZCALLRECORD ";
+    std::string select = "SELECT " + columns + " FROM ZCALLRECORD ";
     m_selectCalls = select + "ORDER BY ZDATE DESC, Z_PK DESC";
     // The few added rows are found by key and sorted apart, not by walking
     // the date index through the whole history.
@@ -170,7 +168,7 @@ bool CallHistoryStore::validate()
 
 bool CallHistoryStore::addFunctions()
 {
-    return !m_database || addCallDigestFunctions(m_database->handle());
+    return !m_database || addCallsDigestFunction(m_database->handle());
 }
 
 bool CallHistoryStore::isWritable() const
@@ -244,27 +242,43 @@ bool CallHistoryStore::readRows(
 {
     std::string keyText;
     while (select.step()) {
+        StoredValues values;
+        values.primaryKey = select.integer(0);
+        values.uniqueId = select.textView(1);
+        values.address = select.textView(2);
+        values.originated = select.integer(3);
+        values.answered = select.integer(4);
+        values.callType = select.integer(5);
+        values.disconnectedCause = select.integer(6);
+        values.duration = select.real(7);
+        values.date = select.real(8);
+        if (!select.isNull(9))
+            values.read = select.integer(9);
+        values.isoCountryCode = select.textView(10);
+        values.location = select.textView(11);
+        values.dataUsage = select.integer(12);
+        ++seen.count;
+        seen.highestPrimaryKey = std::max(seen.highestPrimaryKey, values.primaryKey);
+        seen.digest += rowDigest(values);
+
         CallRow row;
-        row.primaryKey = select.integer(0);
-        if (auto uniqueId = select.textView(1)) {
-            row.uniqueId = *uniqueId;
+        row.primaryKey = values.primaryKey;
+        if (values.uniqueId) {
+            row.uniqueId = *values.uniqueId;
         } else {
             keyText = std::to_string(row.primaryKey);
             row.uniqueId = keyText;
         }
-        row.address = select.textView(2);
+        row.address = values.address;
         row.kind = callKindFromColumns(
-            {select.integer(3), select.integer(4), select.integer(5), select.integer(6), select.real(7)});
-        row.date = select.real(8);
-        row.read = select.isNull(9) || select.integer(9);
-        row.isoCountryCode = select.textView(10);
-        row.location = select.textView(11);
+            {values.originated, values.answered, values.callType, values.disconnectedCause, values.duration});
+        row.date = values.date;
+        row.read = values.read.value_or(1);
+        row.isoCountryCode = values.isoCountryCode;
+        row.location = values.location;
         if (row.location && (row.location->empty() || *row.location == locationNotFound))
             row.location.reset();
-        row.dataUsage = select.integer(12);
-        ++seen.count;
-        seen.highestPrimaryKey = std::max(seen.highestPrimaryKey, row.primaryKey);
-        seen.digest += uint64_t(select.integer(13));
+        row.dataUsage = values.dataUsage;
         visit(row);
     }
     if (select.succeeded())

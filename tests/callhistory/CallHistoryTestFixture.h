@@ -4,10 +4,38 @@
 
 #include <callhistory/CHManager.h>
 #include <callhistory/CallHistoryStore.h>
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
 #include <foundation/RunLoop.h>
 #include <system/DeviceDescription.h>
 
 #include <sqlite3.h>
+#include <sstream>
+#include <string>
+
+// Every answer of a record, as one text.
+inline std::string describe(CHRecentCall* call)
+{
+    auto text = [](const RefPtr<NSString>& string) { return string ? "'" + string->utf8() + "'" : "nil"; };
+    std::ostringstream out;
+    out << call->callStatus() << " " << call->callType() << " " << call->duration() << " "
+        << text(call->callerName()) << " " << text(call->callerId()) << " " << text(call->callerIdLabel())
+        << " " << text(call->callerIdLocation()) << " " << call->date()->timeIntervalSinceReferenceDate()
+        << " " << text(call->uniqueId()) << " " << call->addressBookRecordId()->integerValue() << " "
+        << call->addressBookCallerIDMultiValueId()->integerValue() << " " << call->read() << " "
+        << text(call->isoCountryCode()) << " " << call->dataUsage()->integerValue() << " "
+        << call->multiCall();
+    for (auto& occurrence : *call->callOccurrences()) {
+        auto dictionary = dynamicDowncast<NSDictionary>(occurrence);
+        out << " [" << text(dictionary->get<NSString>(kCHCallOccurrenceUniqueIdKey)) << " "
+            << dictionary->get<NSDate>(kCHCallOccurrenceDateKey)->timeIntervalSinceReferenceDate() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceCallStatusKey)->integerValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceDurationKey)->doubleValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceCallTypeKey)->integerValue() << " "
+            << dictionary->get<NSNumber>(kCHCallOccurrenceDataUsageKey)->integerValue() << "]";
+    }
+    return out.str();
+}
 
 class CallHistoryTest : public DeviceRootTest {
 protected:

@@ -152,30 +152,6 @@ TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
     }
 }
 
-// Every answer of a record, as one text.
-std::string describe(CHRecentCall* call)
-{
-    auto text = [](const RefPtr<NSString>& string) { return string ? "'" + string->utf8() + "'" : "nil"; };
-    std::ostringstream out;
-    out << call->callStatus() << " " << call->callType() << " " << call->duration() << " "
-        << text(call->callerName()) << " " << text(call->callerId()) << " " << text(call->callerIdLabel())
-        << " " << text(call->callerIdLocation()) << " " << call->date()->timeIntervalSinceReferenceDate()
-        << " " << text(call->uniqueId()) << " " << call->addressBookRecordId()->integerValue() << " "
-        << call->addressBookCallerIDMultiValueId()->integerValue() << " " << call->read() << " "
-        << text(call->isoCountryCode()) << " " << call->dataUsage()->integerValue() << " "
-        << call->multiCall();
-    for (auto& occurrence : *call->callOccurrences()) {
-        auto dictionary = dynamicDowncast<NSDictionary>(occurrence);
-        out << " [" << text(dictionary->get<NSString>(kCHCallOccurrenceUniqueIdKey)) << " "
-            << dictionary->get<NSDate>(kCHCallOccurrenceDateKey)->timeIntervalSinceReferenceDate() << " "
-            << dictionary->get<NSNumber>(kCHCallOccurrenceCallStatusKey)->integerValue() << " "
-            << dictionary->get<NSNumber>(kCHCallOccurrenceDurationKey)->doubleValue() << " "
-            << dictionary->get<NSNumber>(kCHCallOccurrenceCallTypeKey)->integerValue() << " "
-            << dictionary->get<NSNumber>(kCHCallOccurrenceDataUsageKey)->integerValue() << "]";
-    }
-    return out.str();
-}
-
 // Records keep what the store held when they were loaded: one first read
 // after its call changed, left or lost its caller answers as a record read at
 // once did.
