@@ -10,6 +10,7 @@
 #include <notify/notify.h>
 #include <system/DeviceDescription.h>
 
+#include <algorithm>
 #include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -145,7 +146,7 @@ RefPtr<NSArray> CHManager::recentCalls()
 {
     std::lock_guard guard(m_lock);
     int64_t changeCount = store().changeCount();
-    bool stale = !m_calls;
+    bool stale = !m_calls || m_changedHere;
     if (!stale && m_registered) {
         stale = changeCount != m_loadedChangeCount;
         if (auto stamp = addressBookStamp(); stamp != m_loadedAddressBook) {
@@ -157,9 +158,10 @@ RefPtr<NSArray> CHManager::recentCalls()
     }
     if (stale) {
         m_loadedChangeCount = changeCount;
+        m_changedHere = false;
         // The kept records' callers hold while the address book does.
         RefPtr<NSArray> calls
-            = m_calls && m_partiesAddressBook == m_loadedAddressBook ? loadAddedCalls() : nullptr;
+            = m_calls && m_partiesAddressBook == m_loadedAddressBook ? loadChangedCalls() : nullptr;
         m_calls = calls ? std::move(calls) : loadCalls();
     }
     return m_calls;
@@ -208,24 +210,23 @@ RefPtr<NSArray> CHManager::loadCalls()
     callhistory::CallsSeen seen;
     bool read = store().forEachCall(
         [&](const callhistory::CallRow& row) { records.push_back(makeRecord(row, reading)); }, &seen);
-    m_callsSeen = read ? std::optional(seen) : std::nullopt;
+    m_callsSeen = read ? std::optional(std::move(seen)) : std::nullopt;
     if (!read)
         records.clear();
     return NSArray::create(std::move(records));
 }
 
-RefPtr<NSArray> CHManager::loadAddedCalls()
+RefPtr<NSArray> CHManager::loadChangedCalls()
 {
     if (!m_callsSeen)
         return nullptr;
     Reading reading;
-    NSArray::Objects added;
-    auto seen = *m_callsSeen;
-    if (!store().forEachCallAddedSince(
-            seen, [&](const callhistory::CallRow& row) { added.push_back(makeRecord(row, reading)); }))
+    NSArray::Objects changed;
+    std::vector<int64_t> gone;
+    if (!store().forEachCallChangedSince(*m_callsSeen, gone,
+            [&](const callhistory::CallRow& row) { changed.push_back(makeRecord(row, reading)); }))
         return nullptr;
-    m_callsSeen = seen;
-    if (added.empty())
+    if (changed.empty() && gone.empty())
         return m_calls;
     // Both newest first, as SQLite orders them: by date, then by key.
     auto newer = [](const CHRecentCall& a, const CHRecentCall& b) {
@@ -233,16 +234,18 @@ RefPtr<NSArray> CHManager::loadAddedCalls()
             || (a.storedDate() == b.storedDate() && a.primaryKey() > b.primaryKey());
     };
     NSArray::Objects records;
-    records.reserve(m_calls->count() + added.size());
-    auto next = added.begin();
+    records.reserve(m_calls->count() + changed.size());
+    auto next = changed.begin();
     for (const auto& object : *m_calls) {
         const auto& kept = static_cast<const CHRecentCall&>(*object);
-        for (; next != added.end() && newer(static_cast<const CHRecentCall&>(**next), kept); ++next)
+        if (std::binary_search(gone.begin(), gone.end(), kept.primaryKey()))
+            continue;
+        for (; next != changed.end() && newer(static_cast<const CHRecentCall&>(**next), kept); ++next)
             records.push_back(std::move(*next));
         // A new record: the lists' merge writes into the records it is handed.
         records.push_back(CHRecentCall::create(kept));
     }
-    for (; next != added.end(); ++next)
+    for (; next != changed.end(); ++next)
         records.push_back(std::move(*next));
     return NSArray::create(std::move(records));
 }
@@ -252,19 +255,15 @@ void CHManager::deleteCall(CHRecentCall* call)
     if (!call)
         return;
     std::lock_guard guard(m_lock);
-    if (store().deleteCall(call->primaryKey())) {
-        m_calls = nullptr;
-        m_callsSeen = std::nullopt;
-    }
+    if (store().deleteCall(call->primaryKey()))
+        m_changedHere = true;
 }
 
 void CHManager::deleteAllCalls()
 {
     std::lock_guard guard(m_lock);
-    if (store().deleteAllCalls()) {
-        m_calls = nullptr;
-        m_callsSeen = std::nullopt;
-    }
+    if (store().deleteAllCalls())
+        m_changedHere = true;
 }
 
 void CHManager::flush()

@@ -5,8 +5,8 @@
 // follows changes that other managers and processes make to the store; the
 // changes a manager makes itself it always sees. Its answer stays the same
 // array while the history does; after a change it is a new array of new
-// records, as a full load would make them, though when calls were only
-// added it reads just those and copies the rest from the records it has. deleteCall: may be sent on
+// records, as a full load would make them, though it reads only the calls
+// that changed and copies the rest from the records it has. deleteCall: may be sent on
 // the global queue while the main thread reads. A registered manager also
 // turns the address book's change into addressBookChangedInternalNotification
 // on the Darwin centre.
@@ -41,9 +41,10 @@ private:
     // All under m_lock.
     callhistory::CallHistoryStore& store();
     RefPtr<NSArray> loadCalls();
-    // The records with the calls added since they were loaded; nil when
-    // anything else changed, which only a full load tells.
-    RefPtr<NSArray> loadAddedCalls();
+    // The records with the calls added or changed since they were loaded
+    // read anew, those gone dropped, and copies of the rest; nil when only
+    // a full load tells.
+    RefPtr<NSArray> loadChangedCalls();
     struct Reading;
     RefPtr<CHRecentCall> makeRecord(const callhistory::CallRow&, Reading&);
 
@@ -82,4 +83,6 @@ private:
     std::shared_ptr<const CHRecentCall::Party> m_partyWithoutAddress;
     AddressBookStamp m_partiesAddressBook;
     bool m_registered {false};
+    // A deletion made here, which even a manager that follows no changes sees.
+    bool m_changedHere {false};
 };

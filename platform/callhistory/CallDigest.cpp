@@ -50,6 +50,15 @@ StoredValues storedValues(sqlite3_value** column)
     return values;
 }
 
+template <typename From, typename To> StoredColumns<To> convert(const StoredColumns<From>& from)
+{
+    auto text
+        = [](const std::optional<From>& value) { return value ? std::optional<To>(*value) : std::nullopt; };
+    return {from.primaryKey, text(from.uniqueId), text(from.address), from.originated, from.answered,
+        from.callType, from.disconnectedCause, from.duration, from.date, from.read, text(from.isoCountryCode),
+        text(from.location), from.dataUsage};
+}
+
 bool isExactDouble(sqlite3_value* date)
 {
     constexpr int64_t exactLimit = int64_t(1) << 53;
@@ -65,39 +74,51 @@ bool isExactDouble(sqlite3_value* date)
     }
 }
 
-// SQLite hands it out zeroed, which is the sum of no rows.
-struct Sum {
-    uint64_t digest;
-    bool dateOtherThanDouble;
-};
-
-void callsDigestStep(sqlite3_context* context, int count, sqlite3_value** values)
+void callChangesStep(sqlite3_context* context, int count, sqlite3_value** arguments)
 {
-    auto* sum = static_cast<Sum*>(sqlite3_aggregate_context(context, sizeof(Sum)));
-    if (!sum) {
-        sqlite3_result_error_nomem(context);
+    auto& scan = *static_cast<ChangeScan*>(sqlite3_user_data(context));
+    if (count != 1 + storedValueCount || !scan.seen)
+        return sqlite3_result_error(context, "callChanges takes the date and the stored values", -1);
+    if (!isExactDouble(arguments[0]))
+        scan.dateOtherThanDouble = true;
+    StoredValues values = storedValues(arguments + 1);
+    RowDigest row {values.primaryKey, rowDigest(values)};
+    if (!scan.rows.empty() && row.primaryKey <= scan.rows.back().primaryKey)
+        scan.keysOutOfOrder = true;
+    scan.rows.push_back(row);
+
+    const auto& seen = *scan.seen;
+    for (; scan.nextSeen < seen.size() && seen[scan.nextSeen].primaryKey < row.primaryKey; ++scan.nextSeen)
+        scan.gone.push_back(seen[scan.nextSeen].primaryKey);
+    bool known = scan.nextSeen < seen.size() && seen[scan.nextSeen].primaryKey == row.primaryKey;
+    if (known && seen[scan.nextSeen++].digest == row.digest)
         return;
-    }
-    if (count != 1 + storedValueCount) {
-        sqlite3_result_error(context, "callsDigest takes the date and the stored values", -1);
-        return;
-    }
-    if (!isExactDouble(values[0]))
-        sum->dateOtherThanDouble = true;
-    sum->digest += rowDigest(storedValues(values + 1));
+    if (known)
+        scan.gone.push_back(row.primaryKey);
+    if (scan.changed.size() >= scan.changeLimit)
+        return sqlite3_result_error(context, "callChanges: too many changes", -1);
+    scan.changed.push_back(convert<std::string_view, std::string>(values));
 }
 
-void callsDigestFinal(sqlite3_context* context)
+void callChangesFinal(sqlite3_context* context)
 {
-    // Nil when no row was stepped.
-    auto* sum = static_cast<Sum*>(sqlite3_aggregate_context(context, 0));
-    if (sum && sum->dateOtherThanDouble)
+    auto& scan = *static_cast<ChangeScan*>(sqlite3_user_data(context));
+    if (scan.seen) {
+        for (; scan.nextSeen < scan.seen->size(); ++scan.nextSeen)
+            scan.gone.push_back((*scan.seen)[scan.nextSeen].primaryKey);
+    }
+    if (scan.dateOtherThanDouble || scan.keysOutOfOrder)
         sqlite3_result_null(context);
     else
-        sqlite3_result_int64(context, sum ? int64_t(sum->digest) : 0);
+        sqlite3_result_int64(context, 1);
 }
 
 } // namespace
+
+StoredValues view(const StoredValuesCopy& copy)
+{
+    return convert<std::string, std::string_view>(copy);
+}
 
 uint64_t rowDigest(const StoredValues& values)
 {
@@ -119,12 +140,12 @@ uint64_t rowDigest(const StoredValues& values)
         std::string_view(reinterpret_cast<const char*>(words.data()), sizeof words));
 }
 
-bool addCallsDigestFunction(sqlite3* database)
+bool addCallChangesFunction(sqlite3* database, ChangeScan* scan)
 {
     // Direct only: a store's own views and triggers cannot call it.
-    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-    return sqlite3_create_function_v2(database, callsDigestFunction, 1 + storedValueCount, flags, nullptr,
-               nullptr, callsDigestStep, callsDigestFinal, nullptr)
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    return sqlite3_create_function_v2(database, callChangesFunction, 1 + storedValueCount, flags, scan,
+               nullptr, callChangesStep, callChangesFinal, nullptr)
         == SQLITE_OK;
 }
 

@@ -1,7 +1,5 @@
 #include "CallHistoryStore.h"
 
-#include "CallDigest.h"
-
 #include <foundation/DeviceRoot.h>
 #include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
@@ -16,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace callhistory {
 namespace {
@@ -156,19 +155,16 @@ bool CallHistoryStore::validate()
             date = read;
         columns += ", " + read;
     }
-    std::string select = "SELECT " + columns + " FROM ZCALLRECORD ";
-    m_selectCalls = select + "ORDER BY ZDATE DESC, Z_PK DESC";
-    // The few added rows are found by key and sorted apart, not by walking
-    // the date index through the whole history.
-    m_selectCallsAfter = select + "WHERE Z_PK > ? ORDER BY +ZDATE DESC, Z_PK DESC";
-    m_digestCalls = std::string("SELECT count(*), ") + callsDigestFunction + "(" + date + ", " + columns
-        + ") FROM ZCALLRECORD";
+    m_selectCalls = "SELECT " + columns + " FROM ZCALLRECORD ORDER BY ZDATE DESC, Z_PK DESC";
+    // A plain scan meets the rows in key order, which the pass checks.
+    m_scanChanges
+        = std::string("SELECT ") + callChangesFunction + "(" + date + ", " + columns + ") FROM ZCALLRECORD";
     return true;
 }
 
 bool CallHistoryStore::addFunctions()
 {
-    return !m_database || addCallsDigestFunction(m_database->handle());
+    return !m_database || addCallChangesFunction(m_database->handle(), &m_scan);
 }
 
 bool CallHistoryStore::isWritable() const
@@ -191,49 +187,78 @@ std::vector<StoredCall> CallHistoryStore::calls()
     return calls;
 }
 
+namespace {
+
+// The row as the reader visits it; a row without a unique id is known by its
+// key, spelt into keyText.
+CallRow callRow(const StoredValues& values, std::string& keyText)
+{
+    CallRow row;
+    row.primaryKey = values.primaryKey;
+    if (values.uniqueId) {
+        row.uniqueId = *values.uniqueId;
+    } else {
+        keyText = std::to_string(row.primaryKey);
+        row.uniqueId = keyText;
+    }
+    row.address = values.address;
+    row.kind = callKindFromColumns(
+        {values.originated, values.answered, values.callType, values.disconnectedCause, values.duration});
+    row.date = values.date;
+    row.read = values.read.value_or(1);
+    row.isoCountryCode = values.isoCountryCode;
+    row.location = values.location;
+    if (row.location && (row.location->empty() || *row.location == locationNotFound))
+        row.location.reset();
+    row.dataUsage = values.dataUsage;
+    return row;
+}
+
+} // namespace
+
 bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& visit, CallsSeen* seen)
 {
     std::lock_guard guard(m_lock);
     CallsSeen read;
-    if (!m_database) {
-        if (seen)
-            *seen = read;
-        return true;
+    if (m_database) {
+        sqlite::Statement select(m_database->handle(), m_selectCalls);
+        if (!readRows(select, read, visit))
+            return false;
     }
-    sqlite::Statement select(m_database->handle(), m_selectCalls);
-    if (!readRows(select, read, visit))
-        return false;
     if (seen)
-        *seen = read;
+        *seen = std::move(read);
     return true;
 }
 
-bool CallHistoryStore::forEachCallAddedSince(
-    CallsSeen& seen, const std::function<void(const CallRow&)>& visit)
+bool CallHistoryStore::forEachCallChangedSince(
+    CallsSeen& seen, std::vector<int64_t>& gone, const std::function<void(const CallRow&)>& visit)
 {
     std::lock_guard guard(m_lock);
     if (!m_database)
         return true;
-    // One read transaction: the added rows and the digest of all of them
-    // come from the same state of the file.
-    if (!m_database->executeScript("BEGIN"))
+    if (!seen.complete)
         return false;
-    CallsSeen now = seen;
-    bool unchanged = false;
+    m_scan = ChangeScan();
+    m_scan.seen = &seen.rows;
+    m_scan.changeLimit = std::max<size_t>(64, seen.rows.size() / 4);
+    m_scan.rows.reserve(seen.rows.size() + 64);
+    bool found;
     {
-        // Both statements end before the commit, which then ends the read.
-        sqlite::Statement added(m_database->handle(), m_selectCallsAfter);
-        added.bind(1, seen.highestPrimaryKey);
-        if (readRows(added, now, visit)) {
-            sqlite::Statement digest(m_database->handle(), m_digestCalls);
-            unchanged = digest.step() && !digest.isNull(1) && digest.integer(0) == now.count
-                && uint64_t(digest.integer(1)) == now.digest;
-        }
+        sqlite::Statement pass(m_database->handle(), m_scanChanges);
+        found = pass.step() && !pass.isNull(0);
     }
-    m_database->executeScript("COMMIT");
-    if (!unchanged)
+    ChangeScan scan = std::exchange(m_scan, ChangeScan());
+    if (!found)
         return false;
-    seen = now;
+    // Newest first, as the full reading orders them.
+    std::sort(scan.changed.begin(), scan.changed.end(), [](const auto& a, const auto& b) {
+        return a.date > b.date || (a.date == b.date && a.primaryKey > b.primaryKey);
+    });
+    seen.rows = std::move(scan.rows);
+    gone = std::move(scan.gone);
+    std::string keyText;
+    for (const auto& changed : scan.changed)
+        visit(callRow(view(changed), keyText));
     return true;
 }
 
@@ -257,36 +282,26 @@ bool CallHistoryStore::readRows(
         values.isoCountryCode = select.textView(10);
         values.location = select.textView(11);
         values.dataUsage = select.integer(12);
-        ++seen.count;
-        seen.highestPrimaryKey = std::max(seen.highestPrimaryKey, values.primaryKey);
-        seen.digest += rowDigest(values);
-
-        CallRow row;
-        row.primaryKey = values.primaryKey;
-        if (values.uniqueId) {
-            row.uniqueId = *values.uniqueId;
-        } else {
-            keyText = std::to_string(row.primaryKey);
-            row.uniqueId = keyText;
-        }
-        row.address = values.address;
-        row.kind = callKindFromColumns(
-            {values.originated, values.answered, values.callType, values.disconnectedCause, values.duration});
-        row.date = values.date;
-        row.read = values.read.value_or(1);
-        row.isoCountryCode = values.isoCountryCode;
-        row.location = values.location;
-        if (row.location && (row.location->empty() || *row.location == locationNotFound))
-            row.location.reset();
-        row.dataUsage = values.dataUsage;
-        visit(row);
+        seen.rows.push_back({values.primaryKey, rowDigest(values)});
+        visit(callRow(values, keyText));
     }
-    if (select.succeeded())
-        return true;
+    if (!select.succeeded()) {
+        reportReadError();
+        return false;
+    }
+    auto byKey = [](const RowDigest& a, const RowDigest& b) { return a.primaryKey < b.primaryKey; };
+    std::sort(seen.rows.begin(), seen.rows.end(), byKey);
+    seen.complete = std::adjacent_find(seen.rows.begin(), seen.rows.end(), [](const auto& a, const auto& b) {
+        return a.primaryKey == b.primaryKey;
+    }) == seen.rows.end();
+    return true;
+}
+
+void CallHistoryStore::reportReadError()
+{
     if (!m_reportedReadError)
         rt::logLine("CallHistory: cannot read " + m_devicePath + ": " + m_database->lastError());
     m_reportedReadError = true;
-    return false;
 }
 
 int64_t CallHistoryStore::changeCount()

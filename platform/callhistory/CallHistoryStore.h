@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CallDigest.h"
 #include "CallStatusMapping.h"
 
 namespace sqlite {
@@ -59,13 +60,13 @@ struct CallRow {
     int64_t dataUsage {0}; // bytes
 };
 
-// What a reading saw of the calls: enough to tell at the next one whether
-// they are all still there as they were, so that only the calls added since
-// need reading.
+// What a reading saw of the calls: each row's digest, by key, so that the
+// next reading can tell which calls changed.
 struct CallsSeen {
-    int64_t count {0};
-    int64_t highestPrimaryKey {0};
-    uint64_t digest {0}; // CallDigest.h
+    std::vector<RowDigest> rows; // CallDigest.h
+    // False when keys repeat (a store whose Z_PK is no key): then only a
+    // full reading tells.
+    bool complete {true};
 };
 
 struct NewCall {
@@ -95,13 +96,15 @@ public:
     // any number of visits, which the caller then drops) when the store
     // cannot be read. What it read is told in `seen`.
     bool forEachCall(const std::function<void(const CallRow&)>&, CallsSeen* seen = nullptr);
-    // Visits the calls added since a reading that saw `seen`, newest first,
-    // and brings `seen` up to date, when the calls it saw are all still there
-    // as they were and the history is ordered by dates that are plain
-    // numbers, so that the added calls fall into place by date and key.
-    // False otherwise (after any visits, which the caller then drops): only
-    // a full reading tells then.
-    bool forEachCallAddedSince(CallsSeen& seen, const std::function<void(const CallRow&)>&);
+    // Tells what changed since a reading that saw `seen`, from one pass over
+    // the table: `gone` gets the keys of the calls seen that are no longer
+    // there as they were, ascending, and the calls added or changed are
+    // visited, newest first, when their dates are plain numbers, so that
+    // they fall into place by date and key; `seen` is brought up to date.
+    // False, visiting nothing, when only a full reading tells (more changes
+    // than that costs, dates of other kinds, an error).
+    bool forEachCallChangedSince(
+        CallsSeen& seen, std::vector<int64_t>& gone, const std::function<void(const CallRow&)>&);
     // Changes whenever this or any other connection, in any process, changed the store.
     int64_t changeCount();
 
@@ -120,14 +123,16 @@ private:
     bool validate();
     bool addFunctions();
     bool readRows(sqlite::Statement&, CallsSeen&, const std::function<void(const CallRow&)>&);
+    void reportReadError();
     void announceChange();
 
     std::mutex m_lock;
     std::unique_ptr<sqlite::Database> m_database;
     std::string m_devicePath;
     std::string m_selectCalls;
-    std::string m_selectCallsAfter;
-    std::string m_digestCalls;
+    std::string m_scanChanges;
+    // What the connection's pass finds; under m_lock.
+    ChangeScan m_scan;
     bool m_writable {false};
     bool m_reportedReadError {false};
     int64_t m_ownChanges {0};

@@ -191,27 +191,28 @@ TEST_F(CallHistoryReloadTest, ARunOfChangesReadsAsFullLoadsDo)
     }
 }
 
-// The store tells from the values it reads, whatever their types, whether
-// the calls of a reading are all still there as they were: the digest that
-// SQLite sums agrees with the reader's own.
-TEST_F(CallHistoryReloadTest, AStoreTellsItsCallsUnchangedWhateverTheirValues)
+// The store tells from the values it reads, whatever their types, which calls
+// changed since a reading: the digests SQLite's pass makes agree with the
+// reader's own.
+TEST_F(CallHistoryReloadTest, AStoreTellsWhichCallsChangedWhateverTheirValues)
 {
     struct Case {
         const char* what;
         const char* values; // Z_PK, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZREAD, ZDATE, ZDURATION,
                             // ZFACE_TIME_DATA, ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS
-        bool unchanged;
+        bool readsInPart;
     };
     const Case cases[] = {
         {"as a device writes it", "1, 0, 1, 1, 1, 1000.5, 30, 0, 'us', 'Oslo', 'A', '5550001'", true},
-        {"nothing but a key: no date to order by",
-            "2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL", false},
         {"an integer date", "3, 0, 1, 1, 1, 1000, 30, 0, 'us', NULL, 'A', '5550001'", true},
         {"a number as a blob", "4, 0, 1, 1, 1, 1000, 30, 0, 'us', NULL, 'A', x'35353530'", true},
         {"numbers as texts", "5, '1', ' 1', '8', 'x', 1000, '30.5', '7', 'us', '', 'A', '5550001'", true},
         {"texts with zeros inside", "6, 0, 1, 1, 1, 1000, 30, 0, x'7500', NULL, 'A' || char(0), '555'", true},
+        {"nothing but a key and a date", "2, NULL, NULL, NULL, NULL, 7, NULL, NULL, NULL, NULL, NULL, NULL",
+            true},
         {"a negative key", "-9, 0, 1, 1, 1, 1000, 30, 0, 'us', NULL, 'A', '5550001'", true},
         {"the largest key", "9223372036854775807, 0, 1, 1, 1, 1000, 30, 0, NULL, NULL, 'A', '5550001'", true},
+        {"no date", "2, 0, 1, 1, 1, NULL, 30, 0, NULL, NULL, 'A', '1'", false},
         {"a date a double cannot hold", "7, 0, 1, 1, 1, 9007199254740993, 30, 0, NULL, NULL, 'A', '1'",
             false},
         {"a date in words", "8, 0, 1, 1, 1, 'soon', 30, 0, NULL, NULL, 'A', '1'", false},
@@ -225,17 +226,21 @@ TEST_F(CallHistoryReloadTest, AStoreTellsItsCallsUnchangedWhateverTheirValues)
             + c.values + ")");
         auto store = callhistory::CallHistoryStore::open();
         callhistory::CallsSeen seen;
-        ASSERT_TRUE(store->forEachCall([](const callhistory::CallRow&) {}, &seen)) << c.what;
-        EXPECT_EQ(seen.count, 1) << c.what;
-        int visits = 0;
-        EXPECT_EQ(
-            store->forEachCallAddedSince(seen, [&](const callhistory::CallRow&) { ++visits; }), c.unchanged)
+        int64_t key = 0;
+        ASSERT_TRUE(store->forEachCall([&](const callhistory::CallRow& row) { key = row.primaryKey; }, &seen))
             << c.what;
-        EXPECT_EQ(visits, 0) << c.what;
-        if (!c.unchanged)
+        std::vector<int64_t> gone;
+        std::vector<int64_t> visited;
+        auto visit = [&](const callhistory::CallRow& row) { visited.push_back(row.primaryKey); };
+        EXPECT_EQ(store->forEachCallChangedSince(seen, gone, visit), c.readsInPart) << c.what;
+        EXPECT_TRUE(gone.empty()) << c.what;
+        EXPECT_TRUE(visited.empty()) << c.what;
+        if (!c.readsInPart)
             continue;
-        execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = ZUNIQUE_ID || 'x'");
-        EXPECT_FALSE(store->forEachCallAddedSince(seen, [](const callhistory::CallRow&) {})) << c.what;
+        execute("UPDATE ZCALLRECORD SET ZDURATION = 99");
+        ASSERT_TRUE(store->forEachCallChangedSince(seen, gone, visit)) << c.what;
+        EXPECT_EQ(gone, std::vector {key}) << c.what;
+        EXPECT_EQ(visited, std::vector {key}) << c.what;
     }
 }
 
