@@ -81,7 +81,7 @@ public:
                    "INSERT INTO ZCALLRECORD (Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZORIGINATED, ZREAD, ZDATE, "
                    "ZDURATION, ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS) SELECT 2, 1, 1, 1, 0, 1, "
                    "max(ZDATE) + 60, 30, 'us', '<<RecentsNumberLocationNotFound>>', 'N-' || (max(Z_PK) + 1), "
-                   "'(415) 555-0199' FROM ZCALLRECORD",
+                   "'(415) 555-01' || (10 + (max(Z_PK) + 1) % 100) FROM ZCALLRECORD",
                    nullptr, nullptr, nullptr)
             == SQLITE_OK;
     }
