@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
@@ -60,11 +60,22 @@ RefPtr<SBNotificationCenterController> preparedCentre()
     return centre;
 }
 
-using Clock = std::chrono::steady_clock;
+// The phases in the main thread's CPU time, as the benchmark's own figure:
+// on a shared machine the wall clock also counts the other programs.
+struct ThreadClock {
+    using time_point = double; // milliseconds
+    static time_point now()
+    {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    }
+};
+using Clock = ThreadClock;
 
 double milliseconds(Clock::time_point from, Clock::time_point to)
 {
-    return std::chrono::duration<double, std::milli>(to - from).count();
+    return to - from;
 }
 
 // With newCalls, a call is recorded before each pull, so the manager reads it

@@ -5,11 +5,12 @@
 // follows changes that other managers and processes make to the store; the
 // changes a manager makes itself it always sees. Its answer stays the same
 // array while the history does; after a change it is a new array of new
-// records, as a full load would make them, though it reads only the calls
-// that changed and copies the rest from the records it has. deleteCall: may be sent on
-// the global queue while the main thread reads. A registered manager also
-// turns the address book's change into addressBookChangedInternalNotification
-// on the Darwin centre.
+// records, as a full load would make them (callers write into the records
+// they are handed), though it reads only the calls that changed and copies
+// the rest from the records it has. deleteCall: may be sent on the global
+// queue while the main thread reads. A registered manager also turns the
+// address book's change into addressBookChangedInternalNotification on the
+// Darwin centre.
 
 #include <foundation/NSArray.h>
 
