@@ -2,7 +2,10 @@
 
 #include <runtime/MainThread.h>
 
+#include <foundation/RunLoop.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "UIViewAnimation.h"
 
@@ -80,6 +83,8 @@ void UIScrollView::beginDragging()
     if (!m_scrollEnabled || m_dragging)
         return;
     m_dragging = true;
+    ++m_springBack;
+    m_decelerating = false;
     auto delegate = m_delegate.get();
     SEL willBegin = "scrollViewWillBeginDragging:"_sel;
     if (respondsToSelector(delegate.get(), willBegin))
@@ -109,5 +114,26 @@ void UIScrollView::endDragging()
         msgSend(delegate, didEnd, static_cast<NSObject*>(this), false);
     m_dragging = false;
     if (resting != offset)
-        setContentOffsetAnimated(resting, true);
+        springBack(offset, resting);
+}
+
+void UIScrollView::springBack(CGPoint from, CGPoint to)
+{
+    unsigned springBack = ++m_springBack;
+    m_decelerating = true;
+    RefPtr<UIScrollView> protect(this);
+    for (int frame = 1; frame <= springBackFrames; ++frame) {
+        double progress = double(frame) / springBackFrames;
+        RunLoop::main().dispatchAfter(RunLoop::Seconds(springBackDuration * progress), [=] {
+            if (protect->m_springBack != springBack)
+                return;
+            double eased = 1 - std::pow(1 - progress, 3);
+            CGPoint offset = frame == springBackFrames
+                ? to
+                : CGPoint {from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased};
+            if (frame == springBackFrames)
+                protect->m_decelerating = false;
+            msgSend(protect, "setContentOffset:"_sel, offset);
+        });
+    }
 }

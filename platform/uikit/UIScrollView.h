@@ -10,8 +10,11 @@
 //
 // A user's drag is driven from outside (the simulator, a test) with
 // beginDragging, dragBy and endDragging. While the finger is down the view
-// reports isDragging; when it lifts, an offset outside the content's range
-// springs back over springBackDuration on the main run loop's clock.
+// reports isDragging and the content follows the finger point for point;
+// when it lifts, an offset outside the content's range springs back over
+// springBackDuration on the main run loop's clock: a frame every sixtieth of
+// a second, easing out, each a scrollViewDidScroll: while the view reports
+// isDecelerating. A new drag stops a spring-back where it is.
 
 #include <runtime/WeakPtr.h>
 
@@ -37,7 +40,7 @@ public:
     bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
     void setAlwaysBounceVertical(bool bounce) { m_alwaysBounceVertical = bounce; }
     bool isDragging() const { return m_dragging; }
-    bool isDecelerating() const { return false; }
+    bool isDecelerating() const { return m_decelerating; }
     bool isTracking() const { return m_dragging; }
 
     // The user's finger. Nothing happens while scrolling is disabled; a
@@ -53,12 +56,14 @@ public:
     CGFloat maximumOffsetY() const;
 
     static constexpr double springBackDuration = 0.3;
+    static constexpr int springBackFrames = 18;
 
 protected:
     UIScrollView() = default;
 
 private:
     bool canScrollVertically() const;
+    void springBack(CGPoint from, CGPoint to);
 
     CGSize m_contentSize {};
     UIEdgeInsets m_contentInset {};
@@ -66,4 +71,6 @@ private:
     bool m_scrollEnabled {true};
     bool m_alwaysBounceVertical {false};
     bool m_dragging {false};
+    bool m_decelerating {false};
+    unsigned m_springBack {0}; // the spring-back in progress; a new one or a drag stops it
 };

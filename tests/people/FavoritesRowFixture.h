@@ -68,7 +68,7 @@ protected:
     void release()
     {
         table->endDragging();
-        RunLoop::main().advanceClock(std::chrono::milliseconds(300));
+        RunLoop::main().advanceClock(std::chrono::milliseconds(400));
         RunLoop::main().runUntilIdle();
     }
 

@@ -247,10 +247,24 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
     EXPECT_TRUE(msgSend<bool>(scroll, "isDragging"_sel));
     scroll->endDragging();
     EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"_sel));
-    EXPECT_EQ(s_log,
-        (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still", "scroll -10"}))
-        << "the content springs back to its inset";
+    EXPECT_EQ(s_log, (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still"}));
+    EXPECT_TRUE(msgSend<bool>(scroll, "isDecelerating"_sel));
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration / 2));
+    size_t halfway = s_log.size();
+    EXPECT_GT(halfway, 3u);
+    EXPECT_LT(halfway, 3u + UIScrollView::springBackFrames);
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
+    ASSERT_EQ(s_log.size(), 3u + UIScrollView::springBackFrames) << "a frame a sixtieth of a second";
+    EXPECT_EQ(s_log.back(), "scroll -10") << "the content springs back to its inset";
+    EXPECT_GT(std::stoi(s_log[3].substr(7)), -50);
+    int previous = -50;
+    for (size_t i = 3; i < s_log.size(); ++i) {
+        int offset = std::stoi(s_log[i].substr(7));
+        EXPECT_GE(offset, previous) << s_log[i] << ": on its way back, not dragged";
+        EXPECT_EQ(s_log[i].find("dragging"), std::string::npos);
+        previous = offset;
+    }
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDecelerating"_sel));
 
     // Content that fits does not move unless it always bounces.
     s_log.clear();
@@ -261,7 +275,22 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
     msgSend(scroll, "setAlwaysBounceVertical:"_sel, true);
     scroll->dragBy(50);
     scroll->endDragging();
-    EXPECT_EQ(s_log, (std::vector<std::string> {"scroll -60 dragging", "end still", "scroll -10"}));
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration / 3));
+    EXPECT_EQ(s_log.front(), "scroll -60 dragging");
+    EXPECT_EQ(s_log[1], "end still");
+
+    // A finger on the content stops the spring-back where it is.
+    scroll->beginDragging();
+    double caught = msgSend<CGPoint>(scroll, "contentOffset"_sel).y;
+    EXPECT_GT(caught, -60);
+    EXPECT_LT(caught, -10);
+    EXPECT_FALSE(msgSend<bool>(scroll, "isDecelerating"_sel));
+    size_t logged = s_log.size();
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
+    EXPECT_EQ(s_log.size(), logged);
+    scroll->endDragging();
+    RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
+    EXPECT_EQ(s_log.back(), "scroll -10");
 
     s_log.clear();
     msgSend(scroll, "setScrollEnabled:"_sel, false);
