@@ -33,7 +33,9 @@ RefPtr<UITableView> listInView(std::string& why)
 
 Answer fingerAt(const UITableView& table)
 {
-    return {{"ok", true}, {"offset", table.contentOffset().y}, {"dragging", table.isDragging()}};
+    // A spring-back that ends at the top ends at -0, which reads as 0.
+    double offset = table.contentOffset().y + 0.0;
+    return {{"ok", true}, {"offset", offset}, {"dragging", table.isDragging()}};
 }
 
 // The finger goes down on the list (unless it is already there) and moves

@@ -106,7 +106,7 @@ Answer peopleRow()
         {"tableY", table ? Answer(table->frame().origin.y) : Answer(nullptr)},
         {"container", bool(favoritesContainer())},
         {"expanded", expanded >= 0 ? Answer(expanded) : Answer(nullptr)}, {"people", std::move(names)},
-        {"offset", table ? Answer(table->contentOffset().y) : Answer(nullptr)},
+        {"offset", table ? Answer(table->contentOffset().y + 0.0) : Answer(nullptr)},
         {"dragging", table && table->isDragging()}};
 }
 
