@@ -10,7 +10,7 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/lsan.supp
 
-.PHONY: all deps configure build run test package clean
+.PHONY: all deps configure build run test package clean fuzz-build fuzz
 
 all: build
 
@@ -40,5 +40,18 @@ package: deps
 	cmake --build build-package -j $(JOBS) --target tlvelmora TLVelmora TLVelmoraSettings
 	cd build-package && cpack -G DEB
 
+# The fuzz targets (fuzz/), built with clang and libFuzzer in their own folder,
+# each run for FUZZ_SECONDS; FUZZ_TARGETS picks some (e.g. "property-list script").
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_FUZZ=ON -DVELMORA_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+
+fuzz: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run $(FUZZ_BUILD) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) build-tsan build-release build-package
+	rm -rf $(BUILD) build-tsan build-release build-package $(FUZZ_BUILD)

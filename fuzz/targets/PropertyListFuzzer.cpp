@@ -1,0 +1,114 @@
+// Property-list reading, and what reads property lists from files the
+// system does not own: the preferences file (the plug-in's settings and a
+// preference domain written back by the Settings app), a settings pane's
+// specifier list, and an application's Info.plist. A list that parses writes
+// back and reads the same; a preference written into a readable file keeps
+// everything the file held.
+
+#include <foundation/NSArray.h>
+#include <foundation/NSDictionary.h>
+#include <foundation/NSNumber.h>
+#include <foundation/NSString.h>
+#include <foundation/PropertyList.h>
+#include <preferences/PSSpecifier.h>
+#include <preferences/PreferenceDomain.h>
+#include <runtime/MessageSend.h>
+#include <system/InstalledApplications.h>
+
+#include <TLVelmoraSettings.h>
+
+#include <cstdlib>
+
+#include "FuzzDevice.h"
+
+namespace {
+
+void writesBackTheSame(const NSObject* root)
+{
+    for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
+        auto bytes = PropertyList::serialize(root, format);
+        if (!bytes)
+            continue;
+        auto again = PropertyList::parse(*bytes);
+        if (!again || !again->isEqual(root))
+            std::abort();
+    }
+}
+
+constexpr const char* domain = "com.tovrel.velmora";
+
+// The Settings app's write of one switch into the file as it was.
+void keepsEverythingOnWrite(const fuzz::FuzzDevice& device, std::span<const uint8_t> bytes)
+{
+    std::string path = preferences::domainPath(domain)->utf8();
+    device.write(path, bytes);
+    auto before = dynamicDowncast<NSDictionary>(PropertyList::parse(bytes));
+    auto value = NSNumber::create(true);
+    if (!preferences::writeValue(domain, "fuzzed", value.get())) {
+        // Nothing written: the file is as it was.
+        auto unchanged = PropertyList::read(path);
+        if (before && (!unchanged || !unchanged->isEqual(before.get())))
+            std::abort();
+        return;
+    }
+    auto after = dynamicDowncast<NSDictionary>(PropertyList::read(path));
+    if (!after || !after->get("fuzzed"))
+        std::abort();
+    if (!before)
+        return;
+    for (auto& [key, old] : *before) {
+        auto* name = dynamic_cast<NSString*>(key.get());
+        if (name && name->utf8() == "fuzzed")
+            continue;
+        auto kept = after->objectForKey(key.get());
+        if (!kept || !kept->isEqual(old.get()))
+            std::abort();
+    }
+}
+
+void readsSettings(const fuzz::FuzzDevice& device, std::span<const uint8_t> bytes)
+{
+    device.write(TLVelmoraPreferencesPath()->utf8(), bytes);
+    auto settings = msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(TLVelmoraSettings::classObject(), "alloc"_sel), "init"_sel);
+    if (!settings)
+        std::abort();
+}
+
+void readsSpecifiers(const NSObject* root)
+{
+    auto* list = dynamic_cast<const NSDictionary*>(root);
+    auto items = list ? list->get<NSArray>("items") : nullptr;
+    if (!items)
+        return;
+    for (auto& item : items->objects()) {
+        if (auto specifier = PSSpecifier::specifierWithEntry(item.get(), nullptr)) {
+            (void)specifier->identifier();
+            (void)specifier->description();
+        }
+    }
+}
+
+void readsInfoPlist(const fuzz::FuzzDevice& device, std::span<const uint8_t> bytes)
+{
+    device.write("/Applications/Fuzzed.app/Info.plist", bytes);
+    device::installedApplications();
+    device::writeInstallationList();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto& device = fuzz::FuzzDevice::shared();
+    std::span<const uint8_t> bytes(data, size);
+    auto root = PropertyList::parse(bytes);
+    if (root) {
+        writesBackTheSame(root.get());
+        readsSpecifiers(root.get());
+    }
+    readsSettings(device, bytes);
+    keepsEverythingOnWrite(device, bytes);
+    readsInfoPlist(device, bytes);
+    return 0;
+}
