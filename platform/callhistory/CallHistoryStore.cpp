@@ -320,8 +320,12 @@ std::string CallHistoryStore::addCall(const NewCall& call)
     std::string uniqueId;
     {
         std::lock_guard guard(m_lock);
-        if (!m_writable || !m_database->executeScript("BEGIN IMMEDIATE"))
+        if (!m_writable)
             return {};
+        if (!m_database->executeScript("BEGIN IMMEDIATE")) {
+            rt::logLine("CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
+            return {};
+        }
         // Core Data hands out primary keys from Z_PRIMARYKEY, never reusing one.
         sqlite::Statement next(m_database->handle(),
             "UPDATE Z_PRIMARYKEY SET Z_MAX = MAX(Z_MAX, (SELECT COALESCE(MAX(Z_PK), 0) FROM ZCALLRECORD)) + "
@@ -355,6 +359,8 @@ std::string CallHistoryStore::addCall(const NewCall& call)
             .bind(13, uniqueId)
             .bind(14, call.address);
         if (!haveKey || !insert.run() || !m_database->executeScript("COMMIT")) {
+            // The store keeps what it had; the call is lost, so say so.
+            rt::logLine("CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
             m_database->executeScript("ROLLBACK");
             return {};
         }

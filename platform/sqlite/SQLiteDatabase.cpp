@@ -2,6 +2,7 @@
 
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace sqlite {
 
@@ -141,6 +142,20 @@ void rollBackHotJournal(const std::string& path)
     }
 }
 
+// SQLite opens the files it keeps beside a database (the rollback journal,
+// the write-ahead log and its shared memory) by name: it would wait forever
+// on a FIFO there and write through a link. Anything but a regular file in
+// their place makes the database unusable rather than followed.
+bool companionsAreRegularFiles(const std::string& path)
+{
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        struct stat status { };
+        if (::lstat((path + suffix).c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
@@ -158,7 +173,7 @@ std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
         break;
     }
-    if (path.empty())
+    if (path.empty() || !companionsAreRegularFiles(path))
         return nullptr;
     sqlite3* handle = openHandle(path, flags);
     if (handle && mode == Mode::ReadOnly && firstRead(handle) == SQLITE_READONLY_ROLLBACK) {

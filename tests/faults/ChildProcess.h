@@ -1,0 +1,90 @@
+#pragma once
+
+// A helper program run as a child process, its standard output read through
+// a pipe and its standard error written to a file; killed and reaped when
+// dropped.
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class ChildProcess {
+public:
+    ChildProcess(std::vector<std::string> arguments, const std::string& errorPath)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds))
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(
+            &actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ))
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        m_output = fdopen(pipeEnds[0], "r");
+    }
+    ~ChildProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+        if (m_output)
+            fclose(m_output);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0 && m_output; }
+    // Up to `count` bytes; fewer when the child ends first.
+    std::string read(size_t count = SIZE_MAX)
+    {
+        std::string text;
+        for (int c; text.size() < count && (c = fgetc(m_output)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+    void kill(int signal) { ::kill(m_pid, signal); }
+    // Whether it has not ended yet; never waits.
+    bool isRunning()
+    {
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return true;
+        m_pid = -1;
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+    // The exit status, or -1 when it did not exit by itself (a signal).
+    int wait()
+    {
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, 0) == m_pid) {
+            m_pid = -1;
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return m_status;
+    }
+
+private:
+    pid_t m_pid {-1};
+    int m_status {-1};
+    FILE* m_output {nullptr};
+};
