@@ -1,5 +1,6 @@
 #include "StringFormat.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,27 @@ namespace foundation {
 namespace {
 
 enum class Length { None, Char, Short, Long, LongLong, Size, Max, PtrDiff, LongDouble };
+
+// A width or precision is at most this: a format from a strings table never
+// makes one piece of text large enough to take the memory or the time of the
+// process ("%999999999d" would pad a gigabyte).
+constexpr int64_t maximumField = 65536;
+
+int64_t fieldLimit(int64_t value)
+{
+    return std::min(value, maximumField);
+}
+
+// The digits at p, read past, as a number no larger than the limit.
+void appendDigits(std::string& directive, const char*& p)
+{
+    const char* start = p;
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9')
+        value = std::min(value * 10 + (*p++ - '0'), maximumField + 1);
+    if (p != start)
+        directive += std::to_string(fieldLimit(value));
+}
 
 template <typename T> std::string printOne(const std::string& directive, T value)
 {
@@ -61,20 +83,22 @@ std::string formatStringArguments(const char* format, va_list arguments)
         while (*p && std::strchr("-+ #0'", *p))
             directive += *p++;
         if (*p == '*') {
-            directive += std::to_string(va_arg(args, int));
+            int width = va_arg(args, int);
+            directive += std::to_string(width < 0 ? -fieldLimit(-int64_t(width)) : fieldLimit(width));
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9')
-                directive += *p++;
+            appendDigits(directive, p);
         }
         if (*p == '.') {
-            directive += *p++;
+            ++p;
             if (*p == '*') {
-                directive += std::to_string(va_arg(args, int));
+                // A negative precision is as if there were none.
+                if (int precision = va_arg(args, int); precision >= 0)
+                    directive += "." + std::to_string(fieldLimit(precision));
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9')
-                    directive += *p++;
+                directive += '.';
+                appendDigits(directive, p);
             }
         }
         Length length = Length::None;

@@ -5,6 +5,7 @@
 #include <foundation/NSLog.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
+#include <foundation/StringFormat.h>
 #include <runtime/Log.h>
 
 #include <cstdio>
@@ -40,6 +41,17 @@ TEST(StringFormat, PrintfConversionsMatchTheCLibrary)
         printed("%5.1f|%-4d|%lu|%%|%s|%x|%lld|%c", 3.14159, 42, 7UL, "text", 255, -5LL, 'z'));
     EXPECT_EQ(NSString::stringWithFormat("[%*d] [%.*s]", 6, 12, 2, "abcdef")->utf8(),
         printed("[%*d] [%.*s]", 6, 12, 2, "abcdef"));
+}
+
+// A format comes from a strings table; its widths and precisions stop at
+// 65,536, so that no piece of text takes the process's memory or time.
+TEST(StringFormat, WidthsAndPrecisionsStopAtTheLimit)
+{
+    EXPECT_EQ(foundation::formatString("%999999999d", 7).size(), 65536u);
+    EXPECT_EQ(foundation::formatString("%*d", 2000000000, 7).size(), 65536u);
+    EXPECT_EQ(foundation::formatString("%*d|", -2000000000, 7).size(), 65537u);
+    EXPECT_EQ(foundation::formatString("%.999999999f", 1.5).size(), 65538u);
+    EXPECT_EQ(foundation::formatString("%.*d|%5d|%-3d|%.2f|%.d", -1, 7, 8, 9, 1.5, 0), "7|    8|9  |1.50|");
 }
 
 TEST(StringFormat, ObjectsPrintTheirDescription)
