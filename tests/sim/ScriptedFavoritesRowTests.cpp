@@ -13,17 +13,8 @@ using Answer = nlohmann::ordered_json;
 class ScriptedFavoritesRowTest : public FreshDeviceRootTest {
 protected:
     ScriptedFavoritesRowTest()
-        : FreshDeviceRootTest("favourites")
+        : FreshDeviceRootTest("favourites", {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"})
     {
-    }
-
-    SimulatorRun run(const std::string& script)
-    {
-        auto result
-            = runSimulator(m_root, script, {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"});
-        size_t commands = std::count(script.begin(), script.end(), '\n');
-        EXPECT_EQ(result.answers.size(), commands) << result.errors;
-        return result;
     }
 };
 

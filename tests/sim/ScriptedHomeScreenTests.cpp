@@ -17,17 +17,8 @@ using Answer = nlohmann::ordered_json;
 class ScriptedHomeScreenTest : public FreshDeviceRootTest {
 protected:
     ScriptedHomeScreenTest()
-        : FreshDeviceRootTest("home")
+        : FreshDeviceRootTest("home", {"--clock-start", "2026-03-01T09:30:00Z"})
     {
-    }
-
-    // Runs the script on a clock that starts at a fixed time; every line is a command.
-    SimulatorRun run(const std::string& script)
-    {
-        auto result = runSimulator(m_root, script, {"--clock-start", "2026-03-01T09:30:00Z"});
-        size_t commands = std::count(script.begin(), script.end(), '\n');
-        EXPECT_EQ(result.answers.size(), commands) << result.errors;
-        return result;
     }
 
     static std::set<std::string> idsOf(const Answer& list)

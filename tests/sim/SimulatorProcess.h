@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -81,8 +82,10 @@ inline SimulatorRun runSimulator(
 // never share one, removed with the files a run leaves beside it.
 class FreshDeviceRootTest : public testing::Test {
 protected:
-    explicit FreshDeviceRootTest(std::string prefix)
+    // The options are the device's for every run of the test.
+    explicit FreshDeviceRootTest(std::string prefix, std::vector<std::string> options = {})
         : m_prefix(std::move(prefix))
+        , m_options(std::move(options))
     {
     }
     void SetUp() override
@@ -99,8 +102,18 @@ protected:
             std::filesystem::remove(std::filesystem::path(m_root.string() + extension));
     }
 
+    // Runs a script in which every line is a command, so each answers once.
+    SimulatorRun run(const std::string& script)
+    {
+        auto result = runSimulator(m_root, script, m_options);
+        size_t commands = std::count(script.begin(), script.end(), '\n');
+        EXPECT_EQ(result.answers.size(), commands) << result.errors;
+        return result;
+    }
+
     std::filesystem::path m_root;
 
 private:
     std::string m_prefix;
+    std::vector<std::string> m_options;
 };
