@@ -21,7 +21,7 @@
 #include <random>
 #include <sys/stat.h>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // A helper program run as a child process, its standard output read through
-// a pipe and its standard error written to a file; killed and reaped when
-// dropped.
+// a pipe and its standard error written to a file (or left to the test's own
+// when no file is named); killed and reaped when dropped. The first argument
+// is the program's path.
 
 #include <csignal>
 #include <cstdio>
@@ -17,7 +18,7 @@ extern char** environ;
 
 class ChildProcess {
 public:
-    ChildProcess(std::vector<std::string> arguments, const std::string& errorPath)
+    explicit ChildProcess(std::vector<std::string> arguments, const std::string& errorPath = {})
     {
         int pipeEnds[2];
         if (pipe(pipeEnds))
@@ -26,8 +27,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        posix_spawn_file_actions_addopen(
-            &actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!errorPath.empty())
+            posix_spawn_file_actions_addopen(
+                &actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<char*> argv;
         for (auto& argument : arguments)
             argv.push_back(argument.data());
@@ -58,6 +60,12 @@ public:
         for (int c; text.size() < count && (c = fgetc(m_output)) != EOF;)
             text += static_cast<char>(c);
         return text;
+    }
+    // The next line with its newline, or empty when the child has ended.
+    std::string readLine()
+    {
+        char line[4096];
+        return fgets(line, sizeof line, m_output) ? std::string(line) : std::string();
     }
     void kill(int signal) { ::kill(m_pid, signal); }
     // Whether it has not ended yet; never waits.
