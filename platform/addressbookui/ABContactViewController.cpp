@@ -63,6 +63,26 @@ RefPtr<ABContactViewController> ABContactViewController::create()
     return dynamicDowncast<ABContactViewController>(msgSend<RefPtr<NSObject>>(allocated, "init"_sel));
 }
 
+RefPtr<ABContactViewController> ABContactViewController::createForCard(UIViewController* card)
+{
+    auto content = create();
+    content->setContactDelegate(card);
+    content->setParentViewController(card);
+    return content;
+}
+
+bool ABContactViewController::askCardDelegate(NSObject* delegate, SEL ask, NSObject* card, NSObject* contact,
+    NSObject* propertyKey, NSObject* labeledValue)
+{
+    if (!respondsToSelector(delegate, ask))
+        return true;
+    auto* key = dynamic_cast<NSString*>(propertyKey);
+    auto* item = dynamic_cast<ABPropertyGroupItem*>(labeledValue);
+    int property = key ? addressbookui::propertyForKey(key->utf8()) : -1;
+    int identifier = item ? item->identifier() : kABMultiValueInvalidIdentifier;
+    return msgSend<bool>(delegate, ask, card, contact, property, identifier);
+}
+
 void ABContactViewController::setContact(ABPerson* person)
 {
     m_person = person;

@@ -44,6 +44,14 @@ public:
     };
 
     static RefPtr<ABContactViewController> create();
+    // The body of a card: the card is its contactDelegate and parent.
+    static RefPtr<ABContactViewController> createForCard(UIViewController* card);
+
+    // What a card answers when a tap on a value asks it: the card's delegate
+    // is asked `ask` (card, person, property, identifier); YES when it does
+    // not answer.
+    static bool askCardDelegate(NSObject* delegate, SEL ask, NSObject* card, NSObject* contact,
+        NSObject* propertyKey, NSObject* labeledValue);
 
     RefPtr<NSObject> contactDelegate() const { return m_contactDelegate.get(); }
     void setContactDelegate(NSObject* delegate) { m_contactDelegate = delegate; }
@@ -60,6 +68,12 @@ public:
     void setPrimaryProperty(ABPropertyID property);
     const Options& options() const { return m_options; }
     Options& options() { return m_options; }
+    // Sets one option and lays the card out again.
+    void setOption(bool Options::*member, bool value)
+    {
+        m_options.*member = value;
+        reloadData();
+    }
     const std::optional<Highlight>& highlight() const { return m_highlight; }
     void setHighlight(std::optional<Highlight>);
     // The highlighted value, when the person has it.

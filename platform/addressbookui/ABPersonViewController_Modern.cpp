@@ -56,11 +56,8 @@ ABPersonViewController_Modern::~ABPersonViewController_Modern()
 
 RefPtr<ABContactViewController> ABPersonViewController_Modern::content() const
 {
-    if (!m_content) {
-        m_content = ABContactViewController::create();
-        m_content->setContactDelegate(const_cast<ABPersonViewController_Modern*>(this));
-        m_content->setParentViewController(const_cast<ABPersonViewController_Modern*>(this));
-    }
+    if (!m_content)
+        m_content = ABContactViewController::createForCard(const_cast<ABPersonViewController_Modern*>(this));
     return m_content;
 }
 
@@ -79,12 +76,6 @@ void ABPersonViewController_Modern::setDisplayedPerson(NSObject* person)
 void ABPersonViewController_Modern::setPersonHeaderView(NSObject* view)
 {
     content()->setHeaderView(dynamic_cast<UIView*>(view));
-}
-
-void ABPersonViewController_Modern::option(bool ABContactViewController::Options::*member, bool value)
-{
-    content()->options().*member = value;
-    content()->reloadData();
 }
 
 void ABPersonViewController_Modern::setAllowsEditing(bool allows)
@@ -159,15 +150,9 @@ void ABPersonViewController_Modern::endEditing(NSObject*)
 bool ABPersonViewController_Modern::contactViewControllerShouldPerformDefaultAction(
     NSObject*, NSObject* contact, NSObject* propertyKey, NSObject* labeledValue)
 {
-    auto delegate = m_delegate.get();
-    SEL ask = "personViewController:shouldPerformDefaultActionForPerson:property:identifier:"_sel;
-    if (!respondsToSelector(delegate.get(), ask))
-        return true;
-    auto* key = dynamic_cast<NSString*>(propertyKey);
-    auto* item = dynamic_cast<ABPropertyGroupItem*>(labeledValue);
-    int property = key ? addressbookui::propertyForKey(key->utf8()) : -1;
-    int identifier = item ? item->identifier() : kABMultiValueInvalidIdentifier;
-    return msgSend<bool>(delegate, ask, static_cast<NSObject*>(this), contact, property, identifier);
+    return ABContactViewController::askCardDelegate(m_delegate.get().get(),
+        "personViewController:shouldPerformDefaultActionForPerson:property:identifier:"_sel, this, contact,
+        propertyKey, labeledValue);
 }
 
 bool ABPersonViewController_Modern::shouldAutorotateToInterfaceOrientation(NSInteger orientation)

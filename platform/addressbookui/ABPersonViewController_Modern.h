@@ -31,15 +31,21 @@ public:
 
     bool allowsEditing() const { return m_allowsEditing; }
     void setAllowsEditing(bool);
-    void setAllowsActions(bool allows) { option(&ABContactViewController::Options::allowsActions, allows); }
-    void setAllowsSharing(bool allows) { option(&ABContactViewController::Options::allowsSharing, allows); }
+    void setAllowsActions(bool allows)
+    {
+        content()->setOption(&ABContactViewController::Options::allowsActions, allows);
+    }
+    void setAllowsSharing(bool allows)
+    {
+        content()->setOption(&ABContactViewController::Options::allowsSharing, allows);
+    }
     void setAllowsContactBlocking(bool allows)
     {
-        option(&ABContactViewController::Options::allowsContactBlocking, allows);
+        content()->setOption(&ABContactViewController::Options::allowsContactBlocking, allows);
     }
     void setAllowsAddToFavorites(bool allows)
     {
-        option(&ABContactViewController::Options::allowsAddToFavorites, allows);
+        content()->setOption(&ABContactViewController::Options::allowsAddToFavorites, allows);
     }
     bool shouldShowLinkedPeople() const { return m_showsLinkedPeople; }
     void setShouldShowLinkedPeople(bool shows) { m_showsLinkedPeople = shows; }
@@ -65,7 +71,6 @@ protected:
     ~ABPersonViewController_Modern() override;
 
 private:
-    void option(bool ABContactViewController::Options::*, bool value);
     void showEditButton();
     void beginEditing(NSObject*);
     void endEditing(NSObject*);

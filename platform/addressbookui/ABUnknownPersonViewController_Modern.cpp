@@ -46,12 +46,9 @@ ABUnknownPersonViewController_Modern::~ABUnknownPersonViewController_Modern()
 
 RefPtr<ABContactViewController> ABUnknownPersonViewController_Modern::content() const
 {
-    if (!m_content) {
-        m_content = ABContactViewController::create();
-        auto* self = const_cast<ABUnknownPersonViewController_Modern*>(this);
-        m_content->setContactDelegate(self);
-        m_content->setParentViewController(self);
-    }
+    if (!m_content)
+        m_content
+            = ABContactViewController::createForCard(const_cast<ABUnknownPersonViewController_Modern*>(this));
     return m_content;
 }
 
@@ -97,12 +94,6 @@ void ABUnknownPersonViewController_Modern::setMessage(NSObject* message)
     content()->setMessage(dynamic_cast<NSString*>(message));
 }
 
-void ABUnknownPersonViewController_Modern::option(bool ABContactViewController::Options::*member, bool value)
-{
-    content()->options().*member = value;
-    content()->reloadData();
-}
-
 void ABUnknownPersonViewController_Modern::loadView()
 {
     setView(msgSend<RefPtr<UIView>>(content(), "view"_sel).get());
@@ -111,15 +102,9 @@ void ABUnknownPersonViewController_Modern::loadView()
 bool ABUnknownPersonViewController_Modern::contactViewControllerShouldPerformDefaultAction(
     NSObject*, NSObject* contact, NSObject* propertyKey, NSObject* labeledValue)
 {
-    auto delegate = m_delegate.get();
-    SEL ask = "unknownPersonViewController:shouldPerformDefaultActionForPerson:property:identifier:"_sel;
-    if (!respondsToSelector(delegate.get(), ask))
-        return true;
-    auto* key = dynamic_cast<NSString*>(propertyKey);
-    auto* item = dynamic_cast<ABPropertyGroupItem*>(labeledValue);
-    int property = key ? addressbookui::propertyForKey(key->utf8()) : -1;
-    int identifier = item ? item->identifier() : kABMultiValueInvalidIdentifier;
-    return msgSend<bool>(delegate, ask, static_cast<NSObject*>(this), contact, property, identifier);
+    return ABContactViewController::askCardDelegate(m_delegate.get().get(),
+        "unknownPersonViewController:shouldPerformDefaultActionForPerson:property:identifier:"_sel, this,
+        contact, propertyKey, labeledValue);
 }
 
 bool ABUnknownPersonViewController_Modern::shouldAutorotateToInterfaceOrientation(NSInteger orientation)

@@ -30,26 +30,29 @@ public:
     void setMessage(NSObject* message);
 
     bool allowsActions() const { return content()->options().allowsActions; }
-    void setAllowsActions(bool allows) { option(&ABContactViewController::Options::allowsActions, allows); }
+    void setAllowsActions(bool allows)
+    {
+        content()->setOption(&ABContactViewController::Options::allowsActions, allows);
+    }
     bool allowsContactBlocking() const { return content()->options().allowsContactBlocking; }
     void setAllowsContactBlocking(bool allows)
     {
-        option(&ABContactViewController::Options::allowsContactBlocking, allows);
+        content()->setOption(&ABContactViewController::Options::allowsContactBlocking, allows);
     }
     bool allowsOnlyPhoneActions() const { return content()->options().allowsOnlyPhoneActions; }
     void setAllowsOnlyPhoneActions(bool allows)
     {
-        option(&ABContactViewController::Options::allowsOnlyPhoneActions, allows);
+        content()->setOption(&ABContactViewController::Options::allowsOnlyPhoneActions, allows);
     }
     bool allowsAddingToAddressBook() const { return content()->options().allowsAddingToAddressBook; }
     void setAllowsAddingToAddressBook(bool allows)
     {
-        option(&ABContactViewController::Options::allowsAddingToAddressBook, allows);
+        content()->setOption(&ABContactViewController::Options::allowsAddingToAddressBook, allows);
     }
     bool allowsSendingTextMessage() const { return content()->options().allowsSendingTextMessage; }
     void setAllowsSendingTextMessage(bool allows)
     {
-        option(&ABContactViewController::Options::allowsSendingTextMessage, allows);
+        content()->setOption(&ABContactViewController::Options::allowsSendingTextMessage, allows);
     }
 
     void loadView();
@@ -65,7 +68,6 @@ protected:
     ~ABUnknownPersonViewController_Modern() override;
 
 private:
-    void option(bool ABContactViewController::Options::*, bool value);
     void updateName();
 
     mutable RefPtr<ABContactViewController> m_content;
