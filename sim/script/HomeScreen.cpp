@@ -95,6 +95,22 @@ RefPtr<UITableView> recentCallsTable()
     return dynamicDowncast<UITableView>(ask(recentCallsScreen().get(), "tableView"_sel));
 }
 
+RefPtr<UITableView> recentCallsTableInView(std::string& why)
+{
+    if (!isCenterVisible()) {
+        why = "the Notification Center is not pulled down";
+        return nullptr;
+    }
+    if (!isRecentCallsMode(shownMode().get())) {
+        why = "the recent-calls mode is not selected";
+        return nullptr;
+    }
+    auto table = recentCallsTable();
+    if (!table)
+        why = "the recent-calls mode shows no table";
+    return table;
+}
+
 namespace {
 
 RefPtr<UIView> recentCallsModeView()

@@ -36,6 +36,9 @@ bool isRecentCallsMode(const NSObject* mode);
 RefPtr<NSObject> recentCallsMode();
 RefPtr<NSObject> recentCallsScreen();
 RefPtr<UITableView> recentCallsTable();
+// The recent-calls table as a person sees it: the centre pulled down with the
+// recent-calls mode selected. Nil, with the reason, otherwise.
+RefPtr<UITableView> recentCallsTableInView(std::string& why);
 
 // The favourites row and the clipping container that holds it above the
 // recent-calls table, found by the tags the plug-in gives them in the mode's view.

@@ -15,24 +15,6 @@ namespace {
 constexpr NSInteger filterControlTag = 1;
 constexpr NSInteger cancelButtonTag = 4;
 
-// The recent-calls table as a person sees it: the centre pulled down with
-// the recent-calls mode selected. Nil, with the reason, otherwise.
-RefPtr<UITableView> tableInView(std::string& why)
-{
-    if (!isCenterVisible()) {
-        why = "the Notification Center is not pulled down";
-        return nullptr;
-    }
-    if (!isRecentCallsMode(shownMode().get())) {
-        why = "the recent-calls mode is not selected";
-        return nullptr;
-    }
-    auto table = recentCallsTable();
-    if (!table)
-        why = "the recent-calls mode shows no table";
-    return table;
-}
-
 RefPtr<UIView> sectionHeader(UITableView& table)
 {
     table.layoutIfNeeded();
@@ -56,7 +38,7 @@ std::optional<RefPtr<NSIndexPath>> rowInTable(
 Answer onRow(const Arguments& arguments, const std::function<Answer(UITableView&, NSIndexPath*)>& touch)
 {
     std::string why;
-    auto table = tableInView(why);
+    auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
     auto indexPath = rowInTable(*table, arguments, why);
@@ -92,7 +74,7 @@ Answer deleteRow(const Arguments& arguments)
 // what is wrong when there is none.
 RefPtr<UIControl> headerControl(NSInteger tag, const char* missing, std::string& why)
 {
-    auto table = tableInView(why);
+    auto table = recentCallsTableInView(why);
     if (!table)
         return nullptr;
     auto header = sectionHeader(*table);
@@ -132,7 +114,7 @@ Answer cancel(const Arguments&)
 Answer clear(const Arguments&)
 {
     std::string why;
-    auto table = tableInView(why);
+    auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
     auto header = sectionHeader(*table);

@@ -15,22 +15,6 @@ namespace {
 // A finger moves this far between two touches the screen reports.
 constexpr double dragStep = 10;
 
-RefPtr<UITableView> listInView(std::string& why)
-{
-    if (!isCenterVisible()) {
-        why = "the Notification Center is not pulled down";
-        return nullptr;
-    }
-    if (!isRecentCallsMode(shownMode().get())) {
-        why = "the recent-calls mode is not selected";
-        return nullptr;
-    }
-    auto table = recentCallsTable();
-    if (!table)
-        why = "the recent-calls mode shows no table";
-    return table;
-}
-
 Answer fingerAt(const UITableView& table)
 {
     // A spring-back that ends at the top ends at -0, which reads as 0.
@@ -46,7 +30,7 @@ Answer drag(const Arguments& arguments)
     if (!distance || std::abs(*distance) > 10000)
         return error("drag takes the points to move the finger by, down positive (at most 10000)");
     std::string why;
-    auto table = listInView(why);
+    auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
     table->beginDragging();
@@ -63,7 +47,7 @@ Answer drag(const Arguments& arguments)
 Answer release(const Arguments&)
 {
     std::string why;
-    auto table = listInView(why);
+    auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
     if (!table->isDragging())
@@ -75,7 +59,7 @@ Answer release(const Arguments&)
 // The row as a finger finds it: some of it in view.
 RefPtr<UIView> rowInView(std::string& why)
 {
-    if (!listInView(why))
+    if (!recentCallsTableInView(why))
         return nullptr;
     auto row = favoritesRow();
     if (!row || !row->superview()) {
