@@ -12,16 +12,11 @@
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
-#include <springboard/SBNotificationsModeViewController.h>
 #include <uikit/UIViewController.h>
-
-#include <TLVelmoraSettings.h>
 
 #include <string_view>
 
-#include "BenchDevice.h"
-#include "DemoHistory.h"
-#include "HookTable.h"
+#include "BenchRecentsMode.h"
 
 namespace {
 
@@ -35,17 +30,10 @@ struct Screen {
 Screen& screen()
 {
     static Screen made = [] {
-        prepareBenchDevice();
-        sim::installDemoHistory();
-        SBNotificationsModeViewController::classObject();
-        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
-        TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
+        auto recents = prepareRecentsMode();
         Screen s;
-        s.mode = msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"_sel),
-            "initWithObserverFeed:"_sel, NSUInteger(2));
-        msgSend<RefPtr<NSObject>>(s.mode, "view"_sel);
-        s.bulletins = msgSend<RefPtr<NSObject>>(s.mode, "bulletinViewController"_sel);
+        s.mode = recents.mode;
+        s.bulletins = recents.bulletins;
         auto manager = msgSend<RefPtr<NSObject>>(
             msgSend<RefPtr<NSObject>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
         auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);

@@ -6,15 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <springboard/SBNotificationsModeViewController.h>
 #include <uikit/UITableView.h>
 
 #include <TLVelmoraSettings.h>
 
-#include "BenchDevice.h"
-#include "DemoHistory.h"
+#include "BenchRecentsMode.h"
 #include "FavoritesRow.h"
-#include "HookTable.h"
 
 namespace {
 
@@ -31,19 +28,10 @@ TLVelmoraSettings* settings()
 List& list()
 {
     static List made = [] {
-        prepareBenchDevice();
-        sim::installDemoHistory();
-        SBNotificationsModeViewController::classObject();
-        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
-        settings()->setIsVelmoraEnabled(true);
-        settings()->setIsVelmoraFavoritesEnabled(true);
+        auto recents = prepareRecentsMode(true);
         List l;
-        l.mode = msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"_sel),
-            "initWithObserverFeed:"_sel, NSUInteger(2));
-        msgSend<RefPtr<NSObject>>(l.mode, "view"_sel);
-        l.table = msgSend<RefPtr<UITableView>>(
-            msgSend<RefPtr<NSObject>>(l.mode, "bulletinViewController"_sel), "tableView"_sel);
+        l.mode = recents.mode;
+        l.table = msgSend<RefPtr<UITableView>>(recents.bulletins, "tableView"_sel);
         l.table->setFrame(CGRectMake(0, 0, 375, 667));
         l.table->reloadData();
         velmora::people::arrangePeopleRow(l.mode.get());

@@ -8,20 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <foundation/NSString.h>
-#include <springboard/SBNotificationsModeViewController.h>
 #include <uikit/DrawingRecording.h>
 #include <uikit/UIGraphics.h>
 #include <uikit/UITableView.h>
 #include <uikit/UIViewRendering.h>
 
-#include <TLVelmoraSettings.h>
-
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include "BenchDevice.h"
-#include "DemoHistory.h"
-#include "HookTable.h"
+#include "BenchRecentsMode.h"
 
 namespace {
 
@@ -35,19 +30,10 @@ struct Screen {
 Screen& screen()
 {
     static Screen made = [] {
-        prepareBenchDevice();
-        sim::installDemoHistory();
-        // The home screen's classes, which the created mode controller derives from.
-        SBNotificationsModeViewController::classObject();
-        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
-        TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
+        auto recents = prepareRecentsMode();
         Screen s;
-        s.mode = msgSend<RefPtr<NSObject>>(
-            msgSend<RefPtr<NSObject>>(objc_getClass("SBNotificationsVelmoraViewController"), "alloc"_sel),
-            "initWithObserverFeed:"_sel, NSUInteger(2));
-        msgSend<RefPtr<NSObject>>(s.mode, "view"_sel);
-        s.table = msgSend<RefPtr<UITableView>>(
-            msgSend<RefPtr<NSObject>>(s.mode, "bulletinViewController"_sel), "tableView"_sel);
+        s.mode = recents.mode;
+        s.table = msgSend<RefPtr<UITableView>>(recents.bulletins, "tableView"_sel);
         s.table->setFrame(CGRectMake(0, 0, 375, 667));
         s.table->reloadData();
         s.table->layoutIfNeeded();
