@@ -1,8 +1,5 @@
 #include "ContactsTool.h"
 
-#include <foundation/DeviceRoot.h>
-#include <system/DeviceDescription.h>
-
 #include <utility>
 
 #include "DemoDevice.h"
@@ -35,16 +32,8 @@ std::string renameContact(
 bool renameContactInDevice(const std::filesystem::path& deviceRoot, const std::string& name,
     const std::string& newName, std::string* error)
 {
-    std::error_code fileError;
-    std::filesystem::path root = std::filesystem::absolute(deviceRoot, fileError);
-    if (!fileError)
-        std::filesystem::create_directories(root, fileError);
-    if (fileError || !installDemoDevice(root)) {
-        *error = "cannot lay out the device root at " + deviceRoot.string();
+    if (!openDemoDevice(deviceRoot, error))
         return false;
-    }
-    foundation::setDeviceRoot(root.string());
-    device::reload();
     auto book = addressbook::ABAddressBookStore::openForWriting();
     if (!book) {
         *error = "cannot write the address book of " + deviceRoot.string();

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <foundation/DeviceRoot.h>
 #include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/PropertyList.h>
@@ -28,6 +29,21 @@ bool installDemoDevice(const std::filesystem::path& root)
         if (!out)
             return false;
     }
+    return true;
+}
+
+bool openDemoDevice(const std::filesystem::path& deviceRoot, std::string* error)
+{
+    std::error_code fileError;
+    std::filesystem::path root = std::filesystem::absolute(deviceRoot, fileError);
+    if (!fileError)
+        std::filesystem::create_directories(root, fileError);
+    if (fileError || !installDemoDevice(root)) {
+        *error = "cannot lay out the device root at " + deviceRoot.string();
+        return false;
+    }
+    foundation::setDeviceRoot(root.string());
+    device::reload();
     return true;
 }
 

@@ -20,6 +20,12 @@ const std::vector<DemoFile>& demoFiles();
 // never overwritten. False when the root cannot be written.
 bool installDemoDevice(const std::filesystem::path& root);
 
+// Makes this process's device the one at the root (relative to the working
+// folder), laid out from the demo device where it lacks files, as the tools
+// that change a device from a process of their own do. False, with the
+// reason, when the root cannot be written.
+bool openDemoDevice(const std::filesystem::path& deviceRoot, std::string* error);
+
 // Empty when the root's device.plist is a device description; otherwise the
 // reason, for the person who made the root.
 std::string deviceDescriptionProblem(const std::filesystem::path& root);
