@@ -27,19 +27,11 @@ namespace {
 
 class ProcessFaultTest : public DeviceRootTest {
 protected:
-    // In memory where the machine has it: kills and refusals are what is
-    // tested, not power cuts, and the writers' flushes would make the rounds slow.
+    // Kills and refusals are what is tested, not power cuts.
     void SetUp() override
     {
         DeviceRootTest::SetUp();
-        if (!std::filesystem::is_directory("/dev/shm"))
-            return;
-        EnvironmentTest::TearDown();
-        std::filesystem::remove_all(m_root);
-        m_root = std::filesystem::path("/dev/shm") / ("velmora-faults." + std::to_string(getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        EnvironmentTest::SetUp();
+        moveRootToMemory("velmora-faults");
     }
 
     std::string errorPath() const { return m_root.string() + ".stderr"; }

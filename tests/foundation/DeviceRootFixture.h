@@ -31,6 +31,21 @@ protected:
         std::filesystem::remove_all(m_root, ignored);
     }
 
+    // Moves the root to /dev/shm where the machine has it, for tests whose
+    // processes are killed rather than the power cut, and whose writers'
+    // flushes to disk would make many rounds slow. Called from SetUp.
+    void moveRootToMemory(const std::string& name)
+    {
+        if (!std::filesystem::is_directory("/dev/shm"))
+            return;
+        EnvironmentTest::TearDown();
+        std::filesystem::remove_all(m_root);
+        m_root = std::filesystem::path("/dev/shm") / (name + "." + std::to_string(getpid()));
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root);
+        EnvironmentTest::SetUp();
+    }
+
     ProcessEnvironment::Options environmentOptions() override
     {
         auto options = EnvironmentTest::environmentOptions();

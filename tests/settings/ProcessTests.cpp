@@ -20,20 +20,11 @@ namespace {
 
 class SettingsProcessTest : public DeviceRootTest {
 protected:
-    // In memory where the machine has it: a kill is what is tested, not a
-    // power cut, and the writers' flushes to disk would make a thousand
-    // writes slow.
+    // A kill is what is tested, not a power cut; a thousand writes.
     void SetUp() override
     {
         DeviceRootTest::SetUp();
-        if (!std::filesystem::is_directory("/dev/shm"))
-            return;
-        EnvironmentTest::TearDown();
-        std::filesystem::remove_all(m_root);
-        m_root = std::filesystem::path("/dev/shm") / ("velmora-settings." + std::to_string(getpid()));
-        std::filesystem::remove_all(m_root);
-        std::filesystem::create_directories(m_root);
-        EnvironmentTest::SetUp();
+        moveRootToMemory("velmora-settings");
     }
 
     static constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/com.tovrel.velmora.plist";
