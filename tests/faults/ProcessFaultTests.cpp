@@ -139,6 +139,9 @@ TEST_F(ProcessFaultTest, AWriterKilledAnywhereWhileRecordingLosesNoCallRecordedB
         size_t done = writer.read(std::uniform_int_distribution<size_t>(1, 150)(random)).size();
         writer.kill(SIGKILL);
         EXPECT_EQ(writer.wait(), -1) << "killed after " << done << " calls, not ended by itself";
+        // The writer runs ahead of this reader: the calls it reported before
+        // the kill are still in the pipe.
+        done += writer.read().size();
 
         auto store = callhistory::CallHistoryStore::open();
         EXPECT_TRUE(store->isWritable()) << "round " << round;
