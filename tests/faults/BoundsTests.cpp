@@ -2,7 +2,7 @@
 // a caller identifier of 10 KB, a contact with 1,000 numbers, a strings table
 // of 20 MB. Each is read whole, without a crash and in time linear in its size.
 
-#include "foundation/DeviceRootFixture.h"
+#include "callhistory/CallHistoryTestFixture.h"
 
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/PhoneNumbers.h>
@@ -23,24 +23,8 @@
 
 namespace {
 
-class BoundsTest : public DeviceRootTest {
-protected:
-    ProcessEnvironment::Options environmentOptions() override
-    {
-        auto options = DeviceRootTest::environmentOptions();
-        options.device.emplace();
-        options.device->model = "iPhone7,2";
-        options.device->locale = "en_US";
-        return options;
-    }
-
-    static RefPtr<NSArray> recentCalls()
-    {
-        auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
-        return msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
-    }
-};
+// The call-history tests' device, for every bound.
+class BoundsTest : public CallHistoryTest { };
 
 TEST_F(BoundsTest, AMillionCallsAreReadInOneScanNewestFirst)
 {
@@ -79,7 +63,7 @@ TEST_F(BoundsTest, ACallerIdentifierOf10KBIsKeptWholeAndCalledBackWhole)
     call.date = clockStart;
     ASSERT_FALSE(callhistory::CallHistoryStore::open()->addCall(call).empty());
 
-    auto calls = recentCalls();
+    auto calls = recentCalls(makeManager(false).get());
     ASSERT_EQ(calls->count(), 1u);
     auto record = calls->objectAs<CHRecentCall>(0);
     EXPECT_EQ(record->callerId()->utf8(), identifier);
