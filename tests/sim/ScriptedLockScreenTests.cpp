@@ -52,19 +52,13 @@ TEST_F(ScriptedLockScreenTest, TheDisplayTurnsAndARenamedContactRenamesTheOpenLi
                       "contact \"Anna Smith\" \"Anne Jones\"\nstate\ncontact Nobody Somebody\n");
     ASSERT_EQ(result.answers.size(), 9u);
     const auto& a = result.answers;
-    auto names = [](const Answer& state) {
-        std::vector<std::string> names;
-        for (const auto& row : state["list"]["all"])
-            names.push_back(row["name"]);
-        return names;
-    };
-    auto before = names(a[2]);
+    auto before = listNames(a[2]);
     ASSERT_NE(std::find(before.begin(), before.end(), "Anna Smith"), before.end());
     EXPECT_EQ(a[3], Answer({{"ok", true}}));
     EXPECT_EQ(a[4], Answer({{"ok", true}}));
     EXPECT_TRUE(a[5].contains("error"));
     EXPECT_EQ(a[6], Answer({{"ok", true}}));
-    auto after = names(a[7]);
+    auto after = listNames(a[7]);
     EXPECT_EQ(std::find(after.begin(), after.end(), "Anna Smith"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), "Anne Jones"), after.end()) << "reloaded while open";
     EXPECT_TRUE(a[8].contains("error"));

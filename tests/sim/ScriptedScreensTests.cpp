@@ -213,13 +213,7 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
         ASSERT_TRUE(answer) << "answer " << i;
         a.push_back(*answer);
     }
-    auto names = [](const Answer& state) {
-        std::vector<std::string> names;
-        for (const auto& row : state["list"]["all"])
-            names.push_back(row["name"]);
-        return names;
-    };
-    auto before = names(a[2]);
+    auto before = listNames(a[2]);
     ASSERT_NE(std::find(before.begin(), before.end(), "Anna Smith"), before.end());
 
     EXPECT_EQ(
@@ -231,7 +225,7 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
     EXPECT_EQ(exitStatus(simulator), 1) << "the last lines are refused";
     ASSERT_EQ(a.size(), 9u);
     EXPECT_EQ(a[3], Answer({{"ok", true}, {"arrived", true}}));
-    auto after = names(a[4]);
+    auto after = listNames(a[4]);
     EXPECT_EQ(std::find(after.begin(), after.end(), "Anna Smith"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), "Anne Jones"), after.end());
     EXPECT_EQ(a[5], Answer({{"ok", true}, {"arrived", false}})) << "nothing more was posted";

@@ -78,6 +78,15 @@ inline SimulatorRun runSimulator(
     return run;
 }
 
+// The names on the rows of a state's whole list, top to bottom.
+inline std::vector<std::string> listNames(const nlohmann::ordered_json& state)
+{
+    std::vector<std::string> names;
+    for (const auto& row : state["list"]["all"])
+        names.push_back(row["name"]);
+    return names;
+}
+
 // A fresh device root per test, named after the test so that parallel runs
 // never share one, removed with the files a run leaves beside it.
 class FreshDeviceRootTest : public testing::Test {
