@@ -1,4 +1,5 @@
 #include "foundation/DeviceRootFixture.h"
+#include "support/ImagePixels.h"
 
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
@@ -30,16 +31,6 @@ RefPtr<NSString> string(const char* text)
 std::string text(const RefPtr<NSString>& value)
 {
     return value ? value->utf8() : "(nil)";
-}
-
-uint32_t pixel(const UIImage& image, int x, int y)
-{
-    cairo_surface_t* surface = image.CGImage()->surface();
-    cairo_surface_flush(surface);
-    uint32_t value;
-    std::memcpy(&value,
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
-    return value;
 }
 
 // Entries of a settings pane answer their properties, as specifiers do.

@@ -1,4 +1,5 @@
 #include "foundation/DeviceRootFixture.h"
+#include "support/ImagePixels.h"
 
 #include <foundation/NSData.h>
 #include <foundation/NSString.h>
@@ -12,18 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// The pixel at (x, y) as premultiplied ARGB.
-uint32_t pixel(const UIImage& image, int x, int y)
-{
-    cairo_surface_t* surface = image.CGImage()->surface();
-    cairo_surface_flush(surface);
-    const unsigned char* row
-        = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-    uint32_t value;
-    std::memcpy(&value, row + 4 * x, 4);
-    return value;
-}
 
 // A 4x4-point image at scale 2 whose top half is opaque blue and bottom half
 // transparent.

@@ -1,4 +1,5 @@
 #include "ScreenFixture.h"
+#include "support/ImagePixels.h"
 
 #include <foundation/NSString.h>
 #include <uikit/DrawingRecording.h>
@@ -42,16 +43,6 @@ RefPtr<UIView> squareView(CGRect frame)
 {
     auto view = msgSend<RefPtr<NSObject>>(squareViewClass(), "alloc"_sel);
     return dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(view, "initWithFrame:"_sel, frame));
-}
-
-uint32_t pixel(const UIImage& image, int x, int y)
-{
-    cairo_surface_t* surface = image.CGImage()->surface();
-    cairo_surface_flush(surface);
-    uint32_t value;
-    std::memcpy(&value,
-        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
-    return value;
 }
 
 TEST_F(RenderingTest, TreeIsDrawnBackToFrontInEachViewsCoordinates)
