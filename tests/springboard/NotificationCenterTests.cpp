@@ -93,6 +93,21 @@ protected:
 
     RefPtr<SBModeViewController> modes() const { return center->viewController()->modeController(); }
 
+    // The Notifications mode's table, shown.
+    RefPtr<UIView> notificationsTable() const
+    {
+        auto notifications = modes()->viewControllers()->objectAtIndex(1);
+        return msgSend<RefPtr<UIView>>(
+            msgSend<RefPtr<NSObject>>(notifications, "bulletinViewController"_sel), "view"_sel);
+    }
+
+    static RefPtr<UIView> fourthAncestor(RefPtr<UIView> view)
+    {
+        for (int i = 0; i < 4; ++i)
+            view = view->superview();
+        return view;
+    }
+
     RefPtr<SBNotificationCenterController> center;
 };
 
@@ -186,12 +201,8 @@ TEST_F(
 {
     msgSend(center, "presentAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
     RunLoop::main().runUntilIdle();
-    auto notifications = modes()->viewControllers()->objectAtIndex(1);
-    auto table = msgSend<RefPtr<UIView>>(
-        msgSend<RefPtr<NSObject>>(notifications, "bulletinViewController"_sel), "view"_sel);
-    RefPtr<UIView> ancestor = table;
-    for (int i = 0; i < 4; ++i)
-        ancestor = ancestor->superview();
+    auto table = notificationsTable();
+    auto ancestor = fourthAncestor(table);
     EXPECT_EQ(ancestor, center->viewController()->contentView());
     EXPECT_EQ(ancestor->frame().origin.y, 20);
     // Below the status bar, the header and the page, then the grabber: 94.5 points of chrome on a phone.
@@ -220,12 +231,8 @@ TEST_F(NotificationCenterControllerTest, TheCentreLaysOutInTheOrientationTheDevi
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(center->window()->frame(), CGRectMake(0, 0, c.width, c.height));
         EXPECT_EQ(center->viewController()->view()->frame(), CGRectMake(0, 0, c.width, c.height));
-        auto notifications = modes()->viewControllers()->objectAtIndex(1);
-        auto table = msgSend<RefPtr<UIView>>(
-            msgSend<RefPtr<NSObject>>(notifications, "bulletinViewController"_sel), "view"_sel);
-        RefPtr<UIView> ancestor = table;
-        for (int i = 0; i < 4; ++i)
-            ancestor = ancestor->superview();
+        auto table = notificationsTable();
+        auto ancestor = fourthAncestor(table);
         EXPECT_EQ(ancestor, center->viewController()->contentView());
         EXPECT_EQ(ancestor->frame(), CGRectMake(0, 20, c.width, c.height - 20));
         EXPECT_EQ(modes()->segmentedControl()->frame().size.width, c.width - 16)
