@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "SimulatorProcess.h"
+#include "support/ChildProcess.h"
 
 // The real velmora-sim drawing what is on top: the Notification Center held
 // sideways, the lock screen, its passcode entry typed on the keypad and the
@@ -136,61 +135,6 @@ TEST_F(ScriptedScreensTest, AnApplicationsPasscodeEntryIsDrawnOverTheLockScreenA
     EXPECT_EQ(result.status, 0);
 }
 
-// A line of the simulator's answers as it writes it, read as it comes.
-class AnswerPipe {
-public:
-    explicit AnswerPipe(int descriptor)
-        : m_stream(fdopen(descriptor, "r"))
-    {
-    }
-    ~AnswerPipe()
-    {
-        if (m_stream)
-            std::fclose(m_stream);
-    }
-    std::optional<Answer> next()
-    {
-        char* line = nullptr;
-        size_t capacity = 0;
-        ssize_t length = m_stream ? getline(&line, &capacity, m_stream) : -1;
-        std::optional<Answer> answer;
-        if (length > 0)
-            answer = Answer::parse(std::string(line, size_t(length)), nullptr, false);
-        std::free(line);
-        return answer;
-    }
-
-private:
-    std::FILE* m_stream;
-};
-
-pid_t spawn(std::vector<std::string> arguments, int output)
-{
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (output >= 0)
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ))
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int exitStatus(pid_t pid)
-{
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The script reads its state, then waits; only then does the Contacts app,
 // a process of its own, rename a contact. Nothing runs the home screen's run
 // loop between the two, so the change cannot slip past the wait.
@@ -200,29 +144,35 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
     const char* changed = "kCallHistoryAddressBookChangedInternalNotification";
     std::ofstream(script) << "pull\nmode Recents\nstate\nwait " << changed << " 20\nstate\nwait " << changed
                           << " 0\nwait\nwait \"\"\nwait " << changed << " 31\n";
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    pid_t simulator
-        = spawn({VELMORA_SIM, "--root", m_root.string(), "--script", script.string()}, pipeEnds[1]);
-    close(pipeEnds[1]);
-    ASSERT_GT(simulator, 0);
-    AnswerPipe answers(pipeEnds[0]);
+    ChildProcess simulator(
+        {VELMORA_SIM, "--root", m_root.string(), "--script", script.string()}, "/dev/null");
+    ASSERT_TRUE(simulator.started());
+    // Each answer as the simulator writes it.
+    auto next = [&simulator]() -> std::optional<Answer> {
+        std::string line = simulator.readLine();
+        if (line.empty())
+            return std::nullopt;
+        return Answer::parse(line, nullptr, false);
+    };
     std::vector<Answer> a;
     for (int i = 0; i < 3; ++i) {
-        auto answer = answers.next();
+        auto answer = next();
         ASSERT_TRUE(answer) << "answer " << i;
         a.push_back(*answer);
     }
     auto before = listNames(a[2]);
     ASSERT_NE(std::find(before.begin(), before.end(), "Anna Smith"), before.end());
 
-    EXPECT_EQ(
-        exitStatus(spawn(
-            {VELMORA_SIM, "--root", m_root.string(), "--rename-contact", "Anna Smith", "Anne Jones"}, -1)),
-        0);
-    while (auto answer = answers.next())
+    {
+        ChildProcess contacts(
+            {VELMORA_SIM, "--root", m_root.string(), "--rename-contact", "Anna Smith", "Anne Jones"},
+            "/dev/null");
+        contacts.read();
+        EXPECT_EQ(contacts.wait(), 0);
+    }
+    while (auto answer = next())
         a.push_back(*answer);
-    EXPECT_EQ(exitStatus(simulator), 1) << "the last lines are refused";
+    EXPECT_EQ(simulator.wait(), 1) << "the last lines are refused";
     ASSERT_EQ(a.size(), 9u);
     EXPECT_EQ(a[3], Answer({{"ok", true}, {"arrived", true}}));
     auto after = listNames(a[4]);

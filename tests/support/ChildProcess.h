@@ -1,12 +1,14 @@
 #pragma once
 
-// A helper program run as a child process, its standard output read through
-// a pipe and its standard error written to a file (or left to the test's own
-// when no file is named); killed and reaped when dropped. The first argument
-// is the program's path.
+// A helper program run as a child process, reading nothing (its standard
+// input is /dev/null), its standard output read through a pipe and its
+// standard error written to a file (or left to the test's own when no file is
+// named); killed and reaped when dropped. The first argument is the program's
+// path.
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -27,6 +29,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         if (!errorPath.empty())
             posix_spawn_file_actions_addopen(
                 &actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,8 +67,12 @@ public:
     // The next line with its newline, or empty when the child has ended.
     std::string readLine()
     {
-        char line[4096];
-        return fgets(line, sizeof line, m_output) ? std::string(line) : std::string();
+        char* line = nullptr;
+        size_t capacity = 0;
+        ssize_t length = m_output ? getline(&line, &capacity, m_output) : -1;
+        std::string text = length > 0 ? std::string(line, size_t(length)) : std::string();
+        std::free(line);
+        return text;
     }
     void kill(int signal) { ::kill(m_pid, signal); }
     // Whether it has not ended yet; never waits.
