@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dates/DeviceSettingsFixture.h"
+#include "support/PortraitPhone.h"
 
 #include <CHRecentCall+TLVelmora.h>
 #include <NSDate+TLVelmora.h>
@@ -23,18 +24,7 @@ protected:
     void SetUp() override
     {
         DeviceSettingsTest::SetUp();
-        auto description = device::current();
-        description.model = "iPhone6,1";
-        description.deviceClass = "iPhone";
-        description.locale = "en_US";
-        description.language = "en";
-        description.timeZone = "UTC";
-        description.orientation = "portrait";
-        description.screenWidth = 320;
-        description.screenHeight = 568;
-        description.screenScale = 2;
-        environment().setDevice(description);
-        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
+        usePortraitPhone(environment(), device::current());
         s_outgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24), 2);
         s_faceTimeOutgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 18), 2);
         s_iPad = false;
