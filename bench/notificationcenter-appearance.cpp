@@ -16,6 +16,7 @@
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
 #include <springboard/SBNotificationCenterController.h>
+#include <system/InstalledApplications.h>
 #include <uikit/UIGraphics.h>
 #include <uikit/UIViewRendering.h>
 
@@ -44,6 +45,9 @@ RefPtr<SBNotificationCenterController> preparedCentre()
         description.screenScale = 2;
         description.orientation = "portrait";
         device::setCurrent(description);
+        // An iOS 7 device finds the Phone app (its labels and images) through
+        // the installation list, which the simulator's host writes too.
+        device::writeInstallationList();
         velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
         TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
         auto made = SBNotificationCenterController::sharedInstance();
@@ -78,12 +82,15 @@ double milliseconds(Clock::time_point from, Clock::time_point to)
     return to - from;
 }
 
-// With newCalls, a call is recorded before each pull, so the manager reads it
-// and makes new records (the history grows by one a pull).
+// With newCalls, another program records a call before each pull, so the
+// manager reads it and makes new records (the history grows by one a pull).
+// Each call is from the next party of the history's cycle, as recents-load
+// adds them: calls of one party in a row would merge into one row that grows
+// with every pull, and the figure with the number of iterations.
 void appear(benchmark::State& state, bool newCalls)
 {
     auto centre = preparedCentre();
-    double date = 1000000;
+    HistoryToucher other(foundation::resolveDevicePath(callhistory::callHistoryPath));
     auto window = centre->window();
     UIGraphicsBeginImageContextWithOptions(window->bounds().size, false, 2);
     CGContextRef screen = UIGraphicsGetCurrentContext();
@@ -104,13 +111,8 @@ void appear(benchmark::State& state, bool newCalls)
             state.SkipWithError("the list was not loaded");
         centre->dismissAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();
-        if (newCalls) {
-            callhistory::NewCall call;
-            call.address = "(415) 555-0199";
-            call.date = date += 60;
-            call.duration = 30;
-            callhistory::CallHistoryStore::open()->addCall(call);
-        }
+        if (newCalls && !other.addCall())
+            state.SkipWithError("cannot add a call");
         state.ResumeTiming();
     }
     UIGraphicsEndImageContext();
