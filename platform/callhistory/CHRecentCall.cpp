@@ -87,6 +87,14 @@ RefPtr<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
     call->m_party = stored.m_party;
     call->m_isoCountryCode = stored.m_isoCountryCode;
     call->m_callerIdLocation = stored.m_callerIdLocation;
+    // Made from the stored values alone and never changed: shared. What
+    // callers write into (the occurrences) and the phone-book manager are not.
+    if (const auto* made = stored.m_made.get(); made && (made->date || made->uniqueId || made->dataUsage)) {
+        auto& copy = call->made();
+        copy.date = made->date;
+        copy.uniqueId = made->uniqueId;
+        copy.dataUsage = made->dataUsage;
+    }
     return call;
 }
 

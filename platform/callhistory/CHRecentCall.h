@@ -45,7 +45,7 @@ public:
     static RefPtr<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
     // A record of the same stored call as another, as a load of its row makes
     // it: without what was written into the other since (occurrences merged
-    // in, multiCall).
+    // in, multiCall), sharing the date, unique id and data usage it made.
     static RefPtr<CHRecentCall> create(const CHRecentCall&);
 
     uint32_t callStatus() const { return m_callStatus; }

@@ -152,6 +152,38 @@ TEST_F(CallHistoryReloadTest, AfterAnotherConnectionsChangeTheAnswerIsAFullLoads
     }
 }
 
+// After another connection's change, a call left as it was comes back as a
+// new record that shares the objects made from its stored values, and none of
+// what the lists wrote into the old one; a call rewritten shares nothing.
+TEST_F(CallHistoryReloadTest, AKeptCallsNewRecordSharesOnlyWhatItsStoredValuesMade)
+{
+    addHistory();
+    auto manager = makeManager();
+    auto held = holdAsTheListsDo(recentCalls(manager.get()));
+    addCall("5550003", 4000);
+    execute("UPDATE ZCALLRECORD SET ZDATE = 1100, ZUNIQUE_ID = 'rewritten', ZFACE_TIME_DATA = 7 WHERE ZDATE "
+            "= 1000");
+    auto answer = recentCalls(manager.get());
+    ASSERT_EQ(answer->count(), held.calls->count() + 1);
+    for (size_t i = 0; i < held.calls->count(); ++i) {
+        auto old = held.calls->objectAs<CHRecentCall>(i);
+        auto again = answer->objectAs<CHRecentCall>(i + 1);
+        ASSERT_EQ(again->primaryKey(), old->primaryKey()) << i;
+        EXPECT_NE(again->callOccurrences(), old->callOccurrences()) << i;
+        EXPECT_EQ(again->callOccurrences()->count(), 1u) << i;
+        EXPECT_FALSE(again->multiCall()) << i;
+        bool rewritten = old->storedDate() == 1000;
+        EXPECT_EQ(again->date() == old->date(), !rewritten) << i;
+        EXPECT_EQ(again->uniqueId() == old->uniqueId(), !rewritten) << i;
+        EXPECT_EQ(again->dataUsage() == old->dataUsage(), !rewritten) << i;
+        if (rewritten) {
+            EXPECT_EQ(again->date()->timeIntervalSinceReferenceDate(), 1100) << i;
+            EXPECT_EQ(again->uniqueId()->utf8(), "rewritten") << i;
+            EXPECT_EQ(again->dataUsage()->integerValue(), 7) << i;
+        }
+    }
+}
+
 // Loads in steps agree with full loads over a run of random changes, each
 // made by another connection and mixed with the manager's own deletions.
 TEST_F(CallHistoryReloadTest, ARunOfChangesReadsAsFullLoadsDo)
