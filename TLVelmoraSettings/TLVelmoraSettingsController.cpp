@@ -150,13 +150,12 @@ void TLVelmoraSettingsController::writeSettings()
 {
     if (!m_settings)
         return;
+    // Nothing when a value cannot be written as it is: the file keeps it.
     auto data = PropertyList::serialize(m_settings.get(), PropertyList::Format::Binary);
-    if (!data)
-        return;
     auto path = TLVelmoraPreferencesPath();
     // Atomically: a pane killed mid-write must leave the old file whole, as
     // the home screen leaves a file it cannot read alone forever.
-    if (!foundation::writeFileContents(path->utf8(), *data, true))
+    if (!data || !foundation::writeFileContents(path->utf8(), *data, true))
         NSLog("com.tovrel.Velmora: Error => %s, [Line %d], Unable to save settings to %@ and settings: %@",
             __func__, __LINE__, static_cast<NSObject*>(path.get()), static_cast<NSObject*>(m_settings.get()));
 }

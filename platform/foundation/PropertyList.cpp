@@ -14,8 +14,10 @@
 #include "NSData.h"
 #include "NSDate.h"
 #include "NSDictionary.h"
+#include "NSLog.h"
 #include "NSNumber.h"
 #include "NSString.h"
+#include "UTF8.h"
 #include "XMLPropertyListShape.h"
 
 namespace PropertyList {
@@ -239,6 +241,18 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
     }
 }
 
+// libplist takes a string as a C string and its binary writer re-encodes it
+// from UTF-8, so a string holding a NUL, or bytes that are not UTF-8 (a binary
+// list's ASCII string may hold any byte), would be written cut or changed.
+// Such a string has no form here: the write fails rather than change the file.
+const char* writableText(const NSString& string)
+{
+    const std::string& text = string.utf8();
+    if (text.find('\0') != std::string::npos || !foundation::isValidUTF8(text))
+        return nullptr;
+    return text.c_str();
+}
+
 // With a shape, dictionaries become arrays of keys and values and the shape
 // records the kind of every node in the order libplist writes them.
 Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
@@ -252,11 +266,12 @@ Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
         Node node(shape ? plist_new_array() : plist_new_dict());
         for (auto& [key, value] : *dictionary) {
             auto* name = dynamic_cast<const NSString*>(key.get());
-            if (!name)
+            const char* text = name ? writableText(*name) : nullptr;
+            if (!text)
                 return nullptr;
             if (shape) {
                 shape->push_back(Element::Key);
-                plist_array_append_item(node.get(), plist_new_string(name->UTF8String()));
+                plist_array_append_item(node.get(), plist_new_string(text));
             }
             Node child = toNode(value.get(), depth + 1, shape);
             if (!child)
@@ -264,7 +279,7 @@ Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
             if (shape)
                 plist_array_append_item(node.get(), child.release());
             else
-                plist_dict_set_item(node.get(), name->UTF8String(), child.release());
+                plist_dict_set_item(node.get(), text, child.release());
         }
         return node;
     }
@@ -278,8 +293,10 @@ Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
         }
         return node;
     }
-    if (auto* string = dynamic_cast<const NSString*>(object))
-        return Node(plist_new_string(string->UTF8String()));
+    if (auto* string = dynamic_cast<const NSString*>(object)) {
+        const char* text = writableText(*string);
+        return text ? Node(plist_new_string(text)) : nullptr;
+    }
     if (auto* number = dynamic_cast<const NSNumber*>(object)) {
         switch (number->kind()) {
         case NSNumber::Kind::Bool:
@@ -587,8 +604,14 @@ RefPtr<NSObject> read(const std::string& devicePath)
 bool write(const NSObject* root, const std::string& devicePath, Format format, bool atomically)
 {
     auto serialized = serializeTree(root, format);
-    if (!serialized || !foundation::writeFileContents(devicePath, serialized->bytes, atomically))
+    if (!serialized) {
+        NSLog("Property list not written to %s: a value has no property list form", devicePath.c_str());
         return false;
+    }
+    if (!foundation::writeFileContents(devicePath, serialized->bytes, atomically)) {
+        NSLog("Property list not written to %s: the file could not be written", devicePath.c_str());
+        return false;
+    }
     // The values as a read of this file would give them, from the tree just
     // written rather than by parsing it again: start-up writes the
     // preferences and reads them back at once.

@@ -25,11 +25,13 @@ enum class Format { XML, Binary };
 RefPtr<NSObject> parse(std::span<const uint8_t>);
 RefPtr<NSObject> parse(std::string_view);
 // Nothing when a value, however deep, has no property list form (NSNull, a
-// key that is not a string, a date libplist cannot hold...).
+// key that is not a string, a string holding a NUL or bytes that are not
+// UTF-8, a date libplist cannot hold...): what is written reads back the same.
 std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format);
 
 // By device path. read() answers nil for a missing, unreadable or malformed
-// file; write() answers false and, when atomic, leaves the old file alone.
+// file; write() answers false, logs why and, when atomic, leaves the old file
+// alone.
 RefPtr<NSObject> read(const std::string& devicePath);
 bool write(const NSObject* root, const std::string& devicePath, Format, bool atomically);
 

@@ -399,3 +399,70 @@ TEST_F(PropertyListTest, XMLDictionariesReadAsLibplistReadsThem)
         EXPECT_TRUE(again->isEqual(parsed.get())) << c.body;
     }
 }
+
+// Text that XML or the binary form treats specially still reads back as written.
+TEST_F(PropertyListTest, UnusualButWellFormedStringsReadBackAsWrittenInBothFormats)
+{
+    const char* strings[] = {"a\r\nb", "a\rb", "  spaced  ", "\t\n", "]]>", "&#0; &amp; <b>", "\x01\x1F\x7F",
+        "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80", "\xC2\x85", "caf\xC3\xA9"};
+    for (const char* text : strings) {
+        auto list = NSDictionary::create({{str(text), NSArray::create({str(text)})}});
+        for (auto format : {Format::XML, Format::Binary}) {
+            SCOPED_TRACE(std::string(format == Format::XML ? "XML " : "binary ")
+                + foundation::describe(str(text).get()));
+            auto bytes = PropertyList::serialize(list.get(), format);
+            ASSERT_TRUE(bytes);
+            auto again = PropertyList::parse(*bytes);
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->isEqual(list.get())) << foundation::describe(again.get());
+        }
+    }
+}
+
+// A string that reads from a file but that libplist cannot write as it is
+// (its writers take C strings and re-encode from UTF-8): a binary list's
+// ASCII string holding a byte above 127 (what the fuzzer found), a UTF-16
+// string holding a NUL, bytes that are not UTF-8. Writing such a value fails,
+// whatever the format, and leaves the file as it was; nothing is cut.
+TEST_F(PropertyListTest, AStringThatCannotBeWrittenAsItReadFailsTheWriteAndLeavesTheFileWhole)
+{
+    const std::string path = "/var/mobile/Library/Preferences/odd.plist";
+    auto stored
+        = NSDictionary::create({{str("cell"), str("PSSwitchCell")}, {str("on"), NSNumber::create(true)}});
+    auto bytes = PropertyList::serialize(stored.get(), Format::Binary);
+    ASSERT_TRUE(bytes);
+    std::string text(bytes->begin(), bytes->end());
+    size_t at = text.find("PSSwitchCell");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 3] = '\x85';
+    writeRaw(path, text);
+    auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->get<NSString>("cell")->utf8(), "PSS\x85itchCell");
+
+    // The Settings app's write-back of one more value.
+    auto changed = read->mutableCopy();
+    changed->set("Enabled", NSNumber::create(false).get());
+    for (auto format : {Format::Binary, Format::XML}) {
+        SCOPED_TRACE(format == Format::XML ? "XML" : "binary");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PropertyList::write(changed.get(), path, format, true));
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readRaw(path), text);
+        EXPECT_NE(log.find("odd.plist"), std::string::npos) << log;
+    }
+
+    const std::string unwritable[] = {
+        std::string("a\0b", 3), std::string(1, '\0'), "PSS\x85itchCell", "\xED\xA0\x80", "\xC3", "\xFF\xFE"};
+    for (auto& value : unwritable) {
+        SCOPED_TRACE(foundation::describe(
+            NSData::create(std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size())).get()));
+        auto string = NSString::create(value);
+        RefPtr<NSObject> lists[] = {NSDictionary::create({{str("key"), string}}),
+            NSDictionary::create({{string, str("value")}}), NSArray::create({NSArray::create({string})})};
+        for (auto& list : lists) {
+            EXPECT_FALSE(PropertyList::serialize(list.get(), Format::Binary));
+            EXPECT_FALSE(PropertyList::serialize(list.get(), Format::XML));
+        }
+    }
+}

@@ -186,6 +186,32 @@ TEST_F(SettingsControllerTest, AFailedWriteLogsThePathAndKeepsTheChangeInMemory)
     EXPECT_TRUE(std::filesystem::is_directory(real(preferencesPath)));
 }
 
+// A value the file holds but that cannot be written back as it is (here an
+// ASCII string of a binary list holding a byte above 127): a change is not
+// saved rather than saved with that value cut, and the pane says so.
+TEST_F(SettingsControllerTest, AStoredValueThatCannotBeWrittenBackLeavesTheFileAsItWasAndIsLogged)
+{
+    writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, true),
+                         flag(TLVelmoraCallOnTapEnabledKey, true), flag(TLVelmoraFavoritesEnabledKey, true),
+                         {NSString::create("Other"), NSString::create("PSSwitchCell")}},
+        PropertyList::Format::Binary);
+    std::string file = readRaw(preferencesPath);
+    size_t at = file.find("PSSwitchCell");
+    ASSERT_NE(at, std::string::npos);
+    file[at + 3] = '\x85';
+    std::ofstream(real(preferencesPath), std::ios::binary) << file;
+    auto pane = openPane();
+    ASSERT_TRUE(pane->settings());
+    testing::internal::CaptureStderr();
+    tapSwitch(*pane, "Tap to Call");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readRaw(preferencesPath), file);
+    EXPECT_NE(log.find("Unable to save settings to /var/mobile/Library/Preferences/com.tovrel.velmora.plist"),
+        std::string::npos)
+        << log;
+    EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+}
+
 TEST_F(SettingsControllerTest, TheSwitchesShowTheStoredValuesAndTheirDefaultWhenAKeyIsMissing)
 {
     writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, false),
