@@ -9,6 +9,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
+#include <foundation/ObjectDescription.h>
 #include <foundation/PropertyList.h>
 #include <preferences/PSSpecifier.h>
 #include <preferences/PreferenceDomain.h>
@@ -17,6 +18,7 @@
 
 #include <TLVelmoraSettings.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "FuzzDevice.h"
@@ -30,8 +32,12 @@ void writesBackTheSame(const NSObject* root)
         if (!bytes)
             continue;
         auto again = PropertyList::parse(*bytes);
-        if (!again || !again->isEqual(root))
+        if (!again || !again->isEqual(root)) {
+            std::fprintf(stderr, "%s form reads back different\nwritten: %s\nread: %s\n",
+                format == PropertyList::Format::XML ? "XML" : "binary", foundation::describe(root).c_str(),
+                again ? foundation::describe(again.get()).c_str() : "nil");
             std::abort();
+        }
     }
 }
 

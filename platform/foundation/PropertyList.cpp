@@ -3,6 +3,7 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -121,6 +122,50 @@ Node unsignedNode(uint64_t value)
     return Node(node);
 }
 
+// libplist keeps a date as a double but hands it out and takes it as whole
+// seconds and microseconds, losing the sign of a fraction before 2001 and the
+// last digits of any other. A one-node binary list, written and read by
+// libplist, carries the double itself: marker 0x33 after the header, then its
+// 8 bytes, big-endian.
+constexpr size_t dateMarkerOffset = 8; // after "bplist00"
+
+std::optional<double> dateOf(plist_t node)
+{
+    char* raw = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &raw, &length);
+    if (!raw)
+        return std::nullopt;
+    std::optional<double> interval;
+    if (length >= dateMarkerOffset + 9 && static_cast<uint8_t>(raw[dateMarkerOffset]) == 0x33) {
+        uint64_t bits = 0;
+        for (size_t i = 1; i <= 8; ++i)
+            bits = bits << 8 | static_cast<uint8_t>(raw[dateMarkerOffset + i]);
+        interval = std::bit_cast<double>(bits);
+    }
+    plist_to_bin_free(raw);
+    return interval;
+}
+
+Node dateNode(double interval)
+{
+    Node zero(plist_new_date(0, 0));
+    char* raw = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(zero.get(), &raw, &length);
+    if (!raw)
+        return nullptr;
+    plist_t node = nullptr;
+    if (length >= dateMarkerOffset + 9 && static_cast<uint8_t>(raw[dateMarkerOffset]) == 0x33) {
+        auto bits = std::bit_cast<uint64_t>(interval);
+        for (size_t i = 8; i >= 1; --i, bits >>= 8)
+            raw[dateMarkerOffset + i] = static_cast<char>(bits & 0xFF);
+        plist_from_bin(raw, length, &node);
+    }
+    plist_to_bin_free(raw);
+    return Node(node);
+}
+
 RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth, ElementReader& reader)
 {
     NSArray::Objects objects;
@@ -221,10 +266,8 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
         return NSData::create(std::span<const uint8_t>(bytes, bytes ? length : 0));
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return NSDate::create(seconds + microseconds / 1e6);
+        auto interval = dateOf(node);
+        return interval ? NSDate::create(*interval) : nullptr;
     }
     case PLIST_UID: {
         uint64_t value = 0;
@@ -253,8 +296,8 @@ const char* writableText(const NSString& string)
     return text.c_str();
 }
 
-// With a shape, dictionaries become arrays of keys and values and the shape
-// records the kind of every node in the order libplist writes them.
+// With a shape (the XML form), dictionaries become arrays of keys and values
+// and the shape records the kind of every node in the order libplist writes them.
 Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
 {
     if (!object || depth > maximumDepth)
@@ -311,18 +354,13 @@ Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
     }
     if (auto* date = dynamic_cast<const NSDate*>(object)) {
         double interval = date->timeIntervalSinceReferenceDate();
-        double seconds = std::floor(interval);
-        if (!(seconds >= std::numeric_limits<int32_t>::min()
-                && seconds <= std::numeric_limits<int32_t>::max()))
+        // libplist writes an XML date to the second, and only a date it can
+        // spell as one (the years around 2001 that 32 bits of seconds reach).
+        bool inXML = interval == std::floor(interval) && interval >= std::numeric_limits<int32_t>::min()
+            && interval <= std::numeric_limits<int32_t>::max();
+        if (shape && !inXML)
             return nullptr;
-        auto microseconds = static_cast<int32_t>(std::lround((interval - seconds) * 1e6));
-        if (microseconds == 1000000) {
-            if (seconds == std::numeric_limits<int32_t>::max())
-                return nullptr;
-            seconds += 1;
-            microseconds = 0;
-        }
-        return Node(plist_new_date(static_cast<int32_t>(seconds), microseconds));
+        return dateNode(interval);
     }
     if (auto* data = dynamic_cast<const NSData*>(object))
         return Node(plist_new_data(reinterpret_cast<const char*>(data->data().data()), data->length()));

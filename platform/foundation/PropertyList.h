@@ -26,7 +26,8 @@ RefPtr<NSObject> parse(std::span<const uint8_t>);
 RefPtr<NSObject> parse(std::string_view);
 // Nothing when a value, however deep, has no property list form (NSNull, a
 // key that is not a string, a string holding a NUL or bytes that are not
-// UTF-8, a date libplist cannot hold...): what is written reads back the same.
+// UTF-8, a date libplist cannot hold, in XML a date with a fraction of a
+// second...): what is written reads back the same.
 std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format);
 
 // By device path. read() answers nil for a missing, unreadable or malformed

@@ -466,3 +466,32 @@ TEST_F(PropertyListTest, AStringThatCannotBeWrittenAsItReadFailsTheWriteAndLeave
         }
     }
 }
+
+// A binary list holds a date as a double, which reads and writes back exact
+// (libplist's own getter lost the sign of a fraction before 2001 and the last
+// digits); the XML form holds whole seconds, so a date with a fraction is not
+// written as XML with the fraction dropped, as the fuzzer found.
+TEST_F(PropertyListTest, DatesReadAndWriteExactInBinaryAndOnlyWholeSecondsAsXML)
+{
+    struct Case {
+        double interval;
+        bool xml;
+    } cases[] = {{0.00068, false}, {-86400.5, false}, {-0.25, false}, {500000000.999999, false},
+        {1e-9, false}, {1e12, false}, {500000000, true}, {-86400, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        auto list = NSDictionary::create({{str("when"), NSDate::create(c.interval)}});
+        auto binary = PropertyList::serialize(list.get(), Format::Binary);
+        ASSERT_TRUE(binary);
+        auto read = PropertyList::parse(*binary);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->isEqual(list.get()));
+        auto xml = PropertyList::serialize(read.get(), Format::XML);
+        EXPECT_EQ(bool(xml), c.xml);
+        if (xml) {
+            auto again = PropertyList::parse(*xml);
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(again->isEqual(read.get()));
+        }
+    }
+}
