@@ -6,6 +6,7 @@
 // everything the file held.
 
 #include <foundation/NSArray.h>
+#include <foundation/NSDate.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
@@ -18,12 +19,51 @@
 
 #include <TLVelmoraSettings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "FuzzDevice.h"
 
 namespace {
+
+// isEqual, but for NaN (a real or a date a file may hold), which reads back
+// as NaN and is then the same value though never equal to itself.
+bool isSame(const NSObject* a, const NSObject* b)
+{
+    if (!a || !b)
+        return a == b;
+    auto isNaN = [](const NSObject* object) {
+        if (auto* number = dynamic_cast<const NSNumber*>(object))
+            return number->kind() == NSNumber::Kind::Real && std::isnan(number->doubleValue());
+        auto* date = dynamic_cast<const NSDate*>(object);
+        return date && std::isnan(date->timeIntervalSinceReferenceDate());
+    };
+    if (isNaN(a) || isNaN(b))
+        return isNaN(a) && isNaN(b) && typeid(*a) == typeid(*b);
+    if (auto* array = dynamic_cast<const NSArray*>(a)) {
+        auto* other = dynamic_cast<const NSArray*>(b);
+        if (!other || other->count() != array->count())
+            return false;
+        for (NSUInteger i = 0; i < array->count(); ++i) {
+            if (!isSame(array->objectAtIndex(i).get(), other->objectAtIndex(i).get()))
+                return false;
+        }
+        return true;
+    }
+    if (auto* dictionary = dynamic_cast<const NSDictionary*>(a)) {
+        auto* other = dynamic_cast<const NSDictionary*>(b);
+        if (!other || other->count() != dictionary->count())
+            return false;
+        for (auto& [key, value] : *dictionary) {
+            if (!isSame(value.get(), other->objectForKey(key.get()).get()))
+                return false;
+        }
+        return true;
+    }
+    return a->isEqual(b);
+}
 
 void writesBackTheSame(const NSObject* root)
 {
@@ -32,7 +72,7 @@ void writesBackTheSame(const NSObject* root)
         if (!bytes)
             continue;
         auto again = PropertyList::parse(*bytes);
-        if (!again || !again->isEqual(root)) {
+        if (!isSame(again.get(), root)) {
             std::fprintf(stderr, "%s form reads back different\nwritten: %s\nread: %s\n",
                 format == PropertyList::Format::XML ? "XML" : "binary", foundation::describe(root).c_str(),
                 again ? foundation::describe(again.get()).c_str() : "nil");
@@ -53,7 +93,7 @@ void keepsEverythingOnWrite(const fuzz::FuzzDevice& device, std::span<const uint
     if (!preferences::writeValue(domain, "fuzzed", value.get())) {
         // Nothing written: the file is as it was.
         auto unchanged = PropertyList::read(path);
-        if (before && (!unchanged || !unchanged->isEqual(before.get())))
+        if (before && !isSame(unchanged.get(), before.get()))
             std::abort();
         return;
     }
@@ -67,7 +107,7 @@ void keepsEverythingOnWrite(const fuzz::FuzzDevice& device, std::span<const uint
         if (name && name->utf8() == "fuzzed")
             continue;
         auto kept = after->objectForKey(key.get());
-        if (!kept || !kept->isEqual(old.get()))
+        if (!isSame(kept.get(), old.get()))
             std::abort();
     }
 }

@@ -10,6 +10,8 @@
 #include <foundation/ObjectDescription.h>
 #include <foundation/PropertyList.h>
 
+#include <bit>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -492,6 +494,30 @@ TEST_F(PropertyListTest, DatesReadAndWriteExactInBinaryAndOnlyWholeSecondsAsXML)
             auto again = PropertyList::parse(*xml);
             ASSERT_TRUE(again);
             EXPECT_TRUE(again->isEqual(read.get()));
+        }
+    }
+}
+
+// Not -0.0: libplist writes it as 0.0 in XML, an equal value.
+TEST_F(PropertyListTest, RealsReadBackBitForBitInBothFormats)
+{
+    const double reals[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::min(), 0.1, 1e-300,
+        123456789.123456789};
+    for (double real : reals) {
+        auto list = NSArray::create({NSNumber::create(real)});
+        for (auto format : {Format::XML, Format::Binary}) {
+            SCOPED_TRACE(std::string(format == Format::XML ? "XML " : "binary ") + std::to_string(real));
+            auto bytes = PropertyList::serialize(list.get(), format);
+            ASSERT_TRUE(bytes);
+            auto again = dynamicDowncast<NSArray>(PropertyList::parse(*bytes));
+            ASSERT_TRUE(again);
+            auto number = again->objectAs<NSNumber>(0);
+            ASSERT_TRUE(number);
+            EXPECT_EQ(number->kind(), NSNumber::Kind::Real);
+            EXPECT_EQ(std::bit_cast<uint64_t>(number->doubleValue()), std::bit_cast<uint64_t>(real))
+                << std::string(bytes->begin(), bytes->end());
         }
     }
 }
