@@ -1,7 +1,8 @@
 // The address-book lookups: a book whose people, numbers, addresses and
 // labels hold values of any type (or, for one input in four, a file of the
-// fuzz bytes), searched by caller identifiers, names and record ids from the
-// input, as the home screen looks up the parties of its calls.
+// fuzz bytes, opened beside the run's book), searched by caller identifiers,
+// names and record ids from the input, as the home screen looks up the
+// parties of its calls.
 
 #include <addressbook/ABAddressBookStore.h>
 
@@ -10,28 +11,51 @@
 #include "FuzzDevice.h"
 #include "FuzzStore.h"
 
+namespace {
+
+constexpr const char* copiedBookPath = "/var/mobile/Library/AddressBook/Copied.sqlitedb";
+
+// The run's book, created by the system's own code.
+fuzz::FuzzStore& daemon()
+{
+    static fuzz::FuzzStore* store = [] {
+        auto file = fuzz::FuzzDevice::shared().real(addressbook::addressBookPath);
+        fuzz::removeStoreFile(file.string());
+        std::filesystem::create_directories(file.parent_path());
+        addressbook::ABAddressBookStore::openForWriting();
+        return new fuzz::FuzzStore(file.string());
+    }();
+    return *store;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& device = fuzz::FuzzDevice::shared();
-    auto file = device.real(addressbook::addressBookPath);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::filesystem::remove(file.string() + suffix);
+    auto& store = daemon();
+    if (!store.isOpen())
+        std::abort();
     FuzzedDataProvider provider(data, size);
     std::vector<std::string> lookups;
     for (int i = provider.ConsumeIntegralInRange(1, 4); i > 0; --i)
         lookups.push_back(provider.ConsumeRandomLengthString(128));
+    std::string path = addressbook::addressBookPath;
     if (provider.ConsumeIntegralInRange(0, 3) == 0) {
-        device.write(addressbook::addressBookPath, provider.ConsumeRemainingBytes<uint8_t>());
+        path = copiedBookPath;
+        fuzz::removeStoreFile(device.real(path).string());
+        device.write(path, provider.ConsumeRemainingBytes<uint8_t>());
     } else {
-        std::filesystem::create_directories(file.parent_path());
-        addressbook::ABAddressBookStore::openForWriting();
-        fuzz::insertFuzzedRows(file.string(), "ABMultiValueLabel", {"ROWID", "value"}, provider, 4);
-        fuzz::insertFuzzedRows(
-            file.string(), "ABPerson", {"ROWID", "First", "Last", "Organization", "Kind"}, provider, 8);
-        fuzz::insertFuzzedRows(file.string(), "ABMultiValue",
+        using Rows = fuzz::FuzzStore::Rows;
+        store.begin();
+        store.fillRows(Rows::Replace, "ABMultiValueLabel", {"ROWID", "value"}, provider, 4);
+        store.fillRows(
+            Rows::Replace, "ABPerson", {"ROWID", "First", "Last", "Organization", "Kind"}, provider, 8);
+        store.fillRows(Rows::Replace, "ABMultiValue",
             {"record_id", "property", "identifier", "label", "value"}, provider, 32);
+        store.commit();
     }
-    auto book = addressbook::ABAddressBookStore::open();
+    auto book = addressbook::ABAddressBookStore::open(path);
     if (!book)
         return 0;
     for (auto& lookup : lookups) {
