@@ -7,10 +7,7 @@
 
 #include <environment/ProcessEnvironment.h>
 
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
+#include "BenchRoot.h"
 #include "DemoDevice.h"
 #include "SystemResources.h"
 
@@ -18,7 +15,7 @@ inline void prepareBenchDevice()
 {
     // Never ended: the process exits with it.
     static const ProcessEnvironment* environment = [] {
-        auto root = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(getpid()));
+        auto root = benchRoot();
         sim::installDemoDevice(root);
         sim::installSystemResources(root);
         ProcessEnvironment::Options options;

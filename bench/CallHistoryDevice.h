@@ -15,7 +15,8 @@
 #include <map>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
+
+#include "BenchRoot.h"
 
 inline std::string deviceWithCalls(int64_t count)
 {
@@ -25,9 +26,7 @@ inline std::string deviceWithCalls(int64_t count)
         foundation::setDeviceRoot(root);
         return root;
     }
-    root = (std::filesystem::temp_directory_path()
-        / ("velmora-bench-" + std::to_string(getpid()) + "-" + std::to_string(count)))
-               .string();
+    root = benchRoot(std::to_string(count)).string();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     foundation::setDeviceRoot(root);
