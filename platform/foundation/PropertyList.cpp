@@ -42,10 +42,13 @@ template <typename T> using Malloced = std::unique_ptr<T, MallocDeleter>;
 // for the binary form.
 class ElementReader {
 public:
-    explicit ElementReader(const std::vector<Element>* elements)
+    ElementReader(const std::vector<Element>* elements, bool keysAreCStrings)
         : m_elements(elements)
+        , m_keysAreCStrings(keysAreCStrings)
     {
     }
+    // Whether every dictionary key is known to hold no NUL.
+    bool keysAreCStrings() const { return m_keysAreCStrings; }
     // Other for the binary form; nothing once the elements are used up.
     std::optional<Element> take()
     {
@@ -59,6 +62,7 @@ public:
 
 private:
     const std::vector<Element>* m_elements;
+    bool m_keysAreCStrings;
     size_t m_next {0};
 };
 
@@ -179,15 +183,22 @@ RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth, ElementReader& read
     return NSArray::create(std::move(objects));
 }
 
-// The key a dictionary value is filed under. libplist's own key getters abort
-// the process on a key that holds a NUL (a binary list can spell one in
-// UTF-16), so the key goes through a one-node binary list instead, which
-// hands it back as a string with its length.
-RefPtr<NSString> keyOf(plist_t value)
+// The key a dictionary value is filed under. libplist's own key getter
+// aborts the process on a key that holds a NUL (a binary list can spell one),
+// so such a key goes through a one-node binary list instead, which hands it
+// back as a string with its length; that costs two conversions, so keys known
+// to hold none take the getter.
+RefPtr<NSString> keyOf(plist_t value, bool isCString)
 {
     plist_t key = plist_dict_item_get_key(value);
     if (!key || plist_get_node_type(key) != PLIST_KEY)
         return nullptr;
+    if (isCString) {
+        char* raw = nullptr;
+        plist_get_key_val(key, &raw);
+        Malloced<char> text(raw);
+        return text ? NSString::create(text.get()) : nullptr;
+    }
     char* raw = nullptr;
     uint32_t length = 0;
     plist_to_bin(key, &raw, &length);
@@ -217,7 +228,7 @@ RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth, ElementReader&
         plist_dict_next_item(node, iterator.get(), nullptr, &value);
         if (!value)
             break;
-        auto key = keyOf(value);
+        auto key = keyOf(value, reader.keysAreCStrings());
         auto object = toObject(value, depth + 1, reader);
         if (!key || !object)
             return nullptr;
@@ -372,7 +383,8 @@ Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
 //
 // The binary form is a table of objects that refer to each other by number;
 // walked here without recursion, each object once, measuring the longest
-// chain of containers. A reference cycle has no depth and is refused.
+// chain of containers. A reference cycle has no depth and is refused. The
+// walk also sees every dictionary key.
 class BinaryDepth {
 public:
     explicit BinaryDepth(std::span<const uint8_t> bytes)
@@ -396,8 +408,11 @@ public:
         std::vector<Frame> stack;
         auto enter = [&](uint64_t object) {
             Frame frame {object, 0, 0, 0, 0};
-            if (!containerOf(object, frame.refs, frame.count))
+            bool dictionary = false;
+            if (!containerOf(object, frame.refs, frame.count, dictionary))
                 return false;
+            if (dictionary && m_keysAreCStrings)
+                m_keysAreCStrings = keysHoldNoNul(frame.refs, frame.count / 2);
             height[object] = visiting;
             stack.push_back(frame);
             return stack.size() <= limit;
@@ -428,6 +443,10 @@ public:
         }
         return true;
     }
+
+    // Whether every dictionary key is a string without a NUL; meaningful once
+    // nestsWithin holds.
+    bool keysAreCStrings() const { return m_keysAreCStrings; }
 
 private:
     std::optional<uint64_t> readUnsigned(uint64_t offset, uint64_t size) const
@@ -461,37 +480,77 @@ private:
         return true;
     }
 
-    // Where an array's, a set's or a dictionary's references start and how
-    // many there are (a dictionary lists its keys, then its values); none for
-    // any other object.
-    bool containerOf(uint64_t object, uint64_t& refs, uint64_t& count) const
+    std::optional<uint64_t> offsetOf(uint64_t object) const
     {
         auto offset = readUnsigned(m_offsetTable + object * m_offsetSize, m_offsetSize);
         if (!offset || *offset >= m_bytes.size())
+            return std::nullopt;
+        return offset;
+    }
+
+    // The count in an object's marker; a count of 15 says that it follows as
+    // an integer object of 2^n bytes. `at` moves past it.
+    std::optional<uint64_t> countOf(uint8_t marker, uint64_t& at) const
+    {
+        uint64_t count = marker & 0x0F;
+        if (count != 0x0F)
+            return count;
+        if (at >= m_bytes.size() || m_bytes[at] >> 4 != 0x1)
+            return std::nullopt;
+        uint64_t size = uint64_t(1) << (m_bytes[at] & 0x0F);
+        auto value = readUnsigned(at + 1, size);
+        if (value)
+            at += 1 + size;
+        return value;
+    }
+
+    // Where an array's, a set's or a dictionary's references start and how
+    // many there are (a dictionary lists its keys, then its values); none for
+    // any other object.
+    bool containerOf(uint64_t object, uint64_t& refs, uint64_t& count, bool& dictionary) const
+    {
+        auto offset = offsetOf(object);
+        if (!offset)
             return false;
         uint8_t marker = m_bytes[*offset];
         uint8_t kind = marker >> 4;
         refs = *offset + 1;
         count = 0;
+        dictionary = kind == 0xD;
         if (kind != 0xA && kind != 0xC && kind != 0xD)
             return true;
-        count = marker & 0x0F;
-        if (count == 0x0F) {
-            // The count follows as an integer object of 2^n bytes.
-            if (refs >= m_bytes.size() || m_bytes[refs] >> 4 != 0x1)
-                return false;
-            uint64_t size = uint64_t(1) << (m_bytes[refs] & 0x0F);
-            auto value = readUnsigned(refs + 1, size);
-            if (!value)
-                return false;
-            count = *value;
-            refs += 1 + size;
-        }
-        uint64_t references = kind == 0xD ? 2 : 1;
+        auto counted = countOf(marker, refs);
+        if (!counted)
+            return false;
+        count = *counted;
+        uint64_t references = dictionary ? 2 : 1;
         if (count > m_bytes.size() / references || refs > m_bytes.size()
             || (m_bytes.size() - refs) / m_referenceSize < count * references)
             return false;
         count *= references;
+        return true;
+    }
+
+    // An ASCII or UTF-16 string object, each of whose characters is not 0.
+    bool keysHoldNoNul(uint64_t refs, uint64_t keys) const
+    {
+        for (uint64_t i = 0; i < keys; ++i) {
+            auto key = readUnsigned(refs + i * m_referenceSize, m_referenceSize);
+            auto offset = key && *key < m_objectCount ? offsetOf(*key) : std::nullopt;
+            if (!offset)
+                return false;
+            uint8_t marker = m_bytes[*offset];
+            uint64_t unit = marker >> 4 == 0x5 ? 1 : marker >> 4 == 0x6 ? 2 : 0;
+            uint64_t at = *offset + 1;
+            auto length = unit ? countOf(marker, at) : std::nullopt;
+            if (!length || at > m_bytes.size() || (m_bytes.size() - at) / unit < *length)
+                return false;
+            for (uint64_t c = 0; c < *length; ++c) {
+                const uint8_t* character = &m_bytes[at + c * unit];
+                if (character[0] == 0 && (unit == 1 || character[1] == 0))
+                    return false;
+            }
+        }
         return true;
     }
 
@@ -501,6 +560,7 @@ private:
     uint64_t m_offsetTable {0};
     uint8_t m_offsetSize {0};
     uint8_t m_referenceSize {0};
+    bool m_keysAreCStrings {true};
 };
 
 // libplist takes an XML list whose closing tag was cut off; a file cut short
@@ -522,10 +582,13 @@ RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
         return nullptr;
     plist_t raw = nullptr;
     std::optional<ArrayShapedXML> shaped;
+    bool keysAreCStrings = false;
     if (text.starts_with("bplist")) {
         // The root and the innermost value are one level more than the values' nesting.
-        if (!BinaryDepth(bytes).nestsWithin(maximumDepth + 1))
+        BinaryDepth binary(bytes);
+        if (!binary.nestsWithin(maximumDepth + 1))
             return nullptr;
+        keysAreCStrings = binary.keysAreCStrings();
         plist_from_memory(text.data(), static_cast<uint32_t>(text.size()), &raw);
     } else {
         // <plist> and the innermost leaf are two levels more.
@@ -535,7 +598,7 @@ RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
         plist_from_memory(shaped->text.data(), static_cast<uint32_t>(shaped->text.size()), &raw);
     }
     Node root(raw);
-    ElementReader reader(shaped ? &shaped->elements : nullptr);
+    ElementReader reader(shaped ? &shaped->elements : nullptr, keysAreCStrings);
     auto object = toObject(root.get(), 0, reader);
     return reader.isFinished() ? object : nullptr;
 }
@@ -653,7 +716,8 @@ bool write(const NSObject* root, const std::string& devicePath, Format format, b
     // The values as a read of this file would give them, from the tree just
     // written rather than by parsing it again: start-up writes the
     // preferences and reads them back at once.
-    ElementReader reader(format == Format::XML ? &serialized->shape : nullptr);
+    // Its keys came from strings without a NUL.
+    ElementReader reader(format == Format::XML ? &serialized->shape : nullptr, true);
     auto written = toObject(serialized->tree.get(), 0, reader);
     if (written && reader.isFinished())
         remember(devicePath, std::move(serialized->bytes), std::move(written));

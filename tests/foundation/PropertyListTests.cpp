@@ -192,6 +192,41 @@ TEST_F(PropertyListTest, BinaryKeyThatSpellsANulParsesWithoutAborting)
     EXPECT_NE(readKey->utf8().find('\0'), std::string::npos);
 }
 
+// Keys known to hold no NUL take libplist's own getter, which aborts on one;
+// a NUL in any key of the list, at any depth, keeps the list off that path.
+TEST_F(PropertyListTest, KeyWithANulDeeperThanPlainKeysParsesWithoutAborting)
+{
+    struct Case {
+        const char* key;
+        std::string spelled; // the key's object in the binary form
+        size_t zeroed; // the byte of it set to 0
+        std::string read;
+    };
+    const Case cases[] = {
+        {"xz", "\x52xz", 2, "x"}, // ASCII: libplist reads up to the NUL
+        {"\u00e9\u0001", std::string("\x62\x00\xe9\x00\x01", 5), 4, std::string("\u00e9\0", 3)}, // UTF-16
+    };
+    for (const auto& c : cases) {
+        auto inner = NSDictionary::create({{str(c.key), str("value")}});
+        auto outer = NSDictionary::create({{str("plain"), inner}, {str("other"), NSNumber::create(2)}});
+        auto bytes = PropertyList::serialize(outer.get(), Format::Binary);
+        ASSERT_TRUE(bytes);
+        std::string text(bytes->begin(), bytes->end());
+        size_t key = text.find(c.spelled);
+        ASSERT_NE(key, std::string::npos) << c.key;
+        text[key + c.zeroed] = '\0';
+        auto read = dynamicDowncast<NSDictionary>(PropertyList::parse(text));
+        ASSERT_TRUE(read) << c.key;
+        EXPECT_TRUE(read->get("other"));
+        auto readInner = read->get<NSDictionary>("plain");
+        ASSERT_TRUE(readInner);
+        ASSERT_EQ(readInner->count(), 1u);
+        auto* readKey = dynamic_cast<NSString*>(readInner->entries()[0].first.get());
+        ASSERT_TRUE(readKey);
+        EXPECT_EQ(readKey->utf8(), c.read) << c.key;
+    }
+}
+
 TEST_F(PropertyListTest, ValuesWithoutAPropertyListFormAreNotWritten)
 {
     auto withNull = NSDictionary::create({{str("nothing"), NSNull::null()}});
