@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -36,6 +37,12 @@ public:
         std::filesystem::create_directories(real(devicePath).parent_path());
         std::ofstream(real(devicePath), std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::vector<uint8_t> read(const std::string& devicePath) const
+    {
+        std::ifstream file(real(devicePath), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
     }
 
 private:

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <typeinfo>
 
 #include "FuzzDevice.h"
@@ -100,8 +101,16 @@ void keepsEverythingOnWrite(const fuzz::FuzzDevice& device, std::span<const uint
     auto after = dynamicDowncast<NSDictionary>(PropertyList::read(path));
     if (!after || !after->get("fuzzed"))
         std::abort();
-    if (!before)
+    if (!before) {
+        // What the file held is kept beside it; taken away so that the next
+        // input's copy has the same name.
+        auto kept = device.real(path + ".unreadable");
+        if (!bytes.empty()
+            && device.read(path + ".unreadable") != std::vector<uint8_t>(bytes.begin(), bytes.end()))
+            std::abort();
+        std::filesystem::remove(kept);
         return;
+    }
     for (auto& [key, old] : *before) {
         auto* name = dynamic_cast<NSString*>(key.get());
         if (name && name->utf8() == "fuzzed")

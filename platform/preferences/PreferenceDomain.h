@@ -21,8 +21,10 @@ namespace preferences {
 RefPtr<NSString> domainPath(std::string_view domain);
 // Nil when the file, the key or the domain is missing.
 RefPtr<NSObject> readValue(std::string_view domain, std::string_view key);
-// False when nothing was written; a file that is not a dictionary is
-// replaced by one that holds the key alone.
+// False when nothing was written. A file that is not a dictionary is
+// replaced by one that holds the key alone; what it held is first copied
+// beside it, as "<file>.unreadable" (or "-1", "-2"... when that is taken), and
+// nothing is written when the copy cannot be made.
 bool writeValue(std::string_view domain, std::string_view key, NSObject* value);
 
 } // namespace preferences

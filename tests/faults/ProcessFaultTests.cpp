@@ -33,6 +33,13 @@ protected:
         DeviceRootTest::SetUp();
         moveRootToMemory("velmora-faults");
     }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        for (const char* suffix : {"", "2"})
+            std::filesystem::remove(errorPath() + suffix, ignored);
+        DeviceRootTest::TearDown();
+    }
 
     std::string errorPath() const { return m_root.string() + ".stderr"; }
     std::string errors() const

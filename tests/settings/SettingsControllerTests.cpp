@@ -212,6 +212,31 @@ TEST_F(SettingsControllerTest, AStoredValueThatCannotBeWrittenBackLeavesTheFileA
     EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
 }
 
+// A file that does not read as preferences is replaced by the change, but
+// what it held is kept beside it, and a second one does not replace the first.
+TEST_F(SettingsControllerTest, AFileThatCannotBeReadIsKeptBesideTheOneAChangeWrites)
+{
+    auto list = PropertyList::serialize(
+        NSArray::create({NSString::create("a list")}).get(), PropertyList::Format::XML);
+    ASSERT_TRUE(list);
+    const std::string unreadable[] = {"<?xml version=\"1.0\"?><plist><dict><key>Velmora", // cut short
+        std::string(list->begin(), list->end())}; // not a dictionary
+    for (size_t i = 0; i < std::size(unreadable); ++i) {
+        writeRaw(preferencesPath, unreadable[i]);
+        auto pane = openPane();
+        testing::internal::CaptureStderr();
+        tapSwitch(*pane, "Enabled");
+        std::string log = testing::internal::GetCapturedStderr();
+        auto file = preferences();
+        ASSERT_TRUE(file) << i;
+        EXPECT_TRUE(file->get<NSNumber>(TLVelmoraEnabledKey)->boolValue());
+        std::string kept = std::string(preferencesPath) + (i ? ".unreadable-1" : ".unreadable");
+        EXPECT_EQ(readRaw(kept), unreadable[i]);
+        EXPECT_NE(log.find("kept as " + kept), std::string::npos) << log;
+    }
+    EXPECT_EQ(readRaw(std::string(preferencesPath) + ".unreadable"), unreadable[0]);
+}
+
 TEST_F(SettingsControllerTest, TheSwitchesShowTheStoredValuesAndTheirDefaultWhenAKeyIsMissing)
 {
     writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, false),
