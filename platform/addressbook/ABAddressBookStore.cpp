@@ -37,14 +37,6 @@ std::string foldCase(std::string_view text)
     return folded;
 }
 
-// A book written by another version may lack the column.
-bool hasBirthdayColumn(sqlite::Database& database)
-{
-    sqlite::Statement columns(
-        database.handle(), "SELECT 1 FROM pragma_table_info('ABPerson') WHERE name = 'Birthday'");
-    return columns.step();
-}
-
 } // namespace
 
 std::string PersonRecord::compositeName() const
@@ -96,8 +88,10 @@ void ABAddressBookStore::loadEntries()
     if (!m_database)
         return;
     sqlite::Statement people(m_database->handle(),
-        hasBirthdayColumn(*m_database) ? "SELECT ROWID, First, Last, Organization, Birthday FROM ABPerson"
-                                       : "SELECT ROWID, First, Last, Organization, NULL FROM ABPerson");
+        // A book written by another version may lack the column.
+        m_database->hasColumns("ABPerson", {"Birthday"})
+            ? "SELECT ROWID, First, Last, Organization, Birthday FROM ABPerson"
+            : "SELECT ROWID, First, Last, Organization, NULL FROM ABPerson");
     while (people.step()) {
         PersonRecord person {people.integer(0), people.text(1).value_or(""), people.text(2).value_or(""),
             people.text(3).value_or(""), std::nullopt};

@@ -1,6 +1,5 @@
 #include "SQLiteDatabase.h"
 
-#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -208,17 +207,15 @@ std::string Database::lastError() const
 
 bool Database::hasColumns(std::string_view table, std::initializer_list<std::string_view> columns)
 {
-    Statement info(m_handle, "SELECT name FROM pragma_table_info(?)");
-    info.bind(1, table);
-    std::set<std::string, std::less<>> names;
-    while (info.step()) {
-        if (auto name = info.text(0))
-            names.insert(*name);
-    }
-    if (!info.succeeded())
-        return false;
+    // Asked of the schema directly: a query of pragma_table_info costs a
+    // statement compiled for each question.
+    std::string tableName(table);
     for (auto column : columns) {
-        if (!names.contains(column))
+        std::string columnName(column);
+        if (tableName.find('\0') != std::string::npos || columnName.find('\0') != std::string::npos
+            || sqlite3_table_column_metadata(m_handle, "main", tableName.c_str(), columnName.c_str(), nullptr,
+                   nullptr, nullptr, nullptr, nullptr)
+                != SQLITE_OK)
             return false;
     }
     return true;
