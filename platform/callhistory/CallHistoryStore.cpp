@@ -221,8 +221,8 @@ bool CallHistoryStore::forEachCall(const std::function<void(const CallRow&)>& vi
     std::lock_guard guard(m_lock);
     CallsSeen read;
     if (m_database) {
-        sqlite::Statement select(m_database->handle(), m_selectCalls);
-        if (!readRows(select, read, visit))
+        auto select = m_database->kept(m_selectCalls);
+        if (!readRows(*select, read, visit))
             return false;
     }
     if (seen)
@@ -244,8 +244,8 @@ bool CallHistoryStore::forEachCallChangedSince(
     m_scan.rows.reserve(seen.rows.size() + 64);
     bool found;
     {
-        sqlite::Statement pass(m_database->handle(), m_scanChanges);
-        found = pass.step() && !pass.isNull(0);
+        auto pass = m_database->kept(m_scanChanges);
+        found = pass->step() && !pass->isNull(0);
     }
     ChangeScan scan = std::exchange(m_scan, ChangeScan());
     if (!found)
@@ -310,8 +310,8 @@ int64_t CallHistoryStore::changeCount()
     if (!m_database)
         return m_ownChanges;
     // data_version moves with commits of other connections; our own are counted.
-    sqlite::Statement version(m_database->handle(), "PRAGMA data_version");
-    int64_t others = version.step() ? version.integer(0) : 0;
+    auto version = m_database->kept("PRAGMA data_version");
+    int64_t others = version->step() ? version->integer(0) : 0;
     return (others << 32) + m_ownChanges;
 }
 
@@ -323,7 +323,8 @@ std::string CallHistoryStore::addCall(const NewCall& call)
         if (!m_writable)
             return {};
         if (!m_database->executeScript("BEGIN IMMEDIATE")) {
-            rt::logLine("CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
+            rt::logLine(
+                "CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
             return {};
         }
         // Core Data hands out primary keys from Z_PRIMARYKEY, never reusing one.
@@ -360,7 +361,8 @@ std::string CallHistoryStore::addCall(const NewCall& call)
             .bind(14, call.address);
         if (!haveKey || !insert.run() || !m_database->executeScript("COMMIT")) {
             // The store keeps what it had; the call is lost, so say so.
-            rt::logLine("CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
+            rt::logLine(
+                "CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
             m_database->executeScript("ROLLBACK");
             return {};
         }

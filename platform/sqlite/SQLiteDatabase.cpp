@@ -70,6 +70,15 @@ bool Statement::run()
     return m_succeeded;
 }
 
+void Statement::reset()
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_succeeded = true;
+}
+
 bool Statement::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
@@ -187,7 +196,17 @@ std::unique_ptr<Database> Database::open(const std::string& path, Mode mode)
 
 Database::~Database()
 {
+    // Finalized first: a connection does not close while it has statements.
+    m_kept.clear();
     sqlite3_close(m_handle);
+}
+
+Database::KeptStatement Database::kept(const std::string& sql)
+{
+    auto& statement = m_kept[sql];
+    if (!statement || !statement->isValid())
+        statement = std::make_unique<Statement>(m_handle, sql);
+    return KeptStatement(*statement);
 }
 
 bool Database::executeScript(const char* sql)

@@ -4,6 +4,7 @@
 // the platform's stores. Every value reaches SQL through a bound parameter.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,9 @@ public:
     // Runs to the end; false on an error.
     bool run();
     bool succeeded() const { return m_succeeded; }
+    // Ready to run again from the start, its bindings cleared and any read it
+    // had open ended.
+    void reset();
 
     bool isNull(int column) const;
     int64_t integer(int column) const;
@@ -69,12 +73,34 @@ public:
     // Whether the table exists and has every one of the columns.
     bool hasColumns(std::string_view table, std::initializer_list<std::string_view> columns);
 
+    // A statement compiled once for this connection and kept for the next
+    // use, for SQL run again and again; the use resets it when it ends, so
+    // that no read stays open between uses. A statement that failed to
+    // compile is compiled again at the next use.
+    class KeptStatement {
+    public:
+        explicit KeptStatement(Statement& statement)
+            : m_statement(statement)
+        {
+        }
+        ~KeptStatement() { m_statement.reset(); }
+        KeptStatement(const KeptStatement&) = delete;
+        KeptStatement& operator=(const KeptStatement&) = delete;
+        Statement& operator*() const { return m_statement; }
+        Statement* operator->() const { return &m_statement; }
+
+    private:
+        Statement& m_statement;
+    };
+    KeptStatement kept(const std::string& sql);
+
 private:
     explicit Database(sqlite3* handle)
         : m_handle(handle)
     {
     }
     sqlite3* m_handle;
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> m_kept;
 };
 
 } // namespace sqlite
