@@ -42,6 +42,7 @@ RefPtr<NSDictionary> sampleDictionary()
         {str("before"), NSDate::create(-86400)},
         {str("blob"), NSData::create(std::vector<uint8_t> {0, 1, 2, 0xFF})},
         {str("empty"), str("")},
+        {str("k\xC3\xA9y \xF0\x9F\x98\x80"), str("a key the binary form spells in UTF-16")},
         {str("list"),
             NSArray::create({str("a"), NSNumber::create(1), NSArray::create({NSNumber::create(false)}),
                 NSDictionary::create()})},
