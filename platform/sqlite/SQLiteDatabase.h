@@ -76,7 +76,8 @@ public:
     // A statement compiled once for this connection and kept for the next
     // use, for SQL run again and again; the use resets it when it ends, so
     // that no read stays open between uses. A statement that failed to
-    // compile is compiled again at the next use.
+    // compile is compiled again at the next use. One thread at a time, as
+    // the connection's other uses.
     class KeptStatement {
     public:
         explicit KeptStatement(Statement& statement)
