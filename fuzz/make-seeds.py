@@ -15,7 +15,7 @@ import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 top = os.path.dirname(here)
-fixtures = os.path.join(top, "..", "shared", "fixtures", "ios")
+fixtures = os.path.join(top, "tests", "callhistory", "fixtures")
 corpus = os.path.join(here, "corpus")
 
 
