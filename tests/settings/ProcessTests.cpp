@@ -60,7 +60,7 @@ TEST_F(SettingsProcessTest, KilledAnywhereAmongAThousandWritesTheFileStillHoldsE
     constexpr size_t writes = 1000;
     size_t total = 0;
     for (int round = 0; round < 5; ++round) {
-        ChildProcess child(helper({"writes", std::to_string(writes)}));
+        ChildProcess child(helper({"writes"}));
         ASSERT_TRUE(child.started());
         size_t wanted = std::uniform_int_distribution<size_t>(1, writes - 1)(random);
         size_t done = child.read(wanted).size();

@@ -2,9 +2,10 @@
 // processes, driven by its arguments; it reports on standard output, one
 // line per step, and exits 0 when every step could be taken.
 //
-//   velmora-settings-helper writes ROOT LIBRARIES COUNT
-//       the Settings app with the pane open, flipping switches COUNT times;
-//       one "." after each change is on disk
+//   velmora-settings-helper writes ROOT LIBRARIES
+//       the Settings app with the pane open, flipping switches until killed
+//       (so a kill, however late, lands among writes); one "." after each
+//       change is on disk
 //   velmora-settings-helper switch ROOT LIBRARIES LABEL on|off
 //       the Settings app sets one switch of the pane as a user's tap does
 //   velmora-settings-helper springboard ROOT LIBRARIES
@@ -53,7 +54,7 @@ RefPtr<NSObject> openPane()
     return pane;
 }
 
-int writes(const char* root, const char* libraries, int count)
+int writesUntilKilled(const char* root, const char* libraries)
 {
     auto host = boot(sim::HostKind::Preferences, root, libraries);
     auto pane = host ? openPane() : nullptr;
@@ -61,7 +62,7 @@ int writes(const char* root, const char* libraries, int count)
         return 1;
     const std::pair<const char*, const char*> switches[] = {{"Tap to Call", "VelmoraCallOnTapEnabled"},
         {"Show on Lock Screen", "VelmoraLockScreenEnabled"}, {"Favorites", "VelmoraFavoritesEnabled"}};
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0;; ++i) {
         auto [label, key] = switches[i % 3];
         bool on = false;
         for (auto& [shownKey, value] : sim::paneState(pane.get()).values)
@@ -72,7 +73,6 @@ int writes(const char* root, const char* libraries, int count)
         if (write(STDOUT_FILENO, ".", 1) != 1)
             return 1;
     }
-    return 0;
 }
 
 int setSwitch(const char* root, const char* libraries, const char* label, bool on)
@@ -143,8 +143,8 @@ int springBoard(const char* root, const char* libraries)
 int main(int argc, char** argv)
 {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "writes" && argc == 5)
-        return writes(argv[2], argv[3], std::atoi(argv[4]));
+    if (mode == "writes" && argc == 4)
+        return writesUntilKilled(argv[2], argv[3]);
     if (mode == "switch" && argc == 6)
         return setSwitch(argv[2], argv[3], argv[4], !std::strcmp(argv[5], "on"));
     if (mode == "springboard" && argc == 4)
