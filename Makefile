@@ -8,7 +8,6 @@ ARGS ?=
 
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS ?= suppressions=$(CURDIR)/.ci/lsan.supp
 
 .PHONY: all deps configure build run test package clean fuzz-build fuzz
 

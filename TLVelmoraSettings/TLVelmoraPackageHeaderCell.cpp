@@ -105,7 +105,9 @@ RefPtr<NSObject> TLVelmoraPackageHeaderCell::initWithStyleReuseIdentifierSpecifi
     // Without an identifier there is nothing to ask: the built-in texts show.
     if (identifier && identifier->utf8().empty())
         identifier = nullptr;
-    m_packageDetails = NSDictionary::create({{NSString::create("Package"), identifier}});
+    // A dictionary holds no nil: without an identifier it has no "Package".
+    m_packageDetails = identifier ? NSDictionary::create({{NSString::create("Package"), identifier}})
+                                  : NSDictionary::create();
     msgSend(this, "updateData"_sel);
     return self;
 }
@@ -166,12 +168,14 @@ void TLVelmoraPackageHeaderCell::retrievePackageDetails()
         auto text = parts->objectAs<NSString>(index);
         return text ? text : NSString::create(fallback);
     };
-    m_packageDetails = NSDictionary::create({
-        {NSString::create("Package"), identifier},
+    NSDictionary::Entries details {
         {NSString::create("Name"), part(0, "Velmora")},
         {NSString::create("Version"), part(1, "1.0")},
         {NSString::create("Author"), part(2, "Tovrel")},
-    });
+    };
+    if (identifier)
+        details.insert(details.begin(), {NSString::create("Package"), identifier});
+    m_packageDetails = NSDictionary::create(std::move(details));
 }
 
 void TLVelmoraPackageHeaderCell::updateData()

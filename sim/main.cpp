@@ -70,6 +70,7 @@ void printUsage(std::ostream& out)
            "  --orientation NAME         portrait, portraitUpsideDown, landscapeLeft or landscapeRight\n"
            "                             (landscape: landscapeRight)\n"
            "  --passcode DIGITS          the device's passcode, 4 to 16 digits (without: none)\n"
+           "  --call-seconds S           how long a call placed from the home screen lasts (5)\n"
            "  --clock-start TIME         a virtual clock from TIME, in UTC: 2026-03-01T09:30:00Z (a script\n"
            "                             run has a virtual clock from the current time without it)\n"
            "       velmora-sim [--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]\n"
@@ -130,6 +131,7 @@ bool parse(int argc, char** argv, Options& options)
         {"--time-zone", sim::setTimeZone},
         {"--orientation", sim::setOrientation},
         {"--passcode", sim::setPasscode},
+        {"--call-seconds", sim::setCallSeconds},
     };
     std::string address;
     for (int i = 1; i < argc; ++i) {

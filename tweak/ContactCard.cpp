@@ -309,6 +309,7 @@ void TLVelmoraUnknownPersonViewController_Modern::registerClass(
     using C = TLVelmoraUnknownPersonViewController_Modern;
     b.method<&C::viewDidLoad>("viewDidLoad");
     b.method<&C::viewDidUnload>("viewDidUnload");
+    b.method<&C::dealloc>("dealloc");
     b.method<&C::dismisViewController>("dismisViewController:");
     b.method<&C::unknownPersonViewControllerDidResolveToPerson>(
         "unknownPersonViewController:didResolveToPerson:");
@@ -319,9 +320,10 @@ void TLVelmoraUnknownPersonViewController_Modern::registerClass(
     b.method<&C::shouldAutorotateToInterfaceOrientation>("shouldAutorotateToInterfaceOrientation:");
 }
 
-TLVelmoraUnknownPersonViewController_Modern::~TLVelmoraUnknownPersonViewController_Modern()
+void TLVelmoraUnknownPersonViewController_Modern::dealloc()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
+    msgSendSuper(this, Super::classObject(), "dealloc"_sel);
 }
 
 void TLVelmoraUnknownPersonViewController_Modern::viewDidLoad()

@@ -60,6 +60,8 @@ class TLVelmoraUnknownPersonViewController_Modern : public ABUnknownPersonViewCo
 public:
     void viewDidLoad();
     void viewDidUnload();
+    // Stops observing, then lets the platform's card go.
+    void dealloc();
     void dismisViewController(NSObject*);
     void unknownPersonViewControllerDidResolveToPerson(NSObject* controller, NSObject* person);
     bool unknownPersonViewControllerShouldPerformDefaultAction(
@@ -70,6 +72,4 @@ public:
 
 protected:
     TLVelmoraUnknownPersonViewController_Modern() = default;
-    // Stops observing before the platform's card goes.
-    ~TLVelmoraUnknownPersonViewController_Modern() override;
 };

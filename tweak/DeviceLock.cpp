@@ -3,6 +3,7 @@
 #include <runtime/MainThread.h>
 #include <runtime/Runtime.h>
 
+#include <foundation/DispatchQueue.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotification.h>
 #include <foundation/NSNumber.h>
@@ -11,6 +12,7 @@
 #include <uikit/UIApplication.h>
 
 #include <string_view>
+#include <utility>
 
 namespace velmora::lock {
 namespace {
@@ -110,22 +112,56 @@ void requestUnlockInterface(NSObject* lockScreenManager, NSObject* application)
         msgSend(application, "requestDeviceUnlock"_sel);
 }
 
+namespace {
+
+// Set while the passcode is to be asked for once the centre is out of sight.
+bool& unlockAwaitsDismissal()
+{
+    static bool awaits = false;
+    return awaits;
+}
+
+void requestUnlockIfAwaited()
+{
+    if (!std::exchange(unlockAwaitsDismissal(), false))
+        return;
+    requestUnlockInterface(
+        sharedInstanceOf("SBLockScreenManager").get(), UIApplication::sharedApplication().get());
+}
+
+void dismissCentre(NSObject* center)
+{
+    msgSend(center, "dismissAnimated:completion:"_sel, true, std::function<void()>(requestUnlockIfAwaited));
+}
+
+} // namespace
+
 void launchAppWithURLString(id, SEL, id urlString)
 {
     rt::assertIsMainThread();
     pendingLaunchURL() = dynamicDowncast<NSString>(RefPtr<NSObject>(urlString));
-    auto requestUnlock = [] {
-        requestUnlockInterface(
-            sharedInstanceOf("SBLockScreenManager").get(), UIApplication::sharedApplication().get());
-    };
+    unlockAwaitsDismissal() = true;
     // A centre that is not shown has nothing to dismiss and would never
     // finish: ask at once.
     auto center = sharedInstanceOf("SBNotificationCenterController");
-    if (!center || !msgSend<bool>(center, "isVisible"_sel)) {
-        requestUnlock();
+    if (!center || !respondsToSelector(center.get(), "isVisible"_sel)
+        || !msgSend<bool>(center, "isVisible"_sel)) {
+        requestUnlockIfAwaited();
         return;
     }
-    msgSend(center, "dismissAnimated:completion:"_sel, true, std::function<void()>(requestUnlock));
+    // Refused while the centre slides in or out; centreTransitionEnded
+    // carries the request on.
+    dismissCentre(center.get());
+}
+
+void centreTransitionEnded(NSObject* center, bool presented)
+{
+    if (!unlockAwaitsDismissal())
+        return;
+    if (presented)
+        dismissCentre(center);
+    else
+        requestUnlockIfAwaited();
 }
 
 void (*previousDeviceLockStateChanged)(id, SEL, id);
@@ -135,11 +171,13 @@ void deviceLockStateChanged(id self, SEL cmd, id notification)
     auto pending = pendingLaunchURL();
     if (!pending)
         return;
-    dropPendingLaunch();
-    if (lockStateOf(notification) != 0)
-        return;
-    auto url = NSURL::URLWithString(nullptr, pending.get());
-    msgSend<bool>(UIApplication::sharedApplication(), "openURL:"_sel, static_cast<NSObject*>(url.get()));
+    if (lockStateOf(notification) == 0) {
+        auto url = NSURL::URLWithString(nullptr, pending.get());
+        msgSend<bool>(UIApplication::sharedApplication(), "openURL:"_sel, static_cast<NSObject*>(url.get()));
+    }
+    // Only the launch this change was for: opening it may have made another pending.
+    if (pendingLaunchURL() == pending)
+        dropPendingLaunch();
 }
 
 void (*previousAlertCancelButtonPressed)(id, SEL, id);
@@ -152,7 +190,14 @@ void alertCancelButtonPressed(id self, SEL cmd, id passcodeView)
 void (*previousAlertDeactivate)(id, SEL);
 void alertDeactivate(id self, SEL cmd)
 {
-    dropPendingLaunch();
+    // A right passcode may deactivate the alert just before the device
+    // unlocks: the launch is dropped only if no unlock follows in this turn.
+    if (auto pending = pendingLaunchURL()) {
+        dispatch_async(dispatch_get_main_queue(), [pending] {
+            if (pendingLaunchURL() == pending)
+                dropPendingLaunch();
+        });
+    }
     previousAlertDeactivate(self, cmd);
 }
 
@@ -179,11 +224,10 @@ void openURLCore(id self, SEL cmd, id url, id display, bool animating, id sender
             self, cmd, url, display, animating, sender, activationSettings, std::move(result));
         return;
     }
+    // Whatever was opened, the centre goes and the passcode is asked for.
     auto* address = dynamic_cast<NSURL*>(url);
-    auto controller = sharedInstanceOf("SBUIController");
-    if (address && controller)
-        msgSend(controller, "launchAppWithURLString:"_sel,
-            static_cast<NSObject*>(address->absoluteString().get()));
+    msgSend(sharedInstanceOf("SBUIController"), "launchAppWithURLString:"_sel,
+        static_cast<NSObject*>(address ? address->absoluteString().get() : nullptr));
     msgSend(self, "setTriggersDeviceUnlockForApp:"_sel, false);
 }
 

@@ -32,6 +32,10 @@ void requestUnlockInterface(NSObject* lockScreenManager, NSObject* application);
 
 // SBUIController.
 void launchAppWithURLString(id self, SEL, id urlString);
+// The end of each of the centre's transitions (_cleanupAfterTransition:): a
+// dismissal that was refused while the centre slid is asked for again, and
+// the passcode once the centre is gone.
+void centreTransitionEnded(NSObject* center, bool presented);
 extern void (*previousDeviceLockStateChanged)(id, SEL, id);
 void deviceLockStateChanged(id self, SEL, id notification);
 

@@ -29,10 +29,12 @@ constexpr double rowHeight = 162;
 constexpr double personWidth = 70;
 constexpr NSTimeInterval parkingDuration = 0.25;
 
-RefPtr<NSObject>& controllerSlot()
+// The controller and its data source, for the process's life: the row does
+// not keep its data source itself.
+PeopleRow& sharedRow()
 {
-    static RefPtr<NSObject> controller;
-    return controller;
+    static PeopleRow row;
+    return row;
 }
 
 RefPtr<NSObject> makeByName(const char* className)
@@ -127,12 +129,12 @@ CGSize orientedScreenSize()
 
 } // namespace
 
-RefPtr<NSObject> makePeopleViewController()
+PeopleRow makePeopleViewController()
 {
     auto controller = makeByName(peopleViewControllerClassName);
     auto dataSource = makeByName(peopleDataSourceClassName);
     if (!controller || !dataSource)
-        return nullptr;
+        return {};
     msgSend(controller, "setActiveDataSource:"_sel, dataSource);
     msgSend(controller, "_configureDataSourceIfNecessaryAndPossible"_sel);
     msgSend(controller, "_configurePeopleScrollView"_sel);
@@ -153,19 +155,19 @@ RefPtr<NSObject> makePeopleViewController()
     msgSend(row, "setFrame:"_sel, CGRect {{0, 0}, {screenWidth, rowHeight}});
     msgSend(row, "setTag:"_sel, rowTag);
     msgSend(controller, "switcherWillBePresented:"_sel, true);
-    return controller;
+    return {controller, dataSource};
 }
 
 RefPtr<NSObject> sharedPeopleViewController()
 {
     static std::once_flag once;
-    std::call_once(once, [] { controllerSlot() = makePeopleViewController(); });
-    return controllerSlot();
+    std::call_once(once, [] { sharedRow() = makePeopleViewController(); });
+    return sharedRow().controller;
 }
 
 RefPtr<NSObject> existingPeopleViewController()
 {
-    return controllerSlot();
+    return sharedRow().controller;
 }
 
 double& rememberedPullOffset()

@@ -35,9 +35,16 @@ inline constexpr const char* peopleDataSourceClassName
 RefPtr<NSObject> sharedPeopleViewController();
 // The controller when it has been made, without making it.
 RefPtr<NSObject> existingPeopleViewController();
-// Makes and sets up a people-row controller as the shared one is made: its
-// content width counts the favourites of that moment.
-RefPtr<NSObject> makePeopleViewController();
+// A people-row controller and its data source, which the controller does not
+// keep: whoever holds the controller holds both.
+struct PeopleRow {
+    RefPtr<NSObject> controller;
+    RefPtr<NSObject> dataSource;
+};
+// Makes and sets up a people row as the shared one is made: its content
+// width counts the favourites of that moment. Empty where the platform lacks
+// the row.
+PeopleRow makePeopleViewController();
 
 // The table's vertical content offset as last seen while the list was
 // pushed up during a drag; main thread only.

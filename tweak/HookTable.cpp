@@ -124,6 +124,7 @@ std::span<const HookRow> rows()
         hookOnCreatedClass(
             modeController, "initWithObserverFeed:", &initWithObserverFeed, &previousInitWithObserverFeed),
         hookOnCreatedClass(modeController, "loadView", &modeLoadView, &previousModeLoadView),
+        hookOnCreatedClass(modeController, "dealloc", &modeDealloc, &previousModeDealloc),
         added(modeController, "loadRecentCallsData", "v@:", &loadRecentCallsData),
         added(modeController, "actionSheet:clickedButtonAtIndex:", "v@:@q", &actionSheetClickedButtonAtIndex),
         // The recent-calls screen and its table.

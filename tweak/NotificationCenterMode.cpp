@@ -1,6 +1,5 @@
 #include "NotificationCenterMode.h"
 
-#include <foundation/KeyValueCoding.h>
 #include <foundation/NSArray.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotificationCenter.h>
@@ -13,6 +12,7 @@
 
 #include <cstring>
 
+#include "DeviceLock.h"
 #include "FavoritesRow.h"
 #include "RecentCallsList.h"
 #include "RecentCallsModeController.h"
@@ -157,12 +157,14 @@ void cleanupAfterTransition(id self, SEL cmd, bool presented)
             msgSend(row, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(nullptr));
     }
     previousCleanupAfterTransition(self, cmd, presented);
+    lock::centreTransitionEnded(self, presented);
 }
 
 void headerButtonAction(id self, SEL cmd, id sender)
 {
     if (msgSend<NSInteger>(self, "tag"_sel) == recentCallsHeaderTag) {
-        auto state = dynamicDowncast<NSNumber>(foundation::valueForKey(sender, "_clearButtonState"));
+        auto state
+            = msgSend<RefPtr<NSNumber>>(sender, "valueForKey:"_sel, NSString::create("_clearButtonState"));
         if (state && state->integerValue()) {
             auto clearButton = ivarOf(self, "_clearButton");
             auto userInfo = NSDictionary::create({{RefPtr<NSObject>(NSString::create("view")), clearButton}});

@@ -100,17 +100,41 @@ RefPtr<NSObject> initWithObserverFeed(id self, SEL cmd, NSUInteger feed)
     return controller;
 }
 
+namespace {
+
+// What the screen observes in-process, in the order it starts.
+struct Observed {
+    const char* name;
+    const char* selector;
+};
+constexpr Observed screenObservations[] = {
+    {newCallReceivedNotification, "reloadTableViewData:"},
+    {"kCallHistoryAddressBookChangedInternalNotification", "reloadTableViewData:"},
+    {showActionSheetNotification, "showClearAllActionSheet:"},
+};
+
+} // namespace
+
 void modeLoadView(id self, SEL cmd)
 {
     previousModeLoadView(self, cmd);
     auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController"_sel);
     auto center = NSNotificationCenter::defaultCenter();
-    center->addObserver(bulletins.get(), "reloadTableViewData:"_sel,
-        NSString::create(newCallReceivedNotification).get(), nullptr);
-    center->addObserver(bulletins.get(), "reloadTableViewData:"_sel,
-        NSString::create("kCallHistoryAddressBookChangedInternalNotification").get(), nullptr);
-    center->addObserver(bulletins.get(), "showClearAllActionSheet:"_sel,
-        NSString::create(showActionSheetNotification).get(), nullptr);
+    for (auto [name, selector] : screenObservations)
+        center->addObserver(
+            bulletins.get(), sel_registerName(selector), NSString::create(name).get(), nullptr);
+}
+
+void (*previousModeDealloc)(id, SEL);
+void modeDealloc(id self, SEL cmd)
+{
+    // The centre does not keep its observers: a screen freed while still
+    // registered would be sent the next notification.
+    auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController"_sel);
+    auto center = NSNotificationCenter::defaultCenter();
+    for (auto observed : screenObservations)
+        center->removeObserver(bulletins.get(), NSString::create(observed.name).get(), nullptr);
+    previousModeDealloc(self, cmd);
 }
 
 void loadRecentCallsData(id self, SEL)

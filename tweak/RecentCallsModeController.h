@@ -25,6 +25,9 @@ extern RefPtr<NSObject> (*previousInitWithObserverFeed)(id, SEL, NSUInteger);
 RefPtr<NSObject> initWithObserverFeed(id self, SEL, NSUInteger feed);
 extern void (*previousModeLoadView)(id, SEL);
 void modeLoadView(id self, SEL);
+// Its screen stops observing what loadView registered it for.
+extern void (*previousModeDealloc)(id, SEL);
+void modeDealloc(id self, SEL);
 void loadRecentCallsData(id self, SEL);
 void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index);
 

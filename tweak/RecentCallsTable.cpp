@@ -1,11 +1,10 @@
 #include "RecentCallsTable.h"
 
 #include <callhistory/CHRecentCall.h>
+#include <foundation/CallURL.h>
 #include <foundation/DispatchQueue.h>
-#include <foundation/NSCharacterSet.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotification.h>
-#include <foundation/NSStringPercentEncoding.h>
 #include <foundation/NSURL.h>
 #include <runtime/WeakPtr.h>
 #include <uikit/NSIndexPath.h>
@@ -163,11 +162,7 @@ std::string callBackURLString(const CHRecentCall* record, bool faceTimeEnabled)
     const char* scheme = "tel://";
     if (TLVelmora::isFaceTimeCall(record) && faceTimeEnabled)
         scheme = TLVelmora::isFaceTimeVideoCall(record) ? "facetime://" : "facetime-audio://";
-    // Unreserved characters only: "+", "#", "*", "@", "/" and the rest all
-    // belong to the identifier, never to the URL's syntax.
-    static RefPtr<NSCharacterSet> allowed = NSCharacterSet::withCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
-    return scheme + foundation::percentEncoded(callerId->utf8(), *allowed);
+    return foundation::callURLString(scheme, callerId->utf8());
 }
 
 void showClearAllActionSheet(id self, SEL, id notification)
@@ -216,8 +211,6 @@ double tableHeaderViewHeight(id self, SEL)
 
 void accessoryButtonTapped(id self, SEL, id, id indexPath)
 {
-    if (!screenGuardHolds(self))
-        return;
     msgSend(self, "showDetialsView:"_sel, recordAt(rowOf(indexPath)));
 }
 
@@ -268,7 +261,10 @@ void didSelectRow(id self, SEL cmd, id table, id indexPath)
         msgSend(self, "showDetialsView:"_sel, record);
         return;
     }
+    // No caller id, no call: a scheme alone opens nothing.
     std::string string = callBackURLString(record, msgSend<bool>(utils(), "isFaceTimeEnabled"_sel));
+    if (string.empty())
+        return;
     auto url
         = msgSend<RefPtr<NSObject>>(NSURL::classObject(), "URLWithString:"_sel, NSString::create(string));
     if (url)

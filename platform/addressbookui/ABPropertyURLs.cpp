@@ -1,9 +1,8 @@
 #include "ABPropertyURLs.h"
 
-#include <foundation/NSCharacterSet.h>
+#include <foundation/CallURL.h>
 #include <foundation/NSDate.h>
 #include <foundation/NSString.h>
-#include <foundation/NSStringPercentEncoding.h>
 #include <foundation/NSURL.h>
 
 #include <cmath>
@@ -25,16 +24,10 @@ bool isPhoneOrEmail(const ABPropertyGroupItem* item)
     return item && (item->property() == kABPersonPhoneProperty || item->property() == kABPersonEmailProperty);
 }
 
-// Unreserved characters only, and "@" in an address: everything else is part
-// of the number or address, never of the URL's syntax.
 RefPtr<NSURL> urlWith(const char* scheme, const ABPropertyGroupItem* item)
 {
-    std::string text = textOf(item);
-    if (text.empty())
-        return nullptr;
-    static RefPtr<NSCharacterSet> allowed = NSCharacterSet::withCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~@");
-    return NSURL::fromString(scheme + foundation::percentEncoded(text, *allowed));
+    std::string string = foundation::callURLString(scheme, textOf(item));
+    return string.empty() ? nullptr : NSURL::fromString(string);
 }
 
 bool isWebScheme(const NSURL* url)

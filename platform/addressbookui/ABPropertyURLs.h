@@ -1,9 +1,9 @@
 #pragma once
 
-// The URLs a card's actions open for a value. A number or an address is
-// percent-encoded into the URL, so that no character of it ("#", "?", "/",
-// "&") can change what the URL does; a web address opens only as http or
-// https. Nil when no URL can be made.
+// The URLs a card's actions open for a value. A number or an address goes
+// into the URL as it is, escaped only where it would change what the URL
+// does (CallURL.h); a web address opens only as http or https. Nil when no
+// URL can be made.
 
 #include <runtime/RefPtr.h>
 

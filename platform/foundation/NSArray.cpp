@@ -1,6 +1,6 @@
 #include "NSArray.h"
 
-#include <runtime/Log.h>
+#include <runtime/Exception.h>
 
 #include <algorithm>
 
@@ -34,7 +34,19 @@ void NSArray::registerClass(rt::ClassBuilder<NSArray>& b)
 
 RefPtr<NSArray> NSArray::create(Objects objects)
 {
+    checkNoNil(objects, "NSArray");
     return make<NSArray>(std::move(objects));
+}
+
+void NSArray::checkNoNil(const Objects& objects, const char* className)
+{
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i])
+            rt::raise("NSInvalidArgumentException",
+                std::string("*** -[") + className
+                    + " initWithObjects:count:]: attempt to insert nil object from objects["
+                    + std::to_string(i) + "]");
+    }
 }
 
 RefPtr<NSArray> NSArray::arrayWithArray(Class cls, const NSObject* other)
@@ -48,20 +60,32 @@ RefPtr<NSArray> NSArray::arrayWithArray(Class cls, const NSObject* other)
     return array;
 }
 
-void NSArray::logOutOfRange(const char* selector, NSUInteger index, NSUInteger limit) const
+void NSArray::raiseOutOfRange(const char* selector, NSUInteger index, NSUInteger limit) const
 {
-    std::string bounds
-        = m_objects.empty() ? "for empty array" : "beyond bounds [0 .. " + std::to_string(limit) + "]";
-    rt::logLine(rt::describeMessage(this, sel_registerName(selector)) + ": index " + std::to_string(index)
-        + " " + bounds);
+    std::string bounds = m_objects.empty() ? "beyond bounds for empty array"
+                                           : "beyond bounds [0 .. " + std::to_string(limit) + "]";
+    rt::raise("NSRangeException",
+        "*** " + rt::describeMessage(this, sel_registerName(selector)) + ": index " + std::to_string(index)
+            + " " + bounds);
+}
+
+void NSArray::raiseNilObject(const char* selector) const
+{
+    rt::raise("NSInvalidArgumentException",
+        "*** " + rt::describeMessage(this, sel_registerName(selector)) + ": object cannot be nil");
+}
+
+void NSArray::checkUnchangedSince(unsigned long mutations) const
+{
+    if (mutations != m_mutations)
+        rt::raise("NSGenericException",
+            "*** Collection " + rt::objectLabel(this) + " was mutated while being enumerated.");
 }
 
 RefPtr<NSObject> NSArray::objectAtIndex(NSUInteger index) const
 {
-    if (index >= m_objects.size()) {
-        logOutOfRange("objectAtIndex:", index, m_objects.size() - 1);
-        return nullptr;
-    }
+    if (index >= m_objects.size())
+        raiseOutOfRange("objectAtIndex:", index, m_objects.size() - 1);
     return m_objects[index];
 }
 
@@ -128,6 +152,7 @@ void NSMutableArray::registerClass(rt::ClassBuilder<NSMutableArray>& b)
 
 Ref<NSMutableArray> NSMutableArray::create(Objects objects)
 {
+    checkNoNil(objects, "NSMutableArray");
     return makeRef<NSMutableArray>(std::move(objects));
 }
 
@@ -138,23 +163,19 @@ void NSMutableArray::addObject(NSObject* object)
 
 void NSMutableArray::insertObjectAtIndex(NSObject* object, NSUInteger index)
 {
-    if (!object) {
-        rt::logLine(rt::describeMessage(this, "insertObject:atIndex:"_sel) + ": object cannot be nil");
-        return;
-    }
-    if (index > m_objects.size()) {
-        logOutOfRange("insertObject:atIndex:", index, m_objects.size());
-        return;
-    }
+    if (!object)
+        raiseNilObject("insertObject:atIndex:");
+    if (index > m_objects.size())
+        raiseOutOfRange("insertObject:atIndex:", index, m_objects.size());
+    ++m_mutations;
     m_objects.insert(m_objects.begin() + static_cast<ptrdiff_t>(index), object);
 }
 
 void NSMutableArray::removeObjectAtIndex(NSUInteger index)
 {
-    if (index >= m_objects.size()) {
-        logOutOfRange("removeObjectAtIndex:", index, m_objects.size() - 1);
-        return;
-    }
+    if (index >= m_objects.size())
+        raiseOutOfRange("removeObjectAtIndex:", index, m_objects.size() - 1);
+    ++m_mutations;
     // Released only once the array is consistent again.
     RefPtr<NSObject> removed = std::move(m_objects[index]);
     m_objects.erase(m_objects.begin() + static_cast<ptrdiff_t>(index));
@@ -173,10 +194,14 @@ void NSMutableArray::removeObject(const NSObject* object)
         removed.push_back(element);
         return true;
     });
+    if (!removed.empty())
+        ++m_mutations;
 }
 
 void NSMutableArray::removeAllObjects()
 {
     Objects removed;
     removed.swap(m_objects);
+    if (!removed.empty())
+        ++m_mutations;
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-// Ordered collections of objects. An index out of range, or a nil object
-// where one is needed, answers nil or does nothing and writes a log line.
+// Ordered collections of objects. As on the platform, an index out of range
+// raises NSRangeException, nil put into an array raises
+// NSInvalidArgumentException, and an array changed while a loop runs over it
+// raises NSGenericException at the loop's next element: each ends the
+// process with the platform's reason.
 
 #include <runtime/ClassBuilder.h>
 
 #include <vector>
 
+#include "Enumeration.h"
 #include "FoundationTypes.h"
 
 class NSMutableArray;
@@ -17,12 +21,19 @@ class NSArray : public NSObject {
 public:
     using Objects = std::vector<RefPtr<NSObject>>;
 
+    // A loop over the array must not change it (Enumeration.h).
+    using Iterator = foundation::EnumerationIterator<NSArray, RefPtr<NSObject>>;
+
+    // Raises when an object is nil.
     static RefPtr<NSArray> create(Objects = {});
     // An instance of the receiving class holding the other array's objects.
     static RefPtr<NSArray> arrayWithArray(Class, const NSObject* array);
 
     NSUInteger count() const { return m_objects.size(); }
+    // Raises when the index is out of range.
     RefPtr<NSObject> objectAtIndex(NSUInteger) const;
+    // The object at the index if the array has one there and it is a T, else
+    // nil: the count is checked first, as a caller on the platform would.
     template <typename T> RefPtr<T> objectAs(NSUInteger index) const
     {
         return index < m_objects.size() ? dynamic_cast<T*>(m_objects[index].get()) : nullptr;
@@ -36,9 +47,10 @@ public:
     RefPtr<NSMutableArray> mutableCopy() const;
     RefPtr<NSString> description() const;
 
+    // The objects as they are now, for reading without a loop over the array.
     const Objects& objects() const { return m_objects; }
-    Objects::const_iterator begin() const { return m_objects.begin(); }
-    Objects::const_iterator end() const { return m_objects.end(); }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, m_objects.size()); }
 
     bool isEqual(const NSObject*) const override;
     size_t hash() const override { return m_objects.size(); }
@@ -50,21 +62,30 @@ protected:
     {
     }
 
-    // Writes the platform's out-of-range log line for this message.
-    void logOutOfRange(const char* selector, NSUInteger index, NSUInteger limit) const;
+    [[noreturn]] void raiseOutOfRange(const char* selector, NSUInteger index, NSUInteger limit) const;
+    [[noreturn]] void raiseNilObject(const char* selector) const;
+    static void checkNoNil(const Objects&, const char* className);
+
+    friend Iterator;
+    const RefPtr<NSObject>& elementAt(size_t index) const { return m_objects[index]; }
+    unsigned long mutationCount() const { return m_mutations; }
+    void checkUnchangedSince(unsigned long mutations) const;
 
     Objects m_objects;
+    // Counts the changes of a mutable array, as enumeration compares them.
+    unsigned long m_mutations {0};
 };
 
 class NSMutableArray : public NSArray {
     VM_DECLARE_CLASS(NSMutableArray, NSArray)
 public:
+    // Raises when an object is nil.
     static Ref<NSMutableArray> create(Objects = {});
 
     void addObject(NSObject*);
     void insertObjectAtIndex(NSObject*, NSUInteger);
     void removeObjectAtIndex(NSUInteger);
-    // Removes every object equal to the argument.
+    // Removes every object equal to the argument; nil removes nothing.
     void removeObject(const NSObject*);
     void removeAllObjects();
 

@@ -1,6 +1,7 @@
 #include "NSBundle.h"
 
 #include <algorithm>
+#include <cctype>
 #include <dlfcn.h>
 #include <filesystem>
 #include <vector>
@@ -196,6 +197,24 @@ bool NSBundle::isLoaded() const
     return m_loaded;
 }
 
+namespace {
+
+// The stand-in's framework Name is the library libplatform-name.so: one the
+// process already links is loaded, as a framework of the platform's shared
+// cache always is, whether or not the device root holds its executable.
+bool isLinkedFramework(const std::string& executable)
+{
+    std::string library = "libplatform-" + executable + ".so";
+    std::transform(library.begin(), library.end(), library.begin(),
+        [](unsigned char c) { return char(std::tolower(c)); });
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle;
+}
+
+} // namespace
+
 bool NSBundle::load()
 {
     std::lock_guard guard(m_lock);
@@ -209,6 +228,10 @@ bool NSBundle::load()
     std::string path = foundation::resolveDevicePath(m_path + "/" + executable->utf8());
     if (path.empty())
         return false;
+    if (!std::filesystem::exists(path) && isLinkedFramework(executable->utf8())) {
+        m_loaded = true;
+        return true;
+    }
     std::vector<Class> before = objc_copyClassList();
     std::sort(before.begin(), before.end());
     if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {

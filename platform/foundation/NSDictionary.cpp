@@ -1,5 +1,7 @@
 #include "NSDictionary.h"
 
+#include <runtime/Exception.h>
+
 #include <functional>
 
 #include "NSArray.h"
@@ -30,7 +32,28 @@ NSDictionary::NSDictionary(Entries entries)
 
 RefPtr<NSDictionary> NSDictionary::create(Entries entries)
 {
+    checkNoNil(entries, "NSDictionary");
     return make<NSDictionary>(std::move(entries));
+}
+
+void NSDictionary::checkNoNil(const Entries& entries, const char* className)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const char* missing = !entries[i].second ? "object from objects"
+            : !entries[i].first                  ? "key from keys"
+                                                 : nullptr;
+        if (missing)
+            rt::raise("NSInvalidArgumentException",
+                std::string("*** -[") + className + " initWithObjects:forKeys:count:]: attempt to insert nil "
+                    + missing + "[" + std::to_string(i) + "]");
+    }
+}
+
+void NSDictionary::checkUnchangedSince(unsigned long mutations) const
+{
+    if (mutations != m_mutations)
+        rt::raise("NSGenericException",
+            "*** Collection " + rt::objectLabel(this) + " was mutated while being enumerated.");
 }
 
 RefPtr<NSDictionary> NSDictionary::dictionary(Class cls)
@@ -84,6 +107,7 @@ void NSDictionary::setEntry(RefPtr<NSObject> key, RefPtr<NSObject> value)
 {
     if (!key || !value)
         return;
+    ++m_mutations;
     if (auto* entry = const_cast<Entry*>(find(key.get()))) {
         // The old value is released after the entry holds the new one.
         std::swap(entry->second, value);
@@ -98,6 +122,7 @@ void NSDictionary::removeEntry(const NSObject* key)
     const Entry* entry = find(key);
     if (!entry)
         return;
+    ++m_mutations;
     Entry removed = std::move(*const_cast<Entry*>(entry));
     m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
     reindex();
@@ -185,20 +210,39 @@ void NSMutableDictionary::registerClass(rt::ClassBuilder<NSMutableDictionary>& b
 
 Ref<NSMutableDictionary> NSMutableDictionary::create(Entries entries)
 {
+    checkNoNil(entries, "NSMutableDictionary");
     return makeRef<NSMutableDictionary>(std::move(entries));
 }
 
+namespace {
+
+[[noreturn]] void raiseNil(const NSObject* dictionary, SEL selector, const std::string& what)
+{
+    rt::raise("NSInvalidArgumentException", "*** " + rt::describeMessage(dictionary, selector) + ": " + what);
+}
+
+} // namespace
+
 void NSMutableDictionary::setObjectForKey(NSObject* object, NSObject* key)
 {
+    if (!key)
+        raiseNil(this, "setObject:forKey:"_sel, "key cannot be nil");
+    if (!object) {
+        auto* name = dynamic_cast<NSString*>(key);
+        raiseNil(this, "setObject:forKey:"_sel,
+            "object cannot be nil (key: " + (name ? name->utf8() : foundation::describeNested(key, 0)) + ")");
+    }
     setEntry(key, object);
 }
 
 void NSMutableDictionary::removeObjectForKey(const NSObject* key)
 {
+    if (!key)
+        raiseNil(this, "removeObjectForKey:"_sel, "key cannot be nil");
     removeEntry(key);
 }
 
 void NSMutableDictionary::set(std::string_view key, NSObject* object)
 {
-    setEntry(NSString::create(std::string(key)), object);
+    setObjectForKey(object, NSString::create(std::string(key)).get());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // Collections of objects by key. Keys are compared with isEqual and hash;
-// entries keep the order they were first set in, so output is stable. A nil
-// key or object is ignored.
+// entries keep the order they were first set in, so output is stable. As on
+// the platform, a nil key or object put in raises
+// NSInvalidArgumentException, and a dictionary changed while a loop runs over
+// it raises NSGenericException at the loop's next entry (Enumeration.h).
 
 #include <runtime/ClassBuilder.h>
 
@@ -11,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Enumeration.h"
 #include "FoundationTypes.h"
 
 class NSArray;
@@ -22,7 +25,9 @@ class NSDictionary : public NSObject {
 public:
     using Entry = std::pair<RefPtr<NSObject>, RefPtr<NSObject>>;
     using Entries = std::vector<Entry>;
+    using Iterator = foundation::EnumerationIterator<NSDictionary, Entry>;
 
+    // Raises when a key or an object is nil.
     static RefPtr<NSDictionary> create(Entries = {});
     // An empty instance of the receiving class.
     static RefPtr<NSDictionary> dictionary(Class);
@@ -48,9 +53,10 @@ public:
     bool writeToFile(const NSObject* devicePath, bool atomically) const;
     RefPtr<NSString> description() const;
 
+    // The entries as they are now, for reading without a loop over them.
     const Entries& entries() const { return m_entries; }
-    Entries::const_iterator begin() const { return m_entries.begin(); }
-    Entries::const_iterator end() const { return m_entries.end(); }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, m_entries.size()); }
 
     bool isEqual(const NSObject*) const override;
     size_t hash() const override { return m_entries.size(); }
@@ -64,11 +70,17 @@ protected:
     void setEntry(RefPtr<NSObject> key, RefPtr<NSObject> value);
     void removeEntry(const NSObject* key);
     void replaceEntries(Entries);
+    static void checkNoNil(const Entries&, const char* className);
 
 private:
+    friend Iterator;
+    const Entry& elementAt(size_t index) const { return m_entries[index]; }
+    unsigned long mutationCount() const { return m_mutations; }
+    void checkUnchangedSince(unsigned long mutations) const;
     void reindex();
 
     Entries m_entries;
+    unsigned long m_mutations {0};
     // Key hash to position in m_entries.
     std::unordered_multimap<size_t, size_t> m_index;
 };
@@ -76,8 +88,10 @@ private:
 class NSMutableDictionary : public NSDictionary {
     VM_DECLARE_CLASS(NSMutableDictionary, NSDictionary)
 public:
+    // Raises when a key or an object is nil.
     static Ref<NSMutableDictionary> create(Entries = {});
 
+    // Each raises when the key or the object is nil.
     void setObjectForKey(NSObject* object, NSObject* key);
     void removeObjectForKey(const NSObject* key);
     // Sets a value under a string key.

@@ -1,5 +1,6 @@
 #include "NSNotificationCenter.h"
 
+#include <runtime/Exception.h>
 #include <runtime/Log.h>
 #include <runtime/MainThread.h>
 
@@ -11,8 +12,11 @@
 #include "NSString.h"
 
 struct NSNotificationCenter::Observation {
+    // Only to tell whether the observer is still alive: the centre does not
+    // keep it.
     WeakPtr<NSObject> observer;
     const NSObject* observerIdentity;
+    const char* observerClassName;
     SEL selector;
     RefPtr<NSString> name; // nil: every name
     // The sender filter is compared by identity, and only while that sender
@@ -47,10 +51,8 @@ void deliver(NSObject* observer, SEL selector, NSNotification* notification)
 {
     rt::initializeForSend(observer);
     Method method = rt::lookUpMethod(observer->isa(), selector);
-    if (!method) {
-        rt::logLine(rt::describeMessage(observer, selector) + ": unrecognized selector sent to instance");
-        return;
-    }
+    if (!method)
+        rt::unrecognizedSelector(observer, selector);
     // Encodings may carry frame offsets ("v24@0:8@16"); only the types count.
     std::string types = method_getTypeEncoding(method);
     std::erase_if(types, [](char c) { return c >= '0' && c <= '9'; });
@@ -113,6 +115,7 @@ void NSNotificationCenter::addObserver(
     auto observation = std::make_shared<Observation>();
     observation->observer = observer;
     observation->observerIdentity = observer;
+    observation->observerClassName = object_getClassName(observer);
     observation->selector = selector;
     if (auto* string = asString(name))
         observation->name = string->description();
@@ -164,32 +167,15 @@ void NSNotificationCenter::postNotification(NSNotification* notification)
         std::lock_guard guard(m_lock);
         snapshot = m_observations;
     }
-    bool sawDead = false;
     for (auto& observation : snapshot) {
         if (!observation->matches(*notification))
             continue;
         RefPtr<NSObject> observer = observation->observer.get();
-        if (!observer) {
-            sawDead = true;
-            continue;
-        }
+        if (!observer)
+            rt::messageToFreedObject(observation->observerClassName, sel_getName(observation->selector),
+                observation->observerIdentity, "posting \"" + notification->name()->utf8() + "\"");
         deliver(observer.get(), observation->selector, notification);
     }
-    if (!sawDead)
-        return;
-    // Both released after the lock is: a last release runs a destructor,
-    // which may remove observers.
-    Observations dead;
-    std::vector<RefPtr<NSObject>> alive;
-    std::lock_guard guard(m_lock);
-    std::erase_if(m_observations, [&](const std::shared_ptr<Observation>& observation) {
-        if (auto observer = observation->observer.get()) {
-            alive.push_back(std::move(observer));
-            return false;
-        }
-        dead.push_back(observation);
-        return true;
-    });
 }
 
 void NSNotificationCenter::postNotificationName(const NSObject* name, NSObject* sender)

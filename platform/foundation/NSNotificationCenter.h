@@ -2,11 +2,13 @@
 
 // Delivers notifications to observers, synchronously on the posting thread,
 // in the order the observers registered. An observation may be limited to one
-// name and to one sender; nil means any. Observers are not retained (as on
-// the platform) but are referred to weakly, so one that dies without removing
-// itself is skipped, never messaged. Observers may add or remove observations
-// while a notification is being delivered: those removed are not called
-// afterwards, those added are called from the next post on.
+// name and to one sender; nil means any. Observers are not retained, as on
+// the platform: one that is freed without removing itself (in its dealloc)
+// takes the process down at the next post it would receive, with the zombie
+// report naming its class, the selector and the notification. Observers may
+// add or remove observations while a notification is being delivered: those
+// removed are not called afterwards, those added are called from the next
+// post on.
 
 #include <runtime/ClassBuilder.h>
 #include <runtime/WeakPtr.h>

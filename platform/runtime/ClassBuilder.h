@@ -130,6 +130,13 @@ template <typename C, typename T, T C::*M> struct IvarThunk<T C::*, M> {
         else
             return nullptr;
     }
+    static void setObject(id self, id value)
+    {
+        if constexpr (IsRefPtr<T>::value && !IsRef<T>::value) {
+            using Pointee = std::remove_pointer_t<decltype(std::declval<T>().get())>;
+            static_cast<C*>(self)->*M = dynamic_cast<Pointee*>(value);
+        }
+    }
     static const char* encoding()
     {
         static const char* interned = internEncoding(TypeEncoding<T>::value());
@@ -172,7 +179,7 @@ public:
         using Thunk = IvarThunk<decltype(M), M>;
         addIvar(m_class,
             std::unique_ptr<objc_ivar>(
-                new objc_ivar {name, Thunk::encoding(), &Thunk::address, &Thunk::object}));
+                new objc_ivar {name, Thunk::encoding(), &Thunk::address, &Thunk::object, &Thunk::setObject}));
     }
 
 private:

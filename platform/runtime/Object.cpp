@@ -69,6 +69,11 @@ WeakControl* weakControlFor(const NSObject* object)
     WeakControl* control = object->m_weak.load(std::memory_order_acquire);
     if (control)
         return control;
+    // A weak reference taken while dealloc runs is nil from the start.
+    if (object->isDeallocating()) {
+        static WeakControl* gone = new WeakControl(nullptr);
+        return gone;
+    }
     std::lock_guard guard(weakLock());
     control = object->m_weak.load(std::memory_order_acquire);
     if (!control) {
@@ -85,10 +90,20 @@ void markHasAssociations(const NSObject* object)
 
 void destroyObject(const NSObject* object)
 {
-    if (WeakControl* control = object->m_weak.load(std::memory_order_acquire)) {
+    object->m_refCount.store(NSObject::deallocating, std::memory_order_release);
+    if (WeakControl* control = object->m_weak.exchange(nullptr, std::memory_order_acq_rel)) {
         control->clear();
         control->release();
     }
+    // Through the runtime, so that a class's own dealloc (or a hook on it) runs.
+    if (object->isa())
+        msgSend(object, "dealloc"_sel);
+    else
+        disposeObject(object);
+}
+
+void disposeObject(const NSObject* object)
+{
     if (object->m_hasAssociations.load(std::memory_order_acquire))
         objc_removeAssociatedObjects(const_cast<NSObject*>(object));
     delete object;
@@ -99,7 +114,7 @@ void destroyObject(const NSObject* object)
 bool NSObject::tryRetain() const
 {
     uint32_t count = m_refCount.load(std::memory_order_relaxed);
-    while (count) {
+    while (count && !(count & deallocating)) {
         if (m_refCount.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel))
             return true;
     }
@@ -242,16 +257,20 @@ unsigned long retainCountMethod(id self, SEL)
 {
     return self->retainCount();
 }
+// The end of every dealloc chain: frees the object.
+void deallocMethod(id self, SEL)
+{
+    rt::disposeObject(self);
+}
 
 // perform-selector sends a message chosen at run time; the method may answer
 // nothing or an object.
 RefPtr<NSObject> performWith(id self, SEL sel, const id* arguments, unsigned count)
 {
+    rt::initializeForSend(self);
     Method method = rt::lookUpMethod(object_getClass(self), sel);
-    if (!method) {
-        rt::logLine(rt::describeMessage(self, sel) + ": unrecognized selector sent to instance");
-        return nullptr;
-    }
+    if (!method)
+        rt::unrecognizedSelector(self, sel);
     char result = method->types[0];
     if (result != 'v' && result != '@') {
         rt::logLine(rt::describeMessage(self, sel)
@@ -317,6 +336,7 @@ void NSObject::registerClass(rt::ClassBuilder<NSObject>& b)
     b.implementation<&isEqualMethod>("isEqual:");
     b.implementation<&hashMethod>("hash");
     b.implementation<&retainCountMethod>("retainCount");
+    b.implementation<&deallocMethod>("dealloc");
     b.implementation<&performSelector0>("performSelector:");
     b.implementation<&performSelector1>("performSelector:withObject:");
     b.implementation<&performSelector2>("performSelector:withObject:withObject:");

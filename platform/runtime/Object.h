@@ -5,6 +5,13 @@
 // referred to weakly, carry their runtime class (the "isa") and may have
 // associated objects. Objects are made by factories (make<T>() or the class
 // message alloc), never on the stack.
+//
+// When the last reference goes, the runtime sends the object dealloc, as the
+// platform does: a class that overrides it undoes what it set up (stops
+// observing, for one) and ends with [super dealloc], whose root
+// implementation frees the object. Weak references answer nil from the
+// moment dealloc begins, and references taken and given back inside it do
+// not free the object twice.
 
 #include <atomic>
 #include <cstddef>
@@ -27,6 +34,7 @@ class WeakControl;
 struct Access;
 template <typename T> class ClassBuilder;
 void destroyObject(const NSObject*);
+void disposeObject(const NSObject*);
 void setClass(NSObject*, Class);
 WeakControl* weakControlFor(const NSObject*);
 void markHasAssociations(const NSObject*);
@@ -44,7 +52,8 @@ public:
         if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
             rt::destroyObject(this);
     }
-    uint32_t retainCount() const { return m_refCount.load(std::memory_order_relaxed); }
+    uint32_t retainCount() const { return m_refCount.load(std::memory_order_relaxed) & ~deallocating; }
+    bool isDeallocating() const { return m_refCount.load(std::memory_order_acquire) & deallocating; }
 
     // The runtime class, which may be a class created at run time whose
     // instances are built by this object's C++ constructor.
@@ -65,11 +74,16 @@ private:
     friend class rt::WeakControl;
     friend struct rt::Access;
     friend void rt::destroyObject(const NSObject*);
+    friend void rt::disposeObject(const NSObject*);
     friend void rt::setClass(NSObject*, Class);
     friend rt::WeakControl* rt::weakControlFor(const NSObject*);
     friend void rt::markHasAssociations(const NSObject*);
 
     bool tryRetain() const;
+
+    // Set in the count once it has reached zero: retains and releases made
+    // while dealloc runs move below it and never reach zero again.
+    static constexpr uint32_t deallocating = 1u << 31;
 
     Class m_isa {nullptr};
     mutable std::atomic<uint32_t> m_refCount {1};

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ClassBuilder.h"
+#include "Exception.h"
 #include "Log.h"
 
 namespace rt {
@@ -240,9 +241,11 @@ std::string describeMessage(const NSObject* receiver, SEL sel)
 
 void unrecognizedSelector(const NSObject* receiver, SEL sel)
 {
-    logLine(describeMessage(receiver, sel) + ": unrecognized selector sent to "
-        + (receiver->isa()->isMeta ? "class" : "instance"));
-    std::abort();
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(receiver));
+    raise("NSInvalidArgumentException",
+        describeMessage(receiver, sel) + ": unrecognized selector sent to "
+            + (receiver->isa()->isMeta ? "class " : "instance ") + address);
 }
 
 namespace {
@@ -466,6 +469,12 @@ const char* ivar_getTypeEncoding(Ivar ivar)
 id object_getIvar(id object, Ivar ivar)
 {
     return object && ivar ? ivar->object(object) : nullptr;
+}
+
+void object_setIvar(id object, Ivar ivar, id value)
+{
+    if (object && ivar && ivar->setObject)
+        ivar->setObject(object, value);
 }
 
 RefPtr<NSObject> class_createInstance(Class cls, size_t)

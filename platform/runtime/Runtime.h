@@ -44,6 +44,9 @@ struct objc_ivar {
     const char* type;
     void* (*address)(id); // where the value lives in an instance
     id (*object)(id); // the object held, for object-typed variables
+    // Stores an object (retained) in an object-typed variable; a value of
+    // another class than the variable's stores nil.
+    void (*setObject)(id, id);
 };
 using Ivar = const objc_ivar*;
 
@@ -106,6 +109,8 @@ const char* ivar_getName(Ivar);
 const char* ivar_getTypeEncoding(Ivar);
 // The object an object-typed variable holds (not retained); nil otherwise.
 id object_getIvar(id, Ivar);
+// Stores an object in an object-typed variable; nothing for other types.
+void object_setIvar(id, Ivar, id value);
 
 // An instance of the class, built by its nearest compiled ancestor.
 RefPtr<NSObject> class_createInstance(Class, size_t extraBytes);

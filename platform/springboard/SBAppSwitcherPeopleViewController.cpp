@@ -78,7 +78,7 @@ void SBAppSwitcherPeopleViewController::loadView()
 void SBAppSwitcherPeopleViewController::setActiveDataSource(NSObject* dataSource)
 {
     rt::assertIsMainThread();
-    if (dataSource == m_dataSource.get())
+    if (dataSource == m_dataSource.address())
         return;
     m_dataSource = dataSource;
     m_dataSourceConfigured = false;
@@ -87,10 +87,11 @@ void SBAppSwitcherPeopleViewController::setActiveDataSource(NSObject* dataSource
 void SBAppSwitcherPeopleViewController::configureDataSourceIfNecessaryAndPossible()
 {
     rt::assertIsMainThread();
-    if (m_dataSourceConfigured || !m_dataSource)
+    if (m_dataSourceConfigured || m_dataSource.isNull())
         return;
-    if (respondsToSelector(m_dataSource.get(), "loadPeople"_sel))
-        msgSend(m_dataSource, "loadPeople"_sel);
+    auto dataSource = m_dataSource.get("loadPeople");
+    if (respondsToSelector(dataSource.get(), "loadPeople"_sel))
+        msgSend(dataSource, "loadPeople"_sel);
     m_dataSourceConfigured = true;
 }
 
@@ -103,11 +104,12 @@ void SBAppSwitcherPeopleViewController::configurePeopleScrollView()
 {
     rt::assertIsMainThread();
     m_people.clear();
-    NSInteger sections = respondsToSelector(m_dataSource.get(), "numberOfSections"_sel)
-        ? msgSend<NSInteger>(m_dataSource, "numberOfSections"_sel)
+    auto dataSource = m_dataSource.get("numberOfSections");
+    NSInteger sections = respondsToSelector(dataSource.get(), "numberOfSections"_sel)
+        ? msgSend<NSInteger>(dataSource, "numberOfSections"_sel)
         : 0;
     for (NSInteger section = 0; section < sections; ++section) {
-        auto people = msgSend<RefPtr<NSArray>>(m_dataSource, "peopleInSection:"_sel, section);
+        auto people = msgSend<RefPtr<NSArray>>(dataSource, "peopleInSection:"_sel, section);
         for (const auto& object : people ? people->objects() : NSArray::Objects {}) {
             if (auto person = dynamicDowncast<SBAppSwitcherPerson>(object))
                 m_people.push_back(person);

@@ -19,6 +19,11 @@
 //     [row _configureGestureRecognizers];               // taps reach the row from now on
 //     [row setLegibilitySettings:[_UILegibilitySettings sharedInstanceForStyle:1]];
 //     [row switcherWillBePresented:YES];                // back to the first person, collapsed
+//
+// The row does not keep its data source (the platform does not say it does):
+// whoever sets one keeps it for as long as the row may use it.
+
+#include <runtime/UnretainedPtr.h>
 
 #include <uikit/UIButton.h>
 #include <uikit/UIViewController.h>
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "SBAppSwitcherPerson.h"
+
 #include "_UILegibilitySettings.h"
 
 class SBAppSwitcherPeopleViewController : public UIViewController {
@@ -38,7 +44,8 @@ public:
 
     void loadView();
 
-    RefPtr<NSObject> activeDataSource() const { return m_dataSource; }
+    // Not kept: the one who sets it keeps it.
+    RefPtr<NSObject> activeDataSource() const { return m_dataSource.get("activeDataSource"); }
     void setActiveDataSource(NSObject*);
     void configureDataSourceIfNecessaryAndPossible();
     void configurePeopleScrollView();
@@ -63,7 +70,7 @@ private:
     void showExpansion();
     RefPtr<UIColor> nameColor() const;
 
-    RefPtr<NSObject> m_dataSource;
+    UnretainedPtr<NSObject> m_dataSource;
     bool m_dataSourceConfigured {false};
     bool m_gesturesConfigured {false};
     RefPtr<_UILegibilitySettings> m_legibility;

@@ -1,8 +1,7 @@
 #include "SBAppSwitcherPerson.h"
 
+#include <foundation/CallURL.h>
 #include <foundation/NSArray.h>
-#include <foundation/NSCharacterSet.h>
-#include <foundation/NSStringPercentEncoding.h>
 
 #include <algorithm>
 
@@ -88,20 +87,7 @@ std::string SBAppSwitcherPerson::urlString(
                                           : nullptr;
     if (!scheme || (action == "call" && isEmailAddress))
         return {};
-    std::string address = value;
-    if (!isEmailAddress)
-        std::erase_if(
-            address, [](char c) { return c == ' ' || c == '-' || c == '.' || c == '(' || c == ')'; });
-    if (address.empty())
-        return {};
-    static RefPtr<NSCharacterSet> unreserved = NSCharacterSet::withCharacters(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
-    std::string encoded;
-    if (!isEmailAddress && address.front() == '+') {
-        encoded = "+";
-        address.erase(0, 1);
-    }
-    return scheme + encoded + foundation::percentEncoded(address, *unreserved);
+    return foundation::callURLString(scheme, value);
 }
 
 RefPtr<NSURL> SBAppSwitcherPerson::URLForAction(NSObject* action) const

@@ -4,10 +4,8 @@
 // the number or address the row reaches them at. Its actions are the ways a
 // user reaches them from the row: "call" (tel, numbers only), "message" (sms),
 // "facetime" and "facetime-audio". Each makes its URL from the number or
-// address: a number loses its visual separators (spaces, dashes, dots,
-// parentheses), and whatever is left besides unreserved characters and a
-// leading "+" is percent-encoded, so that a "#", "?", "@" or "/" in it stays
-// part of the number or address and never becomes URL syntax.
+// address as it is, escaped only where it would change what the URL does
+// (CallURL.h).
 
 #include <addressbook/ABAddressBookStore.h>
 #include <foundation/NSArray.h>

@@ -3,7 +3,8 @@
 // The table of one Notification Center mode: its bulletins in sections, each
 // section under an SBNotificationCenterHeaderView whose clear button removes
 // the section. The controller is its table's data source and delegate; its
-// own delegate (held weakly) is the mode controller that owns it.
+// own delegate, the mode controller that owns it, is not kept (the mode
+// controller clears it when it goes).
 //
 // The bulletin updates work on the sections and keep the table in step. Each
 // public update hands an operation to one of the four _perform...Operation:
@@ -12,6 +13,7 @@
 // a message, so a hook on any of them sees it. An update that does not apply
 // (an unknown section or bulletin, an index out of range) changes nothing.
 
+#include <runtime/UnretainedPtr.h>
 #include <uikit/UITableViewController.h>
 
 #include "SBBulletinSectionInfo.h"
@@ -23,7 +25,7 @@ public:
     using Operation = std::function<bool(bool dryRun)>;
 
     RefPtr<NSObject> initWithNibNameBundle(NSObject* nibName, NSObject* bundle);
-    RefPtr<NSObject> delegate() const { return m_delegate.get(); }
+    RefPtr<NSObject> delegate() const { return m_delegate.get("delegate"); }
     void setDelegate(NSObject* delegate) { m_delegate = delegate; }
     RefPtr<NSArray> sections() const
     {
@@ -89,6 +91,6 @@ private:
     void updateRows(SEL selector, NSInteger section, std::vector<NSUInteger> rows);
     SBBulletinInfo* parentOf(const NSObject* bulletin, NSInteger* section, NSUInteger* row) const;
 
-    WeakPtr<NSObject> m_delegate;
+    UnretainedPtr<NSObject> m_delegate;
     std::vector<RefPtr<SBBulletinSectionInfo>> m_sections;
 };

@@ -150,12 +150,17 @@ bool SBLockScreenManager::cancelPasscodeEntry()
     return true;
 }
 
+bool SBLockScreenManager::isDevicePasscode(const NSObject* passcode)
+{
+    auto* text = dynamic_cast<const NSString*>(passcode);
+    std::string expected = device::current().passcode;
+    return text && !expected.empty() && text->utf8() == expected;
+}
+
 bool SBLockScreenManager::unlockWithPasscode(NSObject* passcode)
 {
-    auto* text = dynamic_cast<NSString*>(passcode);
     auto application = SpringBoard::shared();
-    std::string expected = device::current().passcode;
-    if (!text || !application || expected.empty() || text->utf8() != expected)
+    if (!application || !isDevicePasscode(passcode))
         return false;
     application->setLocked(false);
     return true;

@@ -56,6 +56,7 @@ public:
 
     // Unlocks the device when the passcode is the device's.
     static bool unlockWithPasscode(NSObject* passcode);
+    static bool isDevicePasscode(const NSObject* passcode);
 
 protected:
     SBLockScreenManager();

@@ -20,6 +20,13 @@ void SBNotificationsModeViewController::registerClass(rt::ClassBuilder<SBNotific
     b.method<&C::viewDidAppear>("viewDidAppear:");
     b.method<&C::viewWillDisappear>("viewWillDisappear:");
     b.method<&C::viewDidDisappear>("viewDidDisappear:");
+    b.method<&C::dealloc>("dealloc");
+}
+
+void SBNotificationsModeViewController::dealloc()
+{
+    msgSend(m_bulletinViewController, "setDelegate:"_sel, static_cast<NSObject*>(nullptr));
+    msgSendSuper(this, Super::classObject(), "dealloc"_sel);
 }
 
 RefPtr<NSObject> SBNotificationsModeViewController::initWithObserverFeed(NSUInteger feed)

@@ -19,6 +19,8 @@ public:
     void viewDidAppear(bool animated);
     void viewWillDisappear(bool animated);
     void viewDidDisappear(bool animated);
+    // Its screen may outlive it: the screen's delegate is cleared.
+    void dealloc();
 
 protected:
     SBNotificationsModeViewController() = default;

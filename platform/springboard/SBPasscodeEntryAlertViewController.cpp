@@ -3,6 +3,7 @@
 #include <runtime/MainThread.h>
 
 #include <foundation/NSString.h>
+#include <system/DeviceDescription.h>
 
 #include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
@@ -70,9 +71,17 @@ void SBPasscodeEntryAlertViewController::passcodeLockViewPasscodeEntered(NSObjec
 bool SBPasscodeEntryAlertViewController::enterPasscode(NSObject* passcode)
 {
     rt::assertIsMainThread();
-    if (!m_active || !SBLockScreenManager::unlockWithPasscode(passcode))
+    if (!m_active || !SBLockScreenManager::isDevicePasscode(passcode))
         return false;
-    msgSend(this, "deactivate"_sel);
+    // The platform leaves this order open; the device description picks one.
+    RefPtr<SBPasscodeEntryAlertViewController> keep = this;
+    if (device::current().passcodeAlertDeactivatesFirst) {
+        msgSend(this, "deactivate"_sel);
+        SBLockScreenManager::unlockWithPasscode(passcode);
+    } else {
+        SBLockScreenManager::unlockWithPasscode(passcode);
+        msgSend(this, "deactivate"_sel);
+    }
     return true;
 }
 

@@ -2,8 +2,9 @@
 
 // The passcode entry that an application's request to unlock brings up over
 // the lock screen, with a Cancel button. The right passcode unlocks the
-// device (the lock state changes first) and the alert is then deactivated;
-// a wrong one leaves both as they are. Cancel deactivates the alert and ends
+// device and deactivates the alert, in the order the device description
+// names (the platform leaves it open: the lock state changes first by
+// default); a wrong one leaves both as they are. Cancel deactivates the alert and ends
 // the request with the lock-screen manager. Every step is a message, so a
 // plug-in's hooks see each. On screen it covers everything with a darkened
 // backdrop and the passcode view; each activation starts with an empty entry.

@@ -10,6 +10,7 @@
 #include <array>
 #include <string_view>
 
+#include "PlacedCalls.h"
 #include "SBLockScreenManager.h"
 #include "SBUIController.h"
 
@@ -100,6 +101,8 @@ void SpringBoard::openURLCore(NSObject* url, NSObject*, bool, NSObject*, NSObjec
             static_cast<NSObject*>(nullptr));
     else
         opened = UIApplication::openURL(url);
+    if (opened)
+        springboard::placeCallForURL(dynamic_cast<NSURL*>(url));
     if (result)
         result(opened);
 }

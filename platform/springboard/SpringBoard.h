@@ -25,9 +25,10 @@
 // The application object is SpringBoard in this process, so every openURL:
 // sent to the shared application goes through
 // _openURLCore:display:animating:sender:activationSettings:withResult:, which
-// opens it (records it and asks the host's URL handler). While the device is
-// locked only a call is placed; any other URL asks for the passcode instead
-// and is not opened.
+// opens it (records it and asks the host's URL handler); a call URL that
+// opens places the call (PlacedCalls.h). While the device is locked only a
+// call is placed; any other URL asks for the passcode instead and is not
+// opened.
 
 #include <uikit/UIApplication.h>
 

@@ -50,6 +50,8 @@ DeviceDescription read()
     device.screenHeight = number("ScreenHeight", 0);
     device.screenScale = number("ScreenScale", 1);
     device.passcode = text("Passcode");
+    device.passcodeAlertDeactivatesFirst = number("PasscodeAlertDeactivatesFirst", 0) != 0;
+    device.placedCallSeconds = number("PlacedCallSeconds", device.placedCallSeconds);
     return device;
 }
 

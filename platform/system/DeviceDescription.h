@@ -21,6 +21,12 @@ struct DeviceDescription {
     double screenHeight {0};
     double screenScale {1};
     std::string passcode {}; // empty: the device has none
+    // On a right passcode the platform may deactivate its passcode alert
+    // before or after the lock state changes; NO is after.
+    bool passcodeAlertDeactivatesFirst {false};
+    // How long a call placed by opening a call URL lasts on the clock before
+    // it ends and the phone records it.
+    double placedCallSeconds {5};
 };
 
 inline constexpr const char* deviceDescriptionPath = "/device.plist";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <ctime>
 #include <regex>
 
@@ -122,6 +123,17 @@ bool setPasscode(DeviceOptions& options, std::string_view code)
     return digits;
 }
 
+bool setCallSeconds(DeviceOptions& options, std::string_view text)
+{
+    double seconds = 0;
+    auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    bool valid
+        = problem == std::errc() && end == text.data() + text.size() && seconds >= 1 && seconds <= 3600;
+    if (valid)
+        options.callSeconds = seconds;
+    return valid;
+}
+
 device::DeviceDescription applyDeviceOptions(device::DeviceDescription device, const DeviceOptions& options)
 {
     if (options.family && device.deviceClass != *options.family) {
@@ -146,6 +158,8 @@ device::DeviceDescription applyDeviceOptions(device::DeviceDescription device, c
         device.orientation = *options.orientation;
     if (options.passcode)
         device.passcode = *options.passcode;
+    if (options.callSeconds)
+        device.placedCallSeconds = *options.callSeconds;
     return device;
 }
 

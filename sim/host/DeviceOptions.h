@@ -21,8 +21,12 @@ struct DeviceOptions {
     std::optional<std::string> timeZone;
     std::optional<std::string> orientation;
     std::optional<std::string> passcode;
+    std::optional<double> callSeconds;
 
-    bool any() const { return family || systemVersion || locale || timeZone || orientation || passcode; }
+    bool any() const
+    {
+        return family || systemVersion || locale || timeZone || orientation || passcode || callSeconds;
+    }
 };
 
 // Each setter takes what a person types and answers false, changing nothing,
@@ -40,6 +44,8 @@ bool setOrientation(DeviceOptions&, std::string_view);
 
 // 4 to 16 digits, as the lock screen's keypad takes them.
 bool setPasscode(DeviceOptions&, std::string_view);
+// How long a call placed from the home screen lasts: 1 to 3600 seconds.
+bool setCallSeconds(DeviceOptions&, std::string_view);
 
 device::DeviceDescription applyDeviceOptions(device::DeviceDescription, const DeviceOptions&);
 

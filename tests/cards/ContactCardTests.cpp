@@ -142,6 +142,21 @@ TEST_F(CardTest, TheDismissNotificationClosesUnknownCardsOnly)
     }
 }
 
+// The card stops observing in its dealloc: once closed and freed, the
+// notification reaches no freed card.
+TEST_F(CardTest, AClosedUnknownCardIsFreedAndHearsNoMoreNotifications)
+{
+    showList({{"+12025550143"}});
+    openCard(0);
+    ASSERT_EQ(cardClass(), "TLVelmoraUnknownPersonViewController_Modern");
+    WeakPtr<NSObject> closed = card().get();
+    leftButton()->press();
+    settle();
+    ASSERT_FALSE(closed.get()) << "nothing keeps a closed card";
+    NSNotificationCenter::defaultCenter()->post(velmora::card::dismissUnknownPersonNotification);
+    settle();
+}
+
 // Each of the card's actions, locked and not: what opens at once, what waits
 // for the passcode, and that the card closes before the action runs.
 TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
@@ -166,16 +181,16 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
         bool closesUnlocked; // the other application comes up over it
     };
     const Case cases[] = {
-        {Act::Phone, "phone", "tel:%28415%29%20555-2671", false, true},
+        {Act::Phone, "phone", "tel:(415)%20555-2671", false, true},
         {Act::Email, "e-mail", "mailto:anna@example.com", true, true},
         {Act::Web, "web address", "http://example.com/anna", true, true},
         {Act::Birthday, "birthday", "calshow:-334886400", true, true},
         {Act::Date, "date", "calshow:360201600", true, true},
         {Act::Social, "social profile", "https://social.example/anna", true, true},
-        {Act::Message, "message", "sms:%28415%29%20555-2671", true, false},
-        {Act::FaceTime, "FaceTime", "facetime:%28415%29%20555-2671", false, true},
-        {Act::TransportMessage, "message button", "sms:%28415%29%20555-2671", true, false},
-        {Act::TransportAudio, "audio button", "facetime-audio:%28415%29%20555-2671", true, false},
+        {Act::Message, "message", "sms:(415)%20555-2671", true, false},
+        {Act::FaceTime, "FaceTime", "facetime:(415)%20555-2671", false, true},
+        {Act::TransportMessage, "message button", "sms:(415)%20555-2671", true, false},
+        {Act::TransportAudio, "audio button", "facetime-audio:(415)%20555-2671", true, false},
     };
     showList({{"4155552671"}});
     for (bool locked : {false, true}) {
@@ -272,6 +287,8 @@ TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
     }
 }
 
+// A number or address goes in by the one rule of CallURL.h (tested in
+// tests/recents/CallURLTests.cpp); a web address is another matter.
 TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
 {
     struct Case {
@@ -280,9 +297,8 @@ TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
         const char* url;
     };
     const Case cases[] = {
-        {kABPersonPhoneProperty, "#31#5551234", "tel:%2331%235551234"},
-        {kABPersonPhoneProperty, "555/../1?x=1", "tel:555%2F..%2F1%3Fx%3D1"},
-        {kABPersonEmailProperty, "a@b.c?body=hi&cc=x@y.z", "mailto:a@b.c%3Fbody%3Dhi%26cc%3Dx@y.z"},
+        {kABPersonPhoneProperty, "555/../1?x=1", "tel:555%2F..%2F1%3Fx=1"},
+        {kABPersonEmailProperty, "a@b.c?body=hi&cc=x@y.z", "mailto:a@b.c%3Fbody=hi&cc=x@y.z"},
         {kABPersonURLProperty, "javascript:alert(1)", nullptr},
         {kABPersonURLProperty, "https://example.com/a?b=c", "https://example.com/a?b=c"},
     };

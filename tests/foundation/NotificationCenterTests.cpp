@@ -28,6 +28,12 @@ public:
     {
         m_reaction = std::move(reaction);
     }
+    void setRemovesItselfFrom(NSNotificationCenter* center) { m_center = center; }
+    void dealloc()
+    {
+        msgSend(m_center, "removeObserver:"_sel, static_cast<NSObject*>(this));
+        msgSendSuper(this, Super::classObject(), "dealloc"_sel);
+    }
 
 protected:
     explicit NoteTaker(std::string label)
@@ -38,6 +44,7 @@ protected:
 private:
     std::string m_label;
     std::function<void(NoteTaker*, NSNotification*)> m_reaction;
+    RefPtr<NSNotificationCenter> m_center;
 };
 
 } // namespace
@@ -47,6 +54,7 @@ void NoteTaker::registerClass(rt::ClassBuilder<NoteTaker>& b)
 {
     b.method<&NoteTaker::noteArrived>("noteArrived:");
     b.method<&NoteTaker::pinged>("pinged");
+    b.method<&NoteTaker::dealloc>("dealloc");
 }
 
 namespace {
@@ -175,17 +183,30 @@ TEST_F(NotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
     EXPECT_EQ(s_deliveries, (Deliveries {"o:A", "o:B", "o:B"}));
 }
 
-TEST_F(NotificationCenterTest, DeadObserverIsNeverMessaged)
+TEST_F(NotificationCenterTest, AnObserverThatStopsObservingInItsDeallocIsNeverMessaged)
 {
     auto survivor = make<NoteTaker>("survivor");
     {
-        auto doomed = make<NoteTaker>("doomed");
-        observe(doomed.get(), "Tick");
+        auto careful = make<NoteTaker>("careful");
+        careful->setRemovesItselfFrom(m_center.get());
+        observe(careful.get(), "Tick");
         observe(survivor.get(), "Tick");
     }
     post("Tick");
-    post("Tick");
-    EXPECT_EQ(s_deliveries, (Deliveries {"survivor:Tick", "survivor:Tick"}));
+    EXPECT_EQ(s_deliveries, (Deliveries {"survivor:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, AFreedObserverStillRegisteredIsAZombieReportAtTheNextPost)
+{
+    {
+        auto doomed = make<NoteTaker>("doomed");
+        observe(doomed.get(), "Tick");
+        observe(doomed.get(), "Tock");
+    }
+    EXPECT_DEATH(post("Tock"),
+        "\\*\\*\\* -\\[NoteTaker noteArrived:\\]: message sent to deallocated instance 0x[0-9a-f]+ "
+        "\\(posting "
+        "\"Tock\"\\)");
 }
 
 TEST_F(NotificationCenterTest, FilterOnADeadSenderMatchesNoLaterObject)
@@ -216,12 +237,18 @@ TEST_F(NotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthers
     auto quiet = make<NoteTaker>("quiet");
     auto other = make<NoteTaker>("other");
     observe(quiet.get(), "Tick", nullptr, "pinged");
-    observe(other.get(), "Tick", nullptr, "noSuchHandler:");
     observe(other.get(), "Tick", nullptr, "noteAsDouble:");
     observe(other.get(), "Tick", nullptr, "noteWithOffsets:");
     observe(other.get(), "Tick");
     post("Tick");
     EXPECT_EQ(s_deliveries, (Deliveries {"quiet:ping", "offsets:Tick", "other:Tick"}));
+}
+
+TEST_F(NotificationCenterTest, AHandlerTheObserverLacksIsAnUnrecognizedSelector)
+{
+    auto observer = make<NoteTaker>("o");
+    observe(observer.get(), "Tick", nullptr, "noSuchHandler:");
+    EXPECT_DEATH(post("Tick"), "-\\[NoteTaker noSuchHandler:\\]: unrecognized selector sent to instance");
 }
 
 TEST_F(NotificationCenterTest, DefaultCenterIsShared)

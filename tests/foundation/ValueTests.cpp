@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -156,8 +158,9 @@ TEST(NSNumber, ConversionsTruncateAndClampInsteadOfOverflowing)
     EXPECT_EQ(msgSend<int>(NSNumber::create(-1e300), "intValue"_sel), INT_MIN);
     EXPECT_EQ(msgSend<long long>(NSNumber::create(1e300), "longLongValue"_sel), LLONG_MAX);
     EXPECT_EQ(msgSend<unsigned long>(NSNumber::create(7), "unsignedIntegerValue"_sel), 7u);
-    EXPECT_DOUBLE_EQ(msgSend<double>(msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithInt:"_sel, 9),
-                         "doubleValue"_sel),
+    EXPECT_DOUBLE_EQ(
+        msgSend<double>(
+            msgSend<RefPtr<NSNumber>>(NSNumber::classObject(), "numberWithInt:"_sel, 9), "doubleValue"_sel),
         9.0);
 }
 
@@ -178,7 +181,8 @@ TEST(NSDate, ComparesAndMovesInTime)
     auto epoch = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSince1970:"_sel, 0.0);
     auto reference = msgSend<RefPtr<NSDate>>(cls, "dateWithTimeIntervalSinceReferenceDate:"_sel, 0.0);
     EXPECT_DOUBLE_EQ(epoch->timeIntervalSinceReferenceDate(), -NSTimeIntervalSince1970);
-    EXPECT_DOUBLE_EQ(msgSend<double>(reference, "timeIntervalSinceDate:"_sel, epoch), NSTimeIntervalSince1970);
+    EXPECT_DOUBLE_EQ(
+        msgSend<double>(reference, "timeIntervalSinceDate:"_sel, epoch), NSTimeIntervalSince1970);
     EXPECT_EQ(msgSend<long>(epoch, "compare:"_sel, reference), NSOrderedAscending);
     EXPECT_EQ(msgSend<long>(reference, "compare:"_sel, epoch), NSOrderedDescending);
     EXPECT_EQ(msgSend<long>(reference, "compare:"_sel, NSDate::create(0)), NSOrderedSame);
@@ -188,22 +192,120 @@ TEST(NSDate, ComparesAndMovesInTime)
     EXPECT_EQ(foundation::describe(later.get()), "2001-01-02 01:01:01 +0000");
 }
 
-TEST(NSArray, OutOfRangeIndexesAnswerNilOrDoNothing)
+TEST(NSArray, IndexesWithinRangeReachTheirObjects)
 {
     auto array = NSMutableArray::create();
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:"_sel, 0UL));
     EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "firstObject"_sel));
-    msgSend(array, "removeObjectAtIndex:"_sel, 3UL);
-    msgSend(array, "insertObject:atIndex:"_sel, str("x"), 2UL);
-    msgSend(array, "addObject:"_sel, static_cast<NSObject*>(nullptr));
-    EXPECT_EQ(msgSend<unsigned long>(array, "count"_sel), 0u);
-
     msgSend(array, "addObject:"_sel, str("b"));
     msgSend(array, "insertObject:atIndex:"_sel, str("a"), 0UL);
     msgSend(array, "insertObject:atIndex:"_sel, str("c"), 2UL);
     EXPECT_EQ(msgSend<unsigned long>(array, "count"_sel), 3u);
-    EXPECT_FALSE(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:"_sel, 3UL));
+    EXPECT_TRUE(str("a")->isEqual(msgSend<RefPtr<NSObject>>(array, "objectAtIndex:"_sel, 0UL).get()));
     EXPECT_TRUE(str("c")->isEqual(msgSend<RefPtr<NSObject>>(array, "lastObject"_sel).get()));
+    EXPECT_FALSE(array->objectAs<NSString>(3)) << "a checked read past the end";
+}
+
+// What the platform raises, as its uncaught-exception line says it.
+struct Raise {
+    const char* what;
+    std::function<void()> act;
+    const char* reason;
+};
+
+void expectEachRaises(const std::vector<Raise>& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(c.act(), c.reason);
+    }
+}
+
+TEST(NSArrayDeathTest, AnIndexOutOfRangeIsARangeException)
+{
+    auto three = NSMutableArray::create({str("a"), str("b"), str("c")});
+    auto empty = NSArray::create();
+    expectEachRaises({
+        {"read", [&] { msgSend<RefPtr<NSObject>>(three, "objectAtIndex:"_sel, 3UL); },
+            "uncaught exception 'NSRangeException', reason: '\\*\\*\\* -\\[NSMutableArray objectAtIndex:\\]: "
+            "index 3 beyond bounds \\[0 \\.\\. 2\\]'"},
+        {"read of an empty array", [&] { msgSend<RefPtr<NSObject>>(empty, "objectAtIndex:"_sel, 0UL); },
+            "-\\[NSArray objectAtIndex:\\]: index 0 beyond bounds for empty array"},
+        {"removal", [&] { msgSend(three, "removeObjectAtIndex:"_sel, 7UL); },
+            "NSRangeException.*removeObjectAtIndex:\\]: index 7 beyond bounds"},
+        {"insertion", [&] { msgSend(three, "insertObject:atIndex:"_sel, str("d"), 4UL); },
+            "NSRangeException.*insertObject:atIndex:\\]: index 4 beyond bounds"},
+    });
+}
+
+TEST(NSArrayDeathTest, NilPutIntoAnArrayOrADictionaryIsAnInvalidArgument)
+{
+    auto array = NSMutableArray::create();
+    auto dictionary = NSMutableDictionary::create();
+    RefPtr<NSString> nothing;
+    expectEachRaises({
+        {"addObject:", [&] { msgSend(array, "addObject:"_sel, nothing); },
+            "'NSInvalidArgumentException', reason: '\\*\\*\\* -\\[NSMutableArray insertObject:atIndex:\\]: "
+            "object "
+            "cannot be nil'"},
+        {"an array made with nil",
+            [&] {
+                NSArray::create({str("a"), nothing});
+            },
+            "initWithObjects:count:\\]: attempt to insert nil object from objects\\[1\\]"},
+        {"setObject:forKey: without an object",
+            [&] { msgSend(dictionary, "setObject:forKey:"_sel, nothing, str("k")); },
+            "-\\[NSMutableDictionary setObject:forKey:\\]: object cannot be nil \\(key: k\\)"},
+        {"setObject:forKey: without a key",
+            [&] { msgSend(dictionary, "setObject:forKey:"_sel, str("v"), nothing); },
+            "setObject:forKey:\\]: key cannot be nil"},
+        {"removeObjectForKey: nil", [&] { msgSend(dictionary, "removeObjectForKey:"_sel, nothing); },
+            "removeObjectForKey:\\]: key cannot be nil"},
+        {"a dictionary made with nil",
+            [&] {
+                NSDictionary::create({{str("k"), str("v")}, {str("view"), nothing}});
+            },
+            "initWithObjects:forKeys:count:\\]: attempt to insert nil object from objects\\[1\\]"},
+    });
+}
+
+TEST(NSArrayDeathTest, ACollectionChangedWhileALoopRunsOverItRaisesAtTheNextElement)
+{
+    auto array = NSMutableArray::create({str("a"), str("b"), str("c")});
+    auto dictionary = NSMutableDictionary::create({{str("a"), str("1")}, {str("b"), str("2")}});
+    expectEachRaises({
+        {"array",
+            [&] {
+                for (auto& object : *array) {
+                    if (str("a")->isEqual(object.get()))
+                        array->removeObject(object.get());
+                }
+            },
+            "'NSGenericException', reason: '\\*\\*\\* Collection <NSMutableArray: 0x[0-9a-f]+> was mutated "
+            "while "
+            "being enumerated.'"},
+        {"dictionary",
+            [&] {
+                for (auto& entry : *dictionary)
+                    dictionary->set("c", entry.second.get());
+            },
+            "Collection <NSMutableDictionary: 0x[0-9a-f]+> was mutated while being enumerated"},
+    });
+}
+
+TEST(NSArray, ALoopThatLeavesRightAfterAChangeDoesNotRaise)
+{
+    auto array = NSMutableArray::create({str("a"), str("b"), str("c")});
+    for (auto& object : *array) {
+        if (str("b")->isEqual(object.get())) {
+            array->removeObject(object.get());
+            break;
+        }
+    }
+    for (auto& object : *array) {
+        if (str("c")->isEqual(object.get()))
+            array->addObject(str("d").get());
+    }
+    EXPECT_TRUE(array->isEqual(NSArray::create({str("a"), str("c"), str("d")}).get()));
 }
 
 TEST(NSArray, FindsAndRemovesObjectsByEquality)
@@ -211,8 +313,8 @@ TEST(NSArray, FindsAndRemovesObjectsByEquality)
     auto array = NSMutableArray::create({str("a"), NSNumber::create(1), str("a"), NSNull::null()});
     EXPECT_TRUE(msgSend<BOOL>(array, "containsObject:"_sel, str("a")));
     EXPECT_EQ(msgSend<unsigned long>(array, "indexOfObject:"_sel, NSNumber::create(true)), 1u);
-    EXPECT_EQ(
-        msgSend<unsigned long>(array, "indexOfObject:"_sel, str("z")), static_cast<unsigned long>(NSNotFound));
+    EXPECT_EQ(msgSend<unsigned long>(array, "indexOfObject:"_sel, str("z")),
+        static_cast<unsigned long>(NSNotFound));
     msgSend(array, "removeObject:"_sel, str("a"));
     EXPECT_EQ(array->count(), 2u);
     EXPECT_EQ(array->objectAtIndex(1), NSNull::null());
@@ -244,14 +346,13 @@ TEST(NSArray, CopiesAreIndependentAndOfTheRightMutability)
 
 TEST(NSDictionary, KeysAreFoundByEqualityAndKeepTheirFirstPosition)
 {
-    auto dictionary = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(), "dictionary"_sel);
+    auto dictionary
+        = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(), "dictionary"_sel);
     ASSERT_TRUE(dictionary);
     msgSend(dictionary, "setObject:forKey:"_sel, str("one"), str("b"));
     msgSend(dictionary, "setObject:forKey:"_sel, str("two"), str("a"));
     msgSend(dictionary, "setObject:forKey:"_sel, str("three"), NSNumber::create(1));
     msgSend(dictionary, "setObject:forKey:"_sel, str("uno"), str("b"));
-    msgSend(dictionary, "setObject:forKey:"_sel, static_cast<NSObject*>(nullptr), str("c"));
-    msgSend(dictionary, "setObject:forKey:"_sel, str("x"), static_cast<NSObject*>(nullptr));
 
     EXPECT_EQ(msgSend<unsigned long>(dictionary, "count"_sel), 3u);
     auto keys = msgSend<RefPtr<NSArray>>(dictionary, "allKeys"_sel);

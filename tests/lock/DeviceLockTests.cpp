@@ -48,7 +48,23 @@ TEST_F(LockTest, TheFlagIsNoOnAFreshObjectAndFollowsItsSetter)
     EXPECT_FALSE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
 }
 
-TEST_F(LockTest, ADivertedURLWaitsBehindThePasscodeAndOpensOnceAfterTheRightOne)
+// The platform may deactivate its passcode alert before or after the lock
+// state changes; the launch must survive both.
+class LockOrderTest : public LockTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        LockTest::SetUp();
+        auto description = device::current();
+        description.passcodeAlertDeactivatesFirst = GetParam();
+        environment().setDevice(description);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(UnlockOrders, LockOrderTest, testing::Bool(),
+    [](const auto& info) { return info.param ? "AlertDeactivatedFirst" : "LockStateFirst"; });
+
+TEST_P(LockOrderTest, ADivertedURLWaitsBehindThePasscodeAndOpensOnceAfterTheRightOne)
 {
     application->setLocked(true);
     pull();
@@ -75,6 +91,56 @@ TEST_F(LockTest, ADivertedURLWaitsBehindThePasscodeAndOpensOnceAfterTheRightOne)
     application->setLocked(false);
     EXPECT_EQ(opened().size(), 1u) << "opened exactly once";
     EXPECT_TRUE(open("http://example.com")) << "the next URL opens normally";
+}
+
+// The centre refuses a dismissal while it slides; the passcode is still
+// asked for, once the centre is out of sight.
+TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
+{
+    application->setLocked(true);
+    for (bool slidingIn : {true, false}) {
+        SCOPED_TRACE(slidingIn ? "sliding in" : "sliding out");
+        SBLockScreenManager::resetSharedInstance();
+        if (slidingIn) {
+            msgSend(center, "presentAnimated:completion:"_sel, true,
+                SBNotificationCenterController::Completion());
+        } else {
+            pull();
+            msgSend(center, "dismissAnimated:completion:"_sel, true,
+                SBNotificationCenterController::Completion());
+        }
+        RunLoop::main().advanceClock(std::chrono::milliseconds(200));
+        ASSERT_TRUE(center->isVisible());
+        msgSend(SBUIController::sharedInstance(), "launchAppWithURLString:"_sel,
+            static_cast<NSObject*>(NSString::create("sms:100").get()));
+        EXPECT_FALSE(lockScreen()->isAskingForPasscode()) << "not while the centre is in sight";
+        RunLoop::main().advanceClock(std::chrono::seconds(1));
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(center->isVisible());
+        EXPECT_TRUE(lockScreen()->passcodeAlert()) << "asked for once the centre had gone";
+        EXPECT_EQ(lockScreen()->unlockRequests(), 1u);
+        EXPECT_EQ(pending(), "sms:100");
+        msgSend(lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
+            static_cast<NSObject*>(nullptr));
+    }
+}
+
+// Whatever SpringBoard was asked to open while armed, the centre goes and the
+// passcode is asked for.
+TEST_F(LockTest, AnArmedOpeningOfSomethingThatIsNoURLStillAsksForThePasscode)
+{
+    application->setLocked(true);
+    pull();
+    msgSend(application, "setTriggersDeviceUnlockForApp:"_sel, true);
+    msgSend(application, "_openURLCore:display:animating:sender:activationSettings:withResult:"_sel,
+        static_cast<NSObject*>(NSString::create("sms:100").get()), static_cast<NSObject*>(nullptr), true,
+        static_cast<NSObject*>(nullptr), static_cast<NSObject*>(nullptr), SpringBoard::OpenURLResult());
+    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel));
+    RunLoop::main().advanceClock(std::chrono::milliseconds(400));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(center->isVisible());
+    EXPECT_TRUE(lockScreen()->passcodeAlert());
+    EXPECT_EQ(pending(), "(none)") << "nothing to open after the passcode";
 }
 
 TEST_F(LockTest, UnarmedAURLOpensAsThePlatformDecides)
@@ -142,6 +208,8 @@ TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
             setDisplayOn(true);
             break;
         }
+        // A deactivation drops it once no unlock has followed in its turn.
+        RunLoop::main().runUntilIdle();
         EXPECT_EQ(pending(), "(none)");
         while (lockScreen()->cancelPasscodeEntry()) { }
         application->setLocked(false);

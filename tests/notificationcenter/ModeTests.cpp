@@ -5,6 +5,8 @@
 
 #include "NotificationCenterFixture.h"
 
+#include <foundation/NSNotificationCenter.h>
+
 #include <fstream>
 
 #include "Rendering.h"
@@ -48,6 +50,26 @@ TEST_F(NotificationCenterTest, DisabledTheModeIsNeitherMadeNorOfferedAndAnEarlie
     pull();
     ASSERT_TRUE(recentCallsMode());
     EXPECT_NE(recentCallsMode().get(), earlier.get()) << "switched on again, a fresh controller";
+}
+
+// The centre does not keep its observers: the screen of a released mode must
+// have stopped observing, or the next notification is sent to a freed object.
+TEST_F(NotificationCenterTest, AReleasedModesScreenHearsNoMoreNotifications)
+{
+    pull();
+    WeakPtr<NSObject> screen
+        = msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel).get();
+    dismiss();
+    settings()->setIsVelmoraEnabled(false);
+    pull();
+    RunLoop::main().runUntilIdle();
+    ASSERT_FALSE(screen.get()) << "the screen went with its mode";
+    auto inProcess = NSNotificationCenter::defaultCenter();
+    for (const char* name :
+        {"kCallHistoryAddressBookChangedInternalNotification",
+            "com.tovrel.VelmoraNewCallReceivedNotification", "com.tovrel.VelmoraShowActionSheetNotification"})
+        inProcess->post(name);
+    RunLoop::main().runUntilIdle();
 }
 
 TEST_F(NotificationCenterTest, OnALockedDeviceTheModeIsOfferedOnlyWithTheLockScreenSwitchOn)

@@ -51,12 +51,12 @@ TEST_P(FavoritesLaunchCaseTest, CallsOpenAtOnceAndOtherActionsWaitForThePasscode
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FavoritesLaunchCaseTest,
-    testing::Values(LaunchCase {"call", true, "tel://4155552671", "(none)"},
-        LaunchCase {"facetime", true, "facetime://4155552671", "(none)"},
-        LaunchCase {"facetime-audio", true, "facetime-audio://4155552671", "(none)"},
-        LaunchCase {"message", true, "", "sms:4155552671"},
-        LaunchCase {"message", false, "sms:4155552671", "(none)"},
-        LaunchCase {"call", false, "tel://4155552671", "(none)"}),
+    testing::Values(LaunchCase {"call", true, "tel://(415)%20555-2671", "(none)"},
+        LaunchCase {"facetime", true, "facetime://(415)%20555-2671", "(none)"},
+        LaunchCase {"facetime-audio", true, "facetime-audio://(415)%20555-2671", "(none)"},
+        LaunchCase {"message", true, "", "sms:(415)%20555-2671"},
+        LaunchCase {"message", false, "sms:(415)%20555-2671", "(none)"},
+        LaunchCase {"call", false, "tel://(415)%20555-2671", "(none)"}),
     [](const auto& info) {
         std::string name = info.param.action;
         std::erase(name, '-');
@@ -72,7 +72,7 @@ TEST_F(FavoritesLaunchTest, AWaitingMessageOpensOnceTheRightPasscodeIsEntered)
     EXPECT_FALSE(center->isVisible()) << "the centre made way for the passcode";
     EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:+12125550147"}));
+    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:+1%20212-555-0147"}));
     EXPECT_EQ(pending(), "(none)");
 }
 

@@ -105,6 +105,20 @@ TEST_P(FavoritesRowDeviceTest, IPadsAndIPodsNeverArrangeNorDrag)
 INSTANTIATE_TEST_SUITE_P(Devices, FavoritesRowDeviceTest, testing::Values("iPad4,1", "iPod5,1"),
     [](const auto& info) { return std::string(info.param).substr(0, 4); });
 
+// The platform's row does not keep its data source; the plug-in keeps the
+// one it made for as long as the process runs.
+TEST_F(FavoritesRowTest, ThePluginKeepsTheRowsDataSourceForTheProcesssLife)
+{
+    showList();
+    auto dataSource = msgSend<RefPtr<NSObject>>(rowController(), "activeDataSource"_sel);
+    ASSERT_TRUE(dataSource);
+    EXPECT_STREQ(object_getClassName(dataSource.get()), velmora::people::peopleDataSourceClassName);
+    EXPECT_GE(dataSource->retainCount(), 2u) << "this test's reference and the plug-in's";
+    dataSource = nullptr;
+    msgSend(rowController(), "_configurePeopleScrollView"_sel);
+    EXPECT_EQ(msgSend<RefPtr<NSArray>>(row(), "_displayedPeople"_sel)->count(), 2u);
+}
+
 TEST_F(FavoritesRowTest, TheContentIsSeventyPointsAPersonAndTen)
 {
     struct Case {
@@ -114,8 +128,8 @@ TEST_F(FavoritesRowTest, TheContentIsSeventyPointsAPersonAndTen)
     for (const Case& c : {Case {{people.annaMobile, people.ben, people.clara}, 220}, Case {{}, 10},
              Case {{people.clara}, 80}}) {
         PeopleBook::favor(c.favorites);
-        auto controller = velmora::people::makePeopleViewController();
-        auto view = msgSend<RefPtr<UIScrollView>>(controller, "view"_sel);
+        auto made = velmora::people::makePeopleViewController();
+        auto view = msgSend<RefPtr<UIScrollView>>(made.controller, "view"_sel);
         EXPECT_EQ(view->contentSize(), CGSizeMake(c.width, 162)) << c.favorites.size() << " favourites";
         EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 162));
         EXPECT_EQ(view->tag(), rowTag);
@@ -145,8 +159,9 @@ TEST_F(FavoritesRowTest, TheRowShowsFavouritesOnlyAndCountsASectionForAnyFavouri
     EXPECT_EQ(msgSend<NSInteger>(loaded, "numberOfSections"_sel), 1) << "an empty list";
 
     auto row = velmora::people::makePeopleViewController();
-    EXPECT_EQ(
-        msgSend<RefPtr<NSArray>>(msgSend<RefPtr<NSObject>>(row, "view"_sel), "_displayedPeople"_sel)->count(),
+    EXPECT_EQ(msgSend<RefPtr<NSArray>>(
+                  msgSend<RefPtr<NSObject>>(row.controller, "view"_sel), "_displayedPeople"_sel)
+                  ->count(),
         0u);
 }
 

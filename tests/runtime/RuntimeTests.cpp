@@ -170,6 +170,14 @@ TEST(Runtime, NilMayBePassedForAnyPointerArgument)
 }
 
 #ifndef NDEBUG
+TEST(RuntimeDeathTest, PerformingASelectorTheObjectLacksIsAnUnrecognizedSelector)
+{
+    auto greeter = make<Greeter>();
+    EXPECT_DEATH(msgSend<RefPtr<NSObject>>(greeter, "performSelector:"_sel, sel("noSuchMessage")),
+        "'NSInvalidArgumentException', reason: '-\\[Greeter noSuchMessage\\]: unrecognized selector sent to "
+        "instance 0x[0-9a-f]+'");
+}
+
 TEST(RuntimeDeathTest, SendWithTheWrongTypesIsRejected)
 {
     auto greeter = make<Greeter>();
@@ -285,6 +293,45 @@ TEST(Runtime, WeakReferenceAnswersNilOnceTheObjectIsGone)
     }
     EXPECT_EQ(s_destroyed, 1);
     EXPECT_FALSE(weak.get());
+}
+
+// Records its dealloc, and takes and gives back references to itself in it,
+// as a dealloc that removes the object from somewhere does.
+std::vector<std::string> s_deallocs;
+
+void greeterDealloc(id self, SEL);
+void (*s_previousDealloc)(id, SEL);
+
+TEST(Runtime, TheLastReleaseSendsDeallocWhoseSuperFreesTheObject)
+{
+    Class cls = objc_allocateClassPair(Greeter::classObject(), "DeallocRecordingGreeter", 0);
+    ASSERT_TRUE(cls);
+    MSHookMessageEx(cls, sel("dealloc"), reinterpret_cast<IMP>(&greeterDealloc),
+        reinterpret_cast<IMP*>(&s_previousDealloc));
+    objc_registerClassPair(cls);
+    s_deallocs.clear();
+    s_destroyed = 0;
+    WeakPtr<NSObject> weak;
+    {
+        auto greeter = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), "init"_sel);
+        weak = greeter;
+        auto extra = greeter;
+        greeter = nullptr;
+        EXPECT_TRUE(s_deallocs.empty()) << "another reference remains";
+    }
+    EXPECT_EQ(s_deallocs, std::vector<std::string> {"DeallocRecordingGreeter weak:nil"});
+    EXPECT_EQ(s_destroyed, 1) << "freed once, by the root class's dealloc";
+    EXPECT_FALSE(weak.get());
+}
+
+void greeterDealloc(id self, SEL cmd)
+{
+    WeakPtr<NSObject> weakSelf = self;
+    RefPtr<NSObject> again = self;
+    again = nullptr;
+    s_deallocs.push_back(
+        std::string(object_getClassName(self)) + " weak:" + (weakSelf.get() ? "self" : "nil"));
+    s_previousDealloc(self, cmd);
 }
 
 TEST(Runtime, AssociatedObjectsAreRetainedUntilReplacedOrTheOwnerDies)

@@ -70,3 +70,24 @@ TEST_F(SimulatorScriptTest, TheSettingsAppAnswersTheDevicesCommandsAndNotTheHome
 }
 
 } // namespace
+
+namespace {
+
+// As the README shows it: no sanitizer options in the environment. The
+// program carries its own leak suppressions, and the home screen's log holds
+// real errors only.
+TEST_F(SimulatorScriptTest, ARunThatDrawsExitsCleanWithoutSanitizerOptions)
+{
+    for (const char* variable : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
+        unsetenv(variable);
+    fs::path picture = m_root.string() + ".png";
+    auto run = runSimulator(m_root, "pull\nmode Recents\nscreenshot " + picture.string() + "\n");
+    fs::remove(picture);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+    std::string log = readWholeFile(m_root / "tmp/TLVelmora.log");
+    EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NSBundle: cannot load"), std::string::npos) << log;
+}
+
+} // namespace

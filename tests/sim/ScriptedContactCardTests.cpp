@@ -57,7 +57,7 @@ TEST_F(ScriptedContactCardTest, OnTheLockScreenANumberCallsAtOnce)
     auto result = run(std::string("lock\n") + openAnnasCard + "card action phoneNumbers 0\nstate\n");
     const Answer& state = result.answers.back();
     EXPECT_EQ(state["locked"], true);
-    EXPECT_EQ(state["opened"], Answer::array({"tel:%28415%29%20555-2671"}));
+    EXPECT_EQ(state["opened"], Answer::array({"tel:(415)%20555-2671"}));
     EXPECT_TRUE(state["pending"].is_null());
     EXPECT_EQ(state["unlockRequests"], 0);
     EXPECT_TRUE(state["card"].is_null()) << "the card closed before the call";
@@ -79,14 +79,14 @@ TEST_F(ScriptedContactCardTest, AMessageWaitsForThePasscode)
             = run(std::string("lock\n") + openAnnasCard + "card message\nstate\n" + c.then + "state\n");
         const auto& a = result.answers;
         const Answer& waiting = a[5];
-        EXPECT_EQ(waiting["pending"], "sms:%28415%29%20555-2671");
+        EXPECT_EQ(waiting["pending"], "sms:(415)%20555-2671");
         EXPECT_EQ(waiting["opened"], Answer::array());
         EXPECT_EQ(waiting["unlockRequests"], 1);
         EXPECT_EQ(waiting["nc"]["shown"], false) << "the centre slid away for the passcode";
         EXPECT_TRUE(waiting["card"].is_null());
         const Answer& after = a.back();
         EXPECT_TRUE(after["pending"].is_null());
-        EXPECT_EQ(after["opened"], c.opens ? Answer::array({"sms:%28415%29%20555-2671"}) : Answer::array());
+        EXPECT_EQ(after["opened"], c.opens ? Answer::array({"sms:(415)%20555-2671"}) : Answer::array());
         EXPECT_EQ(after["locked"], !c.opens);
         std::filesystem::remove_all(m_root);
     }

@@ -44,7 +44,7 @@ TEST_F(ScriptedFavoritesRowTest, APullShowsTheRowAndAFavouriteIsCalledFromIt)
     EXPECT_EQ(a[10]["people"]["expanded"], 1);
     EXPECT_EQ(a[11], Answer({{"ok", true}}));
     const Answer& called = a[12];
-    EXPECT_EQ(called["opened"], Answer::array({"tel://2125550147"}));
+    EXPECT_EQ(called["opened"], Answer::array({"tel://(212)%20555-0147"}));
     EXPECT_EQ(called["people"]["rowY"], -162) << "parked again";
     EXPECT_EQ(called["people"]["tableY"], 0);
     EXPECT_TRUE(called["people"]["expanded"].is_null());
@@ -62,11 +62,11 @@ TEST_F(ScriptedFavoritesRowTest, OnTheLockScreenAFavouritesMessageWaitsForThePas
     EXPECT_EQ(a[6], Answer({{"ok", true}}));
     const Answer& waiting = a[7];
     EXPECT_TRUE(waiting["opened"].empty());
-    EXPECT_EQ(waiting["pending"], "sms:+16465550133");
+    EXPECT_EQ(waiting["pending"], "sms:+1%20646-555-0133");
     EXPECT_EQ(waiting["unlockRequests"], 1);
     EXPECT_EQ(waiting["nc"]["shown"], false) << "the centre made way for the passcode";
     EXPECT_EQ(a[8]["unlocked"], true);
-    EXPECT_EQ(a[9]["opened"], Answer::array({"sms:+16465550133"}));
+    EXPECT_EQ(a[9]["opened"], Answer::array({"sms:+1%20646-555-0133"}));
     EXPECT_TRUE(a[9]["pending"].is_null());
 }
 

@@ -125,6 +125,22 @@ TEST_F(ScriptedHomeScreenTest, ATapCallsBackThroughSpringBoardAndANewCallShowsAt
     EXPECT_EQ(top["status"], result.answers[7]["list"]["missed"][0]["status"]);
 }
 
+// The phone places the call a tap opens; when it ends, a few seconds of the
+// clock later, it is recorded and the list shows it on top as outgoing.
+TEST_F(ScriptedHomeScreenTest, ATappedRowsCallIsPlacedAndShowsOnTopOnceItEnds)
+{
+    auto result = run("pull\nmode Recents\nstate\ntap 0\nstate\nadvance 10\nstate\n");
+    ASSERT_EQ(result.answers.size(), 7u);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const Answer& before = result.answers[2]["list"]["all"];
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(result.answers[4]["list"]["all"], before) << "the call has not ended yet";
+    const Answer& top = result.answers[6]["list"]["all"][0];
+    EXPECT_EQ(top["name"], before[0]["name"]);
+    EXPECT_TRUE(top["status"] == 2 || top["status"] == 16) << "outgoing: " << top["status"];
+    EXPECT_FALSE(idsOf(before).count(top["ids"][0].get<std::string>())) << "a call of its own";
+}
+
 // What cannot be done answers why, and the run goes on.
 TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
 {

@@ -131,7 +131,7 @@ TEST_F(ScriptedScreensTest, AnApplicationsPasscodeEntryIsDrawnOverTheLockScreenA
     EXPECT_TRUE(dumpHas(a[6], "text = 'slide to unlock'"));
     EXPECT_EQ(pngSize(file("passcode.png")), std::make_pair(750, 1334));
     EXPECT_EQ(a[8], Answer({{"ok", true}, {"locked", false}, {"entered", 0}}));
-    EXPECT_EQ(a[9]["opened"], Answer::array({"sms:+16465550133"}));
+    EXPECT_EQ(a[9]["opened"], Answer::array({"sms:+1%20646-555-0133"}));
     EXPECT_EQ(result.status, 0);
 }
 

@@ -74,24 +74,22 @@ struct URLCase {
 
 class PersonURLTest : public testing::TestWithParam<URLCase> { };
 
-TEST_P(PersonURLTest, EachActionMakesItsURLWithTheNumberOrAddressEscaped)
+// How the number or address goes into the URL is the one rule of CallURL.h,
+// tested with the row's and the card's (tests/recents/CallURLTests.cpp).
+TEST_P(PersonURLTest, EachActionMakesItsURLFromTheNumberOrAddress)
 {
     const URLCase& c = GetParam();
     EXPECT_EQ(SBAppSwitcherPerson::urlString(c.action, c.value, c.isEmail), c.url);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, PersonURLTest,
-    testing::Values(URLCase {"call", "(415) 555-2671", false, "tel://4155552671"},
-        URLCase {"call", "+1 646-555.0133", false, "tel://+16465550133"},
-        URLCase {"message", "+1 646-555-0133", false, "sms:+16465550133"},
-        URLCase {"facetime", "212 555 0147", false, "facetime://2125550147"},
-        URLCase {"facetime-audio", "212 555 0147", false, "facetime-audio://2125550147"},
-        // What would be URL syntax stays part of the number or address.
-        URLCase {"call", "555#1?x=/y", false, "tel://555%231%3Fx%3D%2Fy"},
-        URLCase {"call", "1+2", false, "tel://1%2B2"},
-        URLCase {"facetime", "anna@example.com", true, "facetime://anna%40example.com"},
-        URLCase {"message", "a b@example.com", true, "sms:a%20b%40example.com"},
-        URLCase {"call", "anna@example.com", true, ""}, URLCase {"call", " () - ", false, ""},
+    testing::Values(URLCase {"call", "+16465550133", false, "tel://+16465550133"},
+        URLCase {"message", "+16465550133", false, "sms:+16465550133"},
+        URLCase {"facetime", "2125550147", false, "facetime://2125550147"},
+        URLCase {"facetime-audio", "2125550147", false, "facetime-audio://2125550147"},
+        URLCase {"facetime", "anna@example.com", true, "facetime://anna@example.com"},
+        URLCase {"message", "a b@example.com", true, "sms:a%20b@example.com"},
+        URLCase {"call", "anna@example.com", true, ""}, URLCase {"call", "", false, ""},
         URLCase {"mail", "2125550147", false, ""}));
 
 TEST_F(PeopleRowTest, FavouritesFollowTheListInItsOrderLeavingOutWhatTheBookLacks)
@@ -192,7 +190,20 @@ TEST_F(PeopleRowTest, AnActionOpensItsURLAndCollapsesThePerson)
     EXPECT_EQ(row->expandedIndex(), -1);
     view->tapPersonAtIndex(0);
     EXPECT_TRUE(view->tapActionOfPersonAtIndex(action("message").get(), 0));
-    EXPECT_EQ(opened(), (std::vector<std::string> {"facetime://anna%40example.com", "sms:4155552671"}));
+    EXPECT_EQ(opened(), (std::vector<std::string> {"facetime://anna@example.com", "sms:(415)%20555-2671"}));
+}
+
+// The row does not keep its data source: one freed while the row still uses
+// it is the crash a phone would have.
+TEST_F(PeopleRowTest, ARowWhoseDataSourceWasFreedIsAZombieReportAtItsNextUse)
+{
+    PeopleBook::favor({people.ben});
+    auto row = makeRow();
+    EXPECT_EQ(dataSource->retainCount(), 1u) << "only the test keeps it";
+    dataSource = nullptr;
+    EXPECT_DEATH(msgSend(row, "_configurePeopleScrollView"_sel),
+        "-\\[SBAppSwitcherPeopleRecentsPlusFavoritesDataSource numberOfSections\\]: message sent to "
+        "deallocated instance");
 }
 
 TEST_F(PeopleRowTest, ThePlatformsSwitcherKeepsOneRowOfItsOwnWithRecentsAndFavourites)
