@@ -298,7 +298,7 @@ TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
     };
     const Case cases[] = {
         {kABPersonPhoneProperty, "555/../1?x=1", "tel:555%2F..%2F1%3Fx=1"},
-        {kABPersonEmailProperty, "a@b.c?body=hi&cc=x@y.z", "mailto:a@b.c%3Fbody=hi&cc=x@y.z"},
+        {kABPersonEmailProperty, "a@b.c?body=hi&cc=x@y.z", "mailto:a%40b.c%3Fbody=hi&cc=x%40y.z"},
         {kABPersonURLProperty, "javascript:alert(1)", nullptr},
         {kABPersonURLProperty, "https://example.com/a?b=c", "https://example.com/a?b=c"},
     };

@@ -148,6 +148,25 @@ TEST_F(BundleTest, KnowsFrameworksAndOpenedAppsByIdentifier)
     EXPECT_FALSE(byIdentifier("com.example.none"));
 }
 
+// A device root's framework bundles hold no executable: one the process
+// links loads, as the platform's frameworks always do; another does not.
+TEST_F(BundleTest, AFrameworkTheProcessLinksLoadsWithoutItsExecutable)
+{
+    auto withExecutable = [](const char* identifier, const char* executable) {
+        auto info
+            = NSDictionary::create({{NSString::create("CFBundleIdentifier"), NSString::create(identifier)},
+                {NSString::create("CFBundleExecutable"), NSString::create(executable)}});
+        auto bytes = PropertyList::serialize(info.get(), PropertyList::Format::XML);
+        return std::string(bytes->begin(), bytes->end());
+    };
+    writeRaw("/System/Library/Frameworks/Foundation.framework/Info.plist",
+        withExecutable("com.example.foundation", "Foundation"));
+    writeRaw("/System/Library/Frameworks/Absent.framework/Info.plist",
+        withExecutable("com.example.absent", "Absent"));
+    EXPECT_TRUE(msgSend<bool>(open("/System/Library/Frameworks/Foundation.framework"), "load"_sel));
+    EXPECT_FALSE(msgSend<bool>(open("/System/Library/Frameworks/Absent.framework"), "load"_sel));
+}
+
 TEST_F(BundleTest, LocalizesByLanguageWithFallbacks)
 {
     writeRaw("/B.bundle/Info.plist", infoPlist("com.example.b"));
