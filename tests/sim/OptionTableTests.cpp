@@ -80,10 +80,10 @@ TEST_F(OptionTableTest, UsageListsTheSynopsesAndEveryRowUnderItsHeading)
     EXPECT_EQ(table.usage(),
         "usage: tool [--verbose] --pair A B\n"
         "things:\n"
-        "  --verbose    say more\n"
-        "  --size N     the size\n"
-        "  --pair A B   two words\n"
-        "  --help       list the options (also -h)\n");
+        "  --verbose   say more\n"
+        "  --size N    the size\n"
+        "  --pair A B  two words\n"
+        "  --help      list the options (also -h)\n");
 }
 
 TEST(SimulatorOptionsTest, ReadsTheRunFromTheRows)
