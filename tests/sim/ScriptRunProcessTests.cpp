@@ -36,12 +36,22 @@ TEST_F(SimulatorScriptTest, DeviceOptionsAndClockStartShapeTheBootedDevice)
 
 TEST_F(SimulatorScriptTest, BadOptionsAreRefusedBeforeBooting)
 {
-    for (std::vector<std::string> options : {std::vector<std::string> {"--model", "watch"}, {"--system", "6"},
-             {"--time-zone", "Nowhere/Land"}, {"--clock-start", "yesterday"}, {"--add-call", "5551234"}}) {
-        auto run = runSimulator(m_root, "state\n", options);
-        EXPECT_EQ(run.status, 2) << options[0];
+    struct Case {
+        std::vector<std::string> options;
+        std::string error;
+    } cases[] {
+        {{"--model", "watch"}, "velmora-sim: --model watch: not phone, ipod or ipad\nusage: velmora-sim"},
+        {{"--system", "6"}, "velmora-sim: --system 6: "},
+        {{"--time-zone", "Nowhere/Land"}, "velmora-sim: --time-zone Nowhere/Land: "},
+        {{"--clock-start", "yesterday"}, "velmora-sim: --clock-start yesterday: "},
+        {{"--add-call", "5551234"}, "velmora-sim: --add-call and --script cannot be combined"},
+    };
+    for (const Case& c : cases) {
+        auto run = runSimulator(m_root, "state\n", c.options);
+        EXPECT_EQ(run.status, 2) << c.options[0];
         EXPECT_TRUE(run.answers.empty());
-        EXPECT_FALSE(fs::exists(m_root)) << options[0];
+        EXPECT_FALSE(fs::exists(m_root)) << c.options[0];
+        EXPECT_EQ(run.errors.rfind(c.error, 0), 0u) << run.errors;
     }
 }
 
@@ -68,10 +78,6 @@ TEST_F(SimulatorScriptTest, TheSettingsAppAnswersTheDevicesCommandsAndNotTheHome
     EXPECT_TRUE(run.answers[2].contains("pane")) << "the Settings app's state is its pane's";
     EXPECT_FALSE(run.answers[2].contains("nc"));
 }
-
-} // namespace
-
-namespace {
 
 // As the README shows it: no sanitizer options in the environment. The
 // program carries its own leak suppressions, and the home screen's log holds
