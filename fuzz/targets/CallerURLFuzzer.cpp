@@ -52,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!record || !record->callerId())
         return 0;
     std::string string = velmora::recents::callBackURLString(record.get(), faceTimeEnabled);
+    std::string identifier = record->callerId()->utf8();
+    // A record without a caller id opens nothing, not a scheme alone.
+    if (identifier.empty()) {
+        if (!string.empty())
+            std::abort();
+        return 0;
+    }
     auto url = NSURL::fromString(string);
     if (!url || url->query() || url->fragment() || url->path()->utf8() != "")
         std::abort();
@@ -60,11 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         expectedScheme = TLVelmora::isFaceTimeVideoCall(record.get()) ? "facetime" : "facetime-audio";
     if (!url->scheme() || url->scheme()->utf8() != expectedScheme)
         std::abort();
-    std::string identifier = record->callerId()->utf8();
     auto host = url->host();
     std::string prefix = expectedScheme + "://";
-    if (!identifier.empty()
-        && (!host || decoded(std::string_view(string).substr(prefix.size())) != identifier))
+    if (!host || decoded(std::string_view(string).substr(prefix.size())) != identifier)
         std::abort();
     return 0;
 }
