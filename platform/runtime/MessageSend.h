@@ -4,8 +4,10 @@
 // implementation through the receiver's class and its superclasses and calls
 // it. As on the platform, a message to nil does nothing and answers zero, nil
 // or NO. Objects are passed as borrowed pointers and returned as RefPtr.
-// Debug builds reject a send whose types differ from the method's encoding.
+// Debug builds reject a send whose types differ from the method's encoding,
+// and an object answered where another class's was asked for.
 
+#include "Downcast.h"
 #include "Runtime.h"
 #include "Selector.h"
 
@@ -80,6 +82,21 @@ template <typename R> R fromCanonicalResult(CanonicalResult<R>&& value)
 
 [[noreturn]] void unrecognizedSelector(const NSObject* receiver, SEL);
 void checkSendTypes(const NSObject* receiver, SEL, Method, const char* callerTypes, unsigned argumentCount);
+[[noreturn]] void wrongResultClass(
+    const NSObject* receiver, SEL, const NSObject* result, const char* expected);
+
+// A send asked for a RefPtr<T> is answered a T (or nil).
+template <typename R>
+void checkResultClass(const NSObject* receiver, SEL sel, const CanonicalResult<R>& result)
+{
+    if constexpr (IsRefPtr<R>::value) {
+        using T = std::remove_pointer_t<decltype(std::declval<R>().get())>;
+        if constexpr (!std::is_same_v<std::remove_cv_t<T>, NSObject>) {
+            if (result && !dynamic_cast<T*>(result.get()))
+                wrongResultClass(receiver, sel, result.get(), class_getName(T::classObject()));
+        }
+    }
+}
 
 // Runs +initialize when due and finds the method; aborts when there is none.
 Method methodForSendUncached(const NSObject* receiver, Class startClass, SEL);
@@ -119,8 +136,13 @@ R send(const NSObject* self, Class startClass, SEL sel, const Args&... args)
     id receiver = const_cast<NSObject*>(self);
     if constexpr (std::is_void_v<R>)
         function(receiver, sel, toCanonical(args)...);
-    else
-        return fromCanonicalResult<R>(function(receiver, sel, toCanonical(args)...));
+    else {
+        CanonicalResult<R> result = function(receiver, sel, toCanonical(args)...);
+#ifndef NDEBUG
+        checkResultClass<R>(self, sel, result);
+#endif
+        return fromCanonicalResult<R>(std::move(result));
+    }
 }
 
 } // namespace rt

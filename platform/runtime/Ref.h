@@ -22,8 +22,14 @@ public:
     {
     }
     template <typename U>
-    Ref(const Ref<U>& other)
-        : Ref(static_cast<T&>(*other.ptr()))
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+        : Ref(*other.ptr())
+    {
+    }
+    template <typename U>
+    requires std::convertible_to<U*, T*> Ref(Ref<U>&& other)
+    noexcept
+        : m_ptr(other.leakRef())
     {
     }
     Ref(Ref&& other) noexcept
@@ -49,11 +55,12 @@ public:
     // Gives up this reference without releasing it.
     [[nodiscard]] T* leakRef() { return std::exchange(m_ptr, nullptr); }
 
-    template <typename U> operator RefPtr<U>() const& { return RefPtr<U>(static_cast<U*>(m_ptr)); }
-    template <typename U> operator RefPtr<U>() &&
-    {
-        return adoptRef(static_cast<U*>(std::exchange(m_ptr, nullptr)));
-    }
+    template <typename U>
+    requires std::convertible_to<T*, U*>
+    operator RefPtr<U>() const& { return RefPtr<U>(m_ptr); }
+    template <typename U>
+    requires std::convertible_to<T*, U*>
+    operator RefPtr<U>() && { return adoptRef(static_cast<U*>(std::exchange(m_ptr, nullptr))); }
 
     template <typename U> friend Ref<U> adoptRef(U&);
 

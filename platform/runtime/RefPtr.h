@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <type_traits>
@@ -7,7 +8,9 @@
 
 // A strong, nullable reference to an intrusively counted object. Constructing
 // from a raw pointer retains it; adoptRef() takes over a reference the caller
-// already owns (the one handed out by a factory).
+// already owns (the one handed out by a factory). A RefPtr converts on its own
+// only to a RefPtr of a base class; the other way is downcast<T>() when the
+// caller knows the class, dynamicDowncast<T>() when it asks.
 template <typename T> class RefPtr {
 public:
     RefPtr() = default;
@@ -27,13 +30,14 @@ public:
     {
     }
     template <typename U>
-    RefPtr(const RefPtr<U>& other)
-        : RefPtr(static_cast<T*>(other.get()))
+    requires std::convertible_to<U*, T*> RefPtr(const RefPtr<U>& other)
+        : RefPtr(other.get())
     {
     }
     template <typename U>
-    RefPtr(RefPtr<U>&& other) noexcept
-        : m_ptr(static_cast<T*>(other.leakRef()))
+    requires std::convertible_to<U*, T*> RefPtr(RefPtr<U>&& other)
+    noexcept
+        : m_ptr(other.leakRef())
     {
     }
     ~RefPtr()

@@ -313,6 +313,13 @@ void checkSendTypes(
     std::abort();
 }
 
+void wrongResultClass(const NSObject* receiver, SEL sel, const NSObject* result, const char* expected)
+{
+    logLine(describeMessage(receiver, sel) + ": answered " + objectLabel(result) + " where a " + expected
+        + " was asked for");
+    std::abort();
+}
+
 } // namespace rt
 
 SEL sel_registerName(const char* name)

@@ -374,6 +374,50 @@ TEST(Runtime, RefHoldsItsObjectAndHandsItToRefPtrAndSends)
     EXPECT_EQ(greeter->retainCount(), 3u) << "moving into a RefPtr hands the reference over";
 }
 
+// References convert on their own only towards a base class; the other way
+// is a downcast, and only along the class's own line.
+template <typename To, typename From>
+concept Downcastable = requires(From from)
+{
+    downcast<To>(from);
+};
+static_assert(std::is_convertible_v<RefPtr<LoudGreeter>, RefPtr<Greeter>>);
+static_assert(std::is_convertible_v<Ref<LoudGreeter>, Ref<NSObject>>);
+static_assert(std::is_convertible_v<Ref<LoudGreeter>, RefPtr<Greeter>>);
+static_assert(!std::is_constructible_v<RefPtr<LoudGreeter>, RefPtr<Greeter>>);
+static_assert(!std::is_constructible_v<RefPtr<LoudGreeter>, RefPtr<NSObject>&&>);
+static_assert(!std::is_constructible_v<Ref<LoudGreeter>, Ref<Greeter>>);
+static_assert(!std::is_constructible_v<RefPtr<LoudGreeter>, Ref<Greeter>>);
+static_assert(Downcastable<LoudGreeter, RefPtr<NSObject>>);
+static_assert(Downcastable<Greeter, Ref<NSObject>>);
+static_assert(!Downcastable<Greeter, RefPtr<LoudGreeter>>, "that way is an implicit conversion");
+static_assert(!Downcastable<Greeter, RefPtr<objc_class>>, "a class is no greeter");
+
+TEST(Runtime, DowncastKeepsTheReferenceAndNilStaysNil)
+{
+    RefPtr<NSObject> object = make<LoudGreeter>();
+    RefPtr<Greeter> greeter = downcast<Greeter>(object);
+    EXPECT_EQ(greeter, object);
+    EXPECT_EQ(object->retainCount(), 2u);
+    Ref<LoudGreeter> loud = downcast<LoudGreeter>(Ref<NSObject>(*object));
+    EXPECT_EQ(object->retainCount(), 3u);
+    EXPECT_FALSE(downcast<Greeter>(RefPtr<NSObject>()));
+    EXPECT_FALSE(dynamicDowncast<LoudGreeter>(RefPtr<NSObject>(make<Greeter>()))) << "asking answers nil";
+}
+
+#ifndef NDEBUG
+TEST(RuntimeDeathTest, ADowncastOrAnAnswerOfTheWrongClassStopsNamingBothClasses)
+{
+    RefPtr<NSObject> greeter = make<Greeter>();
+    EXPECT_DEATH(downcast<LoudGreeter>(greeter), "downcast of <Greeter: 0x[0-9a-f]+> to LoudGreeter");
+    auto owner = make<Greeter>();
+    owner->setFriend(downcast<Greeter>(greeter).get());
+    EXPECT_DEATH(msgSend<RefPtr<LoudGreeter>>(owner, "friend"_sel),
+        "-\\[Greeter friend\\]: answered <Greeter: 0x[0-9a-f]+> where a LoudGreeter was asked for");
+    EXPECT_TRUE(msgSend<RefPtr<Greeter>>(owner, "friend"_sel)) << "its own class and its bases pass";
+}
+#endif
+
 TEST(Runtime, CachedSendsSeeMethodsAddedAndReplacedLater)
 {
     Class base = objc_allocateClassPair(Greeter::classObject(), "CacheProbeBase", 0);
