@@ -12,9 +12,9 @@ void ABMultiValue::registerClass(rt::ClassBuilder<ABMultiValue>&)
 {
 }
 
-RefPtr<ABMultiValue> ABMultiValue::create(uint32_t propertyType, bool isMutable)
+Ref<ABMultiValue> ABMultiValue::create(uint32_t propertyType, bool isMutable)
 {
-    auto multiValue = make<ABMultiValue>();
+    auto multiValue = makeRef<ABMultiValue>();
     multiValue->m_propertyType = propertyType;
     multiValue->m_isMutable = isMutable;
     return multiValue;

@@ -19,7 +19,7 @@ public:
         int32_t identifier {0};
     };
 
-    static RefPtr<ABMultiValue> create(uint32_t propertyType, bool isMutable);
+    static Ref<ABMultiValue> create(uint32_t propertyType, bool isMutable);
 
     uint32_t propertyType() const { return m_propertyType; }
     bool isMutable() const { return m_isMutable; }

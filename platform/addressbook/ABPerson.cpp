@@ -21,7 +21,7 @@ namespace {
 
 RefPtr<NSString> stringOrNil(const std::string& text)
 {
-    return text.empty() ? nullptr : NSString::create(text);
+    return text.empty() ? nullptr : RefPtr(NSString::create(text));
 }
 
 // A stored value as the property's type holds it; nil when it cannot be read.
@@ -38,12 +38,12 @@ RefPtr<NSObject> storedValue(int property, const std::string& text)
 
 } // namespace
 
-RefPtr<ABPerson> ABPerson::create(addressbook::PersonRecord record)
+Ref<ABPerson> ABPerson::create(addressbook::PersonRecord record)
 {
-    return make<ABPerson>(std::move(record));
+    return makeRef<ABPerson>(std::move(record));
 }
 
-RefPtr<ABPerson> ABPerson::create(
+Ref<ABPerson> ABPerson::create(
     addressbook::PersonRecord record, const std::vector<addressbook::MultiValueEntry>& entries)
 {
     auto person = create(std::move(record));
@@ -66,7 +66,7 @@ RefPtr<ABPerson> ABPerson::create(
     return person;
 }
 
-RefPtr<ABPerson> ABPerson::createEmpty()
+Ref<ABPerson> ABPerson::createEmpty()
 {
     addressbook::PersonRecord record;
     record.recordId = kABRecordInvalidID;

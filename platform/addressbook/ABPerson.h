@@ -15,12 +15,11 @@
 class ABPerson : public NSObject {
     VM_DECLARE_CLASS(ABPerson, NSObject)
 public:
-    static RefPtr<ABPerson> create(addressbook::PersonRecord);
+    static Ref<ABPerson> create(addressbook::PersonRecord);
     // With the person's values as the book holds them.
-    static RefPtr<ABPerson> create(
-        addressbook::PersonRecord, const std::vector<addressbook::MultiValueEntry>&);
+    static Ref<ABPerson> create(addressbook::PersonRecord, const std::vector<addressbook::MultiValueEntry>&);
     // A person in no book.
-    static RefPtr<ABPerson> createEmpty();
+    static Ref<ABPerson> createEmpty();
 
     // -1 (kABRecordInvalidID) for a person in no book.
     int recordID() const { return int(m_record.recordId); }

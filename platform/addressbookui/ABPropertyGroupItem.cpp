@@ -106,7 +106,7 @@ std::vector<RefPtr<ABPropertyGroupItem>> ABPropertyGroupItem::itemsOf(ABPerson* 
 RefPtr<NSString> ABPropertyGroupItem::propertyKey() const
 {
     const char* key = addressbookui::keyForProperty(m_property);
-    return key ? NSString::create(key) : nullptr;
+    return key ? RefPtr(NSString::create(key)) : nullptr;
 }
 
 RefPtr<NSString> ABPropertyGroupItem::displayLabel() const

@@ -57,7 +57,7 @@ CHRecentCall::Caller callerFor(
     if (!match)
         return caller;
     std::string name = match->person.compositeName();
-    caller.name = name.empty() ? nullptr : NSString::create(name);
+    caller.name = name.empty() ? nullptr : RefPtr(NSString::create(name));
     caller.recordId = int(match->person.recordId);
     caller.multiValueId = match->entry.identifier;
     if (!match->entry.label.empty()) {
@@ -78,7 +78,7 @@ struct SharedText {
     {
         if (value != text) {
             text = value ? std::optional<std::string>(*value) : std::nullopt;
-            string = value ? NSString::create(std::string(*value)) : nullptr;
+            string = value ? RefPtr(NSString::create(std::string(*value))) : nullptr;
         }
         return string;
     }

@@ -11,9 +11,9 @@ void CHPhoneBookManager::registerClass(rt::ClassBuilder<CHPhoneBookManager>& b)
     b.method<&CHPhoneBookManager::abRecordId>("abRecordId");
 }
 
-RefPtr<CHPhoneBookManager> CHPhoneBookManager::create(int recordId)
+Ref<CHPhoneBookManager> CHPhoneBookManager::create(int recordId)
 {
-    auto manager = make<CHPhoneBookManager>();
+    auto manager = makeRef<CHPhoneBookManager>();
     manager->m_recordId = recordId;
     return manager;
 }

@@ -8,7 +8,7 @@
 class CHPhoneBookManager : public NSObject {
     VM_DECLARE_CLASS(CHPhoneBookManager, NSObject)
 public:
-    static RefPtr<CHPhoneBookManager> create(int recordId);
+    static Ref<CHPhoneBookManager> create(int recordId);
 
     // The ABPerson, read afresh from the address book; nil for no contact.
     RefPtr<NSObject> getABRecordRef() const;

@@ -43,10 +43,10 @@ std::shared_ptr<const CHRecentCall::Party> CHRecentCall::makeParty(
     return party;
 }
 
-RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::shared_ptr<const Party> party,
+Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::shared_ptr<const Party> party,
     RefPtr<NSString> isoCountryCode, RefPtr<NSString> location)
 {
-    auto call = make<CHRecentCall>();
+    auto call = makeRef<CHRecentCall>();
     call->m_primaryKey = row.primaryKey;
     call->m_callStatus = row.kind.callStatus;
     call->m_callType = row.kind.callType;
@@ -61,21 +61,22 @@ RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::
     return call;
 }
 
-RefPtr<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored, const Caller& caller)
+Ref<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored, const Caller& caller)
 {
     auto view = [](const std::optional<std::string>& text) {
         return text ? std::optional<std::string_view>(*text) : std::nullopt;
     };
-    auto text
-        = [](const std::optional<std::string>& value) { return value ? NSString::create(*value) : nullptr; };
+    auto text = [](const std::optional<std::string>& value) {
+        return value ? RefPtr(NSString::create(*value)) : nullptr;
+    };
     callhistory::CallRow row {stored.primaryKey, stored.uniqueId, view(stored.address), stored.kind,
         stored.date, stored.read, view(stored.isoCountryCode), view(stored.location), stored.dataUsage};
     return create(row, makeParty(row.address, caller), text(stored.isoCountryCode), text(stored.location));
 }
 
-RefPtr<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
+Ref<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
 {
-    auto call = make<CHRecentCall>();
+    auto call = makeRef<CHRecentCall>();
     call->m_primaryKey = stored.m_primaryKey;
     call->m_callStatus = stored.m_callStatus;
     call->m_callType = stored.m_callType;

@@ -40,13 +40,13 @@ public:
     };
     static std::shared_ptr<const Party> makeParty(std::optional<std::string_view> address, const Caller&);
     // The place texts are shared the same way; nil for none.
-    static RefPtr<CHRecentCall> create(const callhistory::CallRow&, std::shared_ptr<const Party>,
+    static Ref<CHRecentCall> create(const callhistory::CallRow&, std::shared_ptr<const Party>,
         RefPtr<NSString> isoCountryCode, RefPtr<NSString> location);
-    static RefPtr<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
+    static Ref<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
     // A record of the same stored call as another, as a load of its row makes
     // it: without what was written into the other since (occurrences merged
     // in, multiCall), sharing the date, unique id and data usage it made.
-    static RefPtr<CHRecentCall> create(const CHRecentCall&);
+    static Ref<CHRecentCall> create(const CHRecentCall&);
 
     uint32_t callStatus() const { return m_callStatus; }
     uint32_t callType() const { return m_callType; }

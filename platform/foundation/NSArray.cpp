@@ -32,10 +32,10 @@ void NSArray::registerClass(rt::ClassBuilder<NSArray>& b)
     b.method<&NSArray::description>("description");
 }
 
-RefPtr<NSArray> NSArray::create(Objects objects)
+Ref<NSArray> NSArray::create(Objects objects)
 {
     checkNoNil(objects, "NSArray");
-    return make<NSArray>(std::move(objects));
+    return makeRef<NSArray>(std::move(objects));
 }
 
 void NSArray::checkNoNil(const Objects& objects, const char* className)

@@ -25,7 +25,7 @@ public:
     using Iterator = foundation::EnumerationIterator<NSArray, RefPtr<NSObject>>;
 
     // Raises when an object is nil.
-    static RefPtr<NSArray> create(Objects = {});
+    static Ref<NSArray> create(Objects = {});
     // An instance of the receiving class holding the other array's objects.
     static RefPtr<NSArray> arrayWithArray(Class, const NSObject* array);
 

@@ -21,9 +21,9 @@ NSAttributedString::NSAttributedString()
 {
 }
 
-RefPtr<NSAttributedString> NSAttributedString::create(NSString* string, NSDictionary* attributes)
+Ref<NSAttributedString> NSAttributedString::create(NSString* string, NSDictionary* attributes)
 {
-    auto object = make<NSAttributedString>();
+    auto object = makeRef<NSAttributedString>();
     object->setString(string, attributes);
     return object;
 }
@@ -105,10 +105,9 @@ void NSMutableAttributedString::registerClass(rt::ClassBuilder<NSMutableAttribut
         "replaceCharactersInRange:withAttributedString:");
 }
 
-RefPtr<NSMutableAttributedString> NSMutableAttributedString::create(
-    NSString* string, NSDictionary* attributes)
+Ref<NSMutableAttributedString> NSMutableAttributedString::create(NSString* string, NSDictionary* attributes)
 {
-    auto object = make<NSMutableAttributedString>();
+    auto object = makeRef<NSMutableAttributedString>();
     object->setString(string, attributes);
     return object;
 }

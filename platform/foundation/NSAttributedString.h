@@ -21,7 +21,7 @@ public:
         RefPtr<NSDictionary> attributes;
     };
 
-    static RefPtr<NSAttributedString> create(NSString*, NSDictionary* attributes = nullptr);
+    static Ref<NSAttributedString> create(NSString*, NSDictionary* attributes = nullptr);
 
     RefPtr<NSObject> initWithString(NSObject* string);
     RefPtr<NSObject> initWithStringAttributes(NSObject* string, NSObject* attributes);
@@ -48,7 +48,7 @@ protected:
 class NSMutableAttributedString : public NSAttributedString {
     VM_DECLARE_CLASS(NSMutableAttributedString, NSAttributedString)
 public:
-    static RefPtr<NSMutableAttributedString> create(NSString*, NSDictionary* attributes = nullptr);
+    static Ref<NSMutableAttributedString> create(NSString*, NSDictionary* attributes = nullptr);
 
     void appendAttributedString(NSObject* other);
     void addAttributeValueRange(NSObject* name, NSObject* value, NSRange);

@@ -171,14 +171,14 @@ RefPtr<NSString> NSBundle::bundleIdentifier() const
     if (m_isMain) {
         auto& state = foundation::state();
         std::lock_guard guard(state.lock);
-        return state.identifier.empty() ? nullptr : NSString::create(state.identifier);
+        return state.identifier.empty() ? nullptr : RefPtr(NSString::create(state.identifier));
     }
     return m_info ? m_info->get<NSString>("CFBundleIdentifier") : nullptr;
 }
 
 RefPtr<NSString> NSBundle::bundlePath() const
 {
-    return m_isMain ? nullptr : NSString::create(m_path);
+    return m_isMain ? nullptr : RefPtr(NSString::create(m_path));
 }
 
 RefPtr<NSDictionary> NSBundle::infoDictionary() const
@@ -309,7 +309,7 @@ RefPtr<NSString> NSBundle::localizedStringForKey(
     auto fallback = [&]() -> RefPtr<NSString> {
         if (valueString && !valueString->utf8().empty())
             return const_cast<NSString*>(valueString);
-        return keyString ? const_cast<NSString*>(keyString) : NSString::create("");
+        return keyString ? const_cast<NSString*>(keyString) : RefPtr(NSString::create(""));
     };
     if (!keyString)
         return fallback();

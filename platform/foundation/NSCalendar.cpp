@@ -54,7 +54,7 @@ RefPtr<NSDate> dateOf(const icu::Calendar& calendar)
 {
     UErrorCode status = U_ZERO_ERROR;
     UDate time = calendar.getTime(status);
-    return U_SUCCESS(status) ? NSDate::create(foundation::fromUDate(time)) : nullptr;
+    return U_SUCCESS(status) ? RefPtr(NSDate::create(foundation::fromUDate(time))) : nullptr;
 }
 
 // Sets the time of day to the first instant the day has (midnight, or the
@@ -86,9 +86,9 @@ void NSCalendar::registerClass(rt::ClassBuilder<NSCalendar>& b)
     b.method<&NSCalendar::minimumDaysInFirstWeek>("minimumDaysInFirstWeek");
 }
 
-RefPtr<NSCalendar> NSCalendar::create(RefPtr<NSLocale> locale, RefPtr<NSTimeZone> timeZone)
+Ref<NSCalendar> NSCalendar::create(RefPtr<NSLocale> locale, RefPtr<NSTimeZone> timeZone)
 {
-    return make<NSCalendar>(std::move(locale), std::move(timeZone));
+    return makeRef<NSCalendar>(std::move(locale), std::move(timeZone));
 }
 
 RefPtr<NSCalendar> NSCalendar::currentCalendar(Class)

@@ -36,7 +36,7 @@ class NSCalendar : public NSObject {
 public:
     static RefPtr<NSCalendar> currentCalendar(Class = nullptr);
     static RefPtr<NSCalendar> autoupdatingCurrentCalendar(Class = nullptr);
-    static RefPtr<NSCalendar> create(RefPtr<NSLocale>, RefPtr<NSTimeZone>);
+    static Ref<NSCalendar> create(RefPtr<NSLocale>, RefPtr<NSTimeZone>);
 
     RefPtr<NSLocale> locale() const { return m_locale; }
     RefPtr<NSTimeZone> timeZone() const { return m_timeZone; }

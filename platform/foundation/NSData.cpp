@@ -13,12 +13,12 @@ void NSData::registerClass(rt::ClassBuilder<NSData>& b)
     b.method<&NSData::description>("description");
 }
 
-RefPtr<NSData> NSData::create(std::vector<uint8_t> bytes)
+Ref<NSData> NSData::create(std::vector<uint8_t> bytes)
 {
-    return make<NSData>(std::move(bytes));
+    return makeRef<NSData>(std::move(bytes));
 }
 
-RefPtr<NSData> NSData::create(std::span<const uint8_t> bytes)
+Ref<NSData> NSData::create(std::span<const uint8_t> bytes)
 {
     return create(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

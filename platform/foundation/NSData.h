@@ -15,8 +15,8 @@ class NSString;
 class NSData : public NSObject {
     VM_DECLARE_CLASS(NSData, NSObject)
 public:
-    static RefPtr<NSData> create(std::vector<uint8_t>);
-    static RefPtr<NSData> create(std::span<const uint8_t>);
+    static Ref<NSData> create(std::vector<uint8_t>);
+    static Ref<NSData> create(std::span<const uint8_t>);
 
     const std::vector<uint8_t>& data() const { return m_bytes; }
     NSUInteger length() const { return m_bytes.size(); }

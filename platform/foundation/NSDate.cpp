@@ -33,9 +33,9 @@ void NSDate::registerClass(rt::ClassBuilder<NSDate>& b)
     b.method<&NSDate::description>("description");
 }
 
-RefPtr<NSDate> NSDate::create(NSTimeInterval sinceReferenceDate)
+Ref<NSDate> NSDate::create(NSTimeInterval sinceReferenceDate)
 {
-    return make<NSDate>(sinceReferenceDate);
+    return makeRef<NSDate>(sinceReferenceDate);
 }
 
 RefPtr<NSDate> NSDate::date(Class)

@@ -14,7 +14,7 @@ inline constexpr NSTimeInterval NSTimeIntervalSince1970 = foundation::referenceD
 class NSDate : public NSObject {
     VM_DECLARE_CLASS(NSDate, NSObject)
 public:
-    static RefPtr<NSDate> create(NSTimeInterval sinceReferenceDate);
+    static Ref<NSDate> create(NSTimeInterval sinceReferenceDate);
     // Now, on the platform's clock.
     static RefPtr<NSDate> date(Class = nullptr);
     static RefPtr<NSDate> dateWithTimeIntervalSinceReferenceDate(Class, NSTimeInterval);

@@ -30,10 +30,10 @@ NSDictionary::NSDictionary(Entries entries)
     replaceEntries(std::move(entries));
 }
 
-RefPtr<NSDictionary> NSDictionary::create(Entries entries)
+Ref<NSDictionary> NSDictionary::create(Entries entries)
 {
     checkNoNil(entries, "NSDictionary");
-    return make<NSDictionary>(std::move(entries));
+    return makeRef<NSDictionary>(std::move(entries));
 }
 
 void NSDictionary::checkNoNil(const Entries& entries, const char* className)

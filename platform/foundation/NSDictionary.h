@@ -28,7 +28,7 @@ public:
     using Iterator = foundation::EnumerationIterator<NSDictionary, Entry>;
 
     // Raises when a key or an object is nil.
-    static RefPtr<NSDictionary> create(Entries = {});
+    static Ref<NSDictionary> create(Entries = {});
     // An empty instance of the receiving class.
     static RefPtr<NSDictionary> dictionary(Class);
     // An instance of the receiving class with the property list file's

@@ -32,9 +32,9 @@ NSError::NSError(RefPtr<NSString> domain, NSInteger code, RefPtr<NSDictionary> u
 {
 }
 
-RefPtr<NSError> NSError::create(std::string domain, NSInteger code, RefPtr<NSDictionary> userInfo)
+Ref<NSError> NSError::create(std::string domain, NSInteger code, RefPtr<NSDictionary> userInfo)
 {
-    return make<NSError>(NSString::create(std::move(domain)), code, std::move(userInfo));
+    return makeRef<NSError>(NSString::create(std::move(domain)), code, std::move(userInfo));
 }
 
 RefPtr<NSError> NSError::posix(int errorNumber)

@@ -21,8 +21,7 @@ extern const char* const NSLocalizedDescriptionKey;
 class NSError : public NSObject {
     VM_DECLARE_CLASS(NSError, NSObject)
 public:
-    static RefPtr<NSError> create(
-        std::string domain, NSInteger code, RefPtr<NSDictionary> userInfo = nullptr);
+    static Ref<NSError> create(std::string domain, NSInteger code, RefPtr<NSDictionary> userInfo = nullptr);
     // An error of NSPOSIXErrorDomain described by the C library.
     static RefPtr<NSError> posix(int errorNumber);
     static RefPtr<NSError> errorWithDomain(

@@ -13,9 +13,9 @@ void NSLocale::registerClass(rt::ClassBuilder<NSLocale>& b)
     b.method<&NSLocale::localeIdentifier>("localeIdentifier");
 }
 
-RefPtr<NSLocale> NSLocale::create(std::string identifier)
+Ref<NSLocale> NSLocale::create(std::string identifier)
 {
-    return make<NSLocale>(std::move(identifier), false);
+    return makeRef<NSLocale>(std::move(identifier), false);
 }
 
 RefPtr<NSLocale> NSLocale::currentLocale(Class)

@@ -15,7 +15,7 @@ inline constexpr const char* NSCurrentLocaleDidChangeNotification = "NSCurrentLo
 class NSLocale : public NSObject {
     VM_DECLARE_CLASS(NSLocale, NSObject)
 public:
-    static RefPtr<NSLocale> create(std::string identifier);
+    static Ref<NSLocale> create(std::string identifier);
     static RefPtr<NSLocale> currentLocale(Class = nullptr);
     static RefPtr<NSLocale> autoupdatingCurrentLocale(Class = nullptr);
     static RefPtr<NSLocale> localeWithLocaleIdentifier(Class, NSString*);

@@ -32,9 +32,9 @@ RefPtr<NSNotification> NSNotification::create(RefPtr<NSString> name, NSObject* o
     return make<NSNotification>(std::move(name), object, userInfo);
 }
 
-RefPtr<NSNotification> NSNotification::create(std::string name, NSObject* object, NSDictionary* userInfo)
+Ref<NSNotification> NSNotification::create(std::string name, NSObject* object, NSDictionary* userInfo)
 {
-    return create(NSString::create(std::move(name)), object, userInfo);
+    return makeRef<NSNotification>(NSString::create(std::move(name)), object, userInfo);
 }
 
 RefPtr<NSString> NSNotification::name() const

@@ -14,7 +14,7 @@ class NSNotification : public NSObject {
 public:
     static RefPtr<NSNotification> create(
         RefPtr<NSString> name, NSObject* object = nullptr, NSDictionary* userInfo = nullptr);
-    static RefPtr<NSNotification> create(
+    static Ref<NSNotification> create(
         std::string name, NSObject* object = nullptr, NSDictionary* userInfo = nullptr);
     // Nil when the name is not a string.
     static RefPtr<NSNotification> notificationWithName(

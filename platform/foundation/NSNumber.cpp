@@ -65,26 +65,26 @@ void NSNumber::registerClass(rt::ClassBuilder<NSNumber>& b)
     b.method<&NSNumber::description>("description");
 }
 
-RefPtr<NSNumber> NSNumber::create(bool value)
+Ref<NSNumber> NSNumber::create(bool value)
 {
-    return make<NSNumber>(Kind::Bool, value ? 1 : 0, value ? 1.0 : 0.0);
+    return makeRef<NSNumber>(Kind::Bool, value ? 1 : 0, value ? 1.0 : 0.0);
 }
 
-RefPtr<NSNumber> NSNumber::create(double value)
+Ref<NSNumber> NSNumber::create(double value)
 {
-    return make<NSNumber>(Kind::Real, 0, value);
+    return makeRef<NSNumber>(Kind::Real, 0, value);
 }
 
-RefPtr<NSNumber> NSNumber::createInteger(int64_t value)
+Ref<NSNumber> NSNumber::createInteger(int64_t value)
 {
-    return make<NSNumber>(Kind::Integer, value, 0.0);
+    return makeRef<NSNumber>(Kind::Integer, value, 0.0);
 }
 
-RefPtr<NSNumber> NSNumber::createUnsignedInteger(uint64_t value)
+Ref<NSNumber> NSNumber::createUnsignedInteger(uint64_t value)
 {
     if (value <= uint64_t(std::numeric_limits<int64_t>::max()))
         return createInteger(static_cast<int64_t>(value));
-    return make<NSNumber>(Kind::UnsignedInteger, static_cast<int64_t>(value), 0.0);
+    return makeRef<NSNumber>(Kind::UnsignedInteger, static_cast<int64_t>(value), 0.0);
 }
 
 RefPtr<NSNumber> NSNumber::numberWithBool(Class, bool value)

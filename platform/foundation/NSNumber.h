@@ -20,18 +20,18 @@ public:
     // UnsignedInteger holds only values above INT64_MAX; smaller ones are Integer.
     enum class Kind { Bool, Integer, Real, UnsignedInteger };
 
-    static RefPtr<NSNumber> create(bool);
-    static RefPtr<NSNumber> create(double);
+    static Ref<NSNumber> create(bool);
+    static Ref<NSNumber> create(double);
     template <std::integral I>
-    requires(!std::same_as<I, bool>) static RefPtr<NSNumber> create(I value)
+    requires(!std::same_as<I, bool>) static Ref<NSNumber> create(I value)
     {
         if constexpr (std::is_unsigned_v<I>)
             return createUnsignedInteger(value);
         else
             return createInteger(static_cast<int64_t>(value));
     }
-    static RefPtr<NSNumber> createInteger(int64_t);
-    static RefPtr<NSNumber> createUnsignedInteger(uint64_t);
+    static Ref<NSNumber> createInteger(int64_t);
+    static Ref<NSNumber> createUnsignedInteger(uint64_t);
 
     static RefPtr<NSNumber> numberWithBool(Class, bool);
     static RefPtr<NSNumber> numberWithInteger(Class, NSInteger);

@@ -123,9 +123,9 @@ void NSString::registerClass(rt::ClassBuilder<NSString>& b)
     b.method<&NSString::description>("description");
 }
 
-RefPtr<NSString> NSString::create(std::string string)
+Ref<NSString> NSString::create(std::string string)
 {
-    return make<NSString>(std::move(string));
+    return makeRef<NSString>(std::move(string));
 }
 
 RefPtr<NSString> NSString::stringWithFormat(const char* format, ...)
@@ -144,7 +144,7 @@ RefPtr<NSString> NSString::stringWithFormatArguments(const char* format, va_list
 
 RefPtr<NSString> NSString::stringWithUTF8String(Class, const char* text)
 {
-    return text ? create(text) : nullptr;
+    return text ? RefPtr(create(text)) : nullptr;
 }
 
 NSUInteger NSString::length() const
@@ -235,7 +235,7 @@ size_t NSString::hash() const
 
 RefPtr<NSString> NSStringFromSelector(SEL selector)
 {
-    return selector ? NSString::create(sel_getName(selector)) : nullptr;
+    return selector ? RefPtr(NSString::create(sel_getName(selector))) : nullptr;
 }
 
 SEL NSSelectorFromString(const NSObject* name)

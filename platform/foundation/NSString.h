@@ -16,7 +16,7 @@
 class NSString : public NSObject {
     VM_DECLARE_CLASS(NSString, NSObject)
 public:
-    static RefPtr<NSString> create(std::string);
+    static Ref<NSString> create(std::string);
     // printf-style, where "%@" prints an object's description.
     static RefPtr<NSString> stringWithFormat(const char* format, ...);
     static RefPtr<NSString> stringWithFormatArguments(const char* format, va_list);

@@ -87,7 +87,7 @@ RefPtr<NSString> addingPercentEncoding(NSString* self, SEL, NSObject* allowed)
 RefPtr<NSString> removingPercentEncoding(NSString* self, SEL)
 {
     auto decoded = percentDecoded(self->utf8());
-    return decoded ? NSString::create(std::move(*decoded)) : nullptr;
+    return decoded ? RefPtr(NSString::create(std::move(*decoded))) : nullptr;
 }
 
 [[maybe_unused]] const bool s_categoryAdded = rt::addCategory<NSString>([](rt::ClassBuilder<NSString>& b) {

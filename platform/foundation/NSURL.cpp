@@ -41,9 +41,9 @@ std::string unescaped(std::string value)
 
 } // namespace
 
-RefPtr<NSURL> NSURL::create(std::string devicePath)
+Ref<NSURL> NSURL::create(std::string devicePath)
 {
-    auto url = make<NSURL>();
+    auto url = makeRef<NSURL>();
     url->m_isFile = true;
     url->m_string = "file://" + devicePath;
     url->m_parts.scheme = "file";
@@ -54,7 +54,7 @@ RefPtr<NSURL> NSURL::create(std::string devicePath)
 RefPtr<NSURL> NSURL::fileURLWithPath(Class, const NSObject* path)
 {
     auto* string = dynamic_cast<const NSString*>(path);
-    return string ? create(string->utf8()) : nullptr;
+    return string ? RefPtr(create(string->utf8())) : nullptr;
 }
 
 RefPtr<NSURL> NSURL::URLWithString(Class, const NSObject* object)
@@ -92,7 +92,7 @@ RefPtr<NSURL> NSURL::fromString(const std::string& string)
 
 RefPtr<NSString> NSURL::scheme() const
 {
-    return m_parts.scheme.empty() ? nullptr : NSString::create(m_parts.scheme);
+    return m_parts.scheme.empty() ? nullptr : RefPtr(NSString::create(m_parts.scheme));
 }
 
 RefPtr<NSString> NSURL::path() const
@@ -102,17 +102,17 @@ RefPtr<NSString> NSURL::path() const
 
 RefPtr<NSString> NSURL::host() const
 {
-    return m_parts.hasHost ? NSString::create(m_parts.host) : nullptr;
+    return m_parts.hasHost ? RefPtr(NSString::create(m_parts.host)) : nullptr;
 }
 
 RefPtr<NSString> NSURL::query() const
 {
-    return m_parts.hasQuery ? NSString::create(m_parts.query) : nullptr;
+    return m_parts.hasQuery ? RefPtr(NSString::create(m_parts.query)) : nullptr;
 }
 
 RefPtr<NSString> NSURL::fragment() const
 {
-    return m_parts.hasFragment ? NSString::create(m_parts.fragment) : nullptr;
+    return m_parts.hasFragment ? RefPtr(NSString::create(m_parts.fragment)) : nullptr;
 }
 
 RefPtr<NSString> NSURL::absoluteString() const

@@ -17,7 +17,7 @@ class NSString;
 class NSURL : public NSObject {
     VM_DECLARE_CLASS(NSURL, NSObject)
 public:
-    static RefPtr<NSURL> create(std::string devicePath);
+    static Ref<NSURL> create(std::string devicePath);
     // Nil for a nil or non-string argument.
     static RefPtr<NSURL> fileURLWithPath(Class, const NSObject* path);
     // Nil for a nil or non-string argument or a string that is not a URL.

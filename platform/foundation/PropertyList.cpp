@@ -197,7 +197,7 @@ RefPtr<NSString> keyOf(plist_t value, bool isCString)
         char* raw = nullptr;
         plist_get_key_val(key, &raw);
         Malloced<char> text(raw);
-        return text ? NSString::create(text.get()) : nullptr;
+        return text ? RefPtr(NSString::create(text.get())) : nullptr;
     }
     char* raw = nullptr;
     uint32_t length = 0;
@@ -212,7 +212,7 @@ RefPtr<NSString> keyOf(plist_t value, bool isCString)
         return nullptr;
     uint64_t textLength = 0;
     const char* text = plist_get_string_ptr(string.get(), &textLength);
-    return text ? NSString::create(std::string(text, textLength)) : nullptr;
+    return text ? RefPtr(NSString::create(std::string(text, textLength))) : nullptr;
 }
 
 RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth, ElementReader& reader)
@@ -269,7 +269,7 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return text ? NSString::create(std::string(text, length)) : nullptr;
+        return text ? RefPtr(NSString::create(std::string(text, length))) : nullptr;
     }
     case PLIST_DATA: {
         uint64_t length = 0;
@@ -278,7 +278,7 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
     }
     case PLIST_DATE: {
         auto interval = dateOf(node);
-        return interval ? NSDate::create(*interval) : nullptr;
+        return interval ? RefPtr(NSDate::create(*interval)) : nullptr;
     }
     case PLIST_UID: {
         uint64_t value = 0;

@@ -12,9 +12,9 @@ void CTCall::registerClass(rt::ClassBuilder<CTCall>&)
 {
 }
 
-RefPtr<CTCall> CTCall::create(double startTime)
+Ref<CTCall> CTCall::create(double startTime)
 {
-    auto call = make<CTCall>();
+    auto call = makeRef<CTCall>();
     call->m_startTime = startTime;
     return call;
 }

@@ -15,7 +15,7 @@ class CTCall : public NSObject {
     VM_DECLARE_CLASS(CTCall, NSObject)
 public:
     // Seconds since 1 January 2001; 0 when unknown.
-    static RefPtr<CTCall> create(double startTime);
+    static Ref<CTCall> create(double startTime);
     double startTime() const { return m_startTime; }
 
 protected:

@@ -88,3 +88,7 @@ template <typename T, typename U> bool operator==(const Ref<T>& a, U* b)
 {
     return a.get() == b;
 }
+
+// RefPtr(Ref<T>) is a RefPtr<T>, for the nullable side of a choice:
+// "found ? RefPtr(NSString::create(text)) : nullptr".
+template <typename T> RefPtr(Ref<T>) -> RefPtr<T>;

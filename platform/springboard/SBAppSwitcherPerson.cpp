@@ -19,10 +19,10 @@ void SBAppSwitcherPerson::registerClass(rt::ClassBuilder<SBAppSwitcherPerson>& b
     b.method<&C::URLForAction>("URLForAction:");
 }
 
-RefPtr<SBAppSwitcherPerson> SBAppSwitcherPerson::create(
+Ref<SBAppSwitcherPerson> SBAppSwitcherPerson::create(
     addressbook::PersonRecord person, addressbook::MultiValueEntry entry)
 {
-    auto created = make<SBAppSwitcherPerson>();
+    auto created = makeRef<SBAppSwitcherPerson>();
     created->m_person = std::move(person);
     created->m_entry = std::move(entry);
     return created;

@@ -18,7 +18,7 @@
 class SBAppSwitcherPerson : public NSObject {
     VM_DECLARE_CLASS(SBAppSwitcherPerson, NSObject)
 public:
-    static RefPtr<SBAppSwitcherPerson> create(addressbook::PersonRecord, addressbook::MultiValueEntry);
+    static Ref<SBAppSwitcherPerson> create(addressbook::PersonRecord, addressbook::MultiValueEntry);
 
     // The composite name, else the number or address.
     RefPtr<NSString> displayName() const;

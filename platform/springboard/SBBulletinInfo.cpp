@@ -15,10 +15,10 @@ void SBBulletinInfo::registerClass(rt::ClassBuilder<SBBulletinInfo>& b)
     b.method<&SBBulletinInfo::children>("children");
 }
 
-RefPtr<SBBulletinInfo> SBBulletinInfo::create(
+Ref<SBBulletinInfo> SBBulletinInfo::create(
     std::string identifier, std::string title, std::string message, std::string parentIdentifier)
 {
-    auto bulletin = make<SBBulletinInfo>();
+    auto bulletin = makeRef<SBBulletinInfo>();
     bulletin->m_identifier = NSString::create(std::move(identifier));
     bulletin->m_title = NSString::create(std::move(title));
     bulletin->m_message = NSString::create(std::move(message));

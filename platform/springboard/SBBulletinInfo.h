@@ -12,7 +12,7 @@
 class SBBulletinInfo : public NSObject {
     VM_DECLARE_CLASS(SBBulletinInfo, NSObject)
 public:
-    static RefPtr<SBBulletinInfo> create(std::string identifier, std::string title, std::string message = {},
+    static Ref<SBBulletinInfo> create(std::string identifier, std::string title, std::string message = {},
         std::string parentIdentifier = {});
 
     RefPtr<NSString> identifier() const { return m_identifier; }

@@ -9,9 +9,9 @@ void SBBulletinSectionInfo::registerClass(rt::ClassBuilder<SBBulletinSectionInfo
     b.method<&SBBulletinSectionInfo::bulletins>("bulletins");
 }
 
-RefPtr<SBBulletinSectionInfo> SBBulletinSectionInfo::create(std::string identifier, std::string displayName)
+Ref<SBBulletinSectionInfo> SBBulletinSectionInfo::create(std::string identifier, std::string displayName)
 {
-    auto section = make<SBBulletinSectionInfo>();
+    auto section = makeRef<SBBulletinSectionInfo>();
     section->m_identifier = NSString::create(std::move(identifier));
     section->m_displayName = NSString::create(std::move(displayName));
     return section;

@@ -8,7 +8,7 @@
 class SBBulletinSectionInfo : public NSObject {
     VM_DECLARE_CLASS(SBBulletinSectionInfo, NSObject)
 public:
-    static RefPtr<SBBulletinSectionInfo> create(std::string identifier, std::string displayName);
+    static Ref<SBBulletinSectionInfo> create(std::string identifier, std::string displayName);
 
     RefPtr<NSString> identifier() const { return m_identifier; }
     RefPtr<NSString> displayName() const { return m_displayName; }

@@ -16,9 +16,9 @@ void CALayer::registerClass(rt::ClassBuilder<CALayer>& b)
     b.method<&CALayer::setMasksToBounds>("setMasksToBounds:");
 }
 
-RefPtr<CALayer> CALayer::create(UIView* view)
+Ref<CALayer> CALayer::create(UIView* view)
 {
-    auto layer = make<CALayer>();
+    auto layer = makeRef<CALayer>();
     layer->m_view = view;
     return layer;
 }

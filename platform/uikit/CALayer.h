@@ -16,7 +16,7 @@ class UIView;
 class CALayer : public NSObject {
     VM_DECLARE_CLASS(CALayer, NSObject)
 public:
-    static RefPtr<CALayer> create(UIView* view);
+    static Ref<CALayer> create(UIView* view);
 
     CGFloat cornerRadius() const;
     void setCornerRadius(CGFloat);

@@ -13,9 +13,9 @@ void NSIndexPath::registerClass(rt::ClassBuilder<NSIndexPath>& b)
     b.method<&NSIndexPath::description>("description");
 }
 
-RefPtr<NSIndexPath> NSIndexPath::create(NSInteger row, NSInteger section)
+Ref<NSIndexPath> NSIndexPath::create(NSInteger row, NSInteger section)
 {
-    return make<NSIndexPath>(row, section);
+    return makeRef<NSIndexPath>(row, section);
 }
 
 RefPtr<NSIndexPath> NSIndexPath::indexPathForRowInSection(Class, NSInteger row, NSInteger section)

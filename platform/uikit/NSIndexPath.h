@@ -12,7 +12,7 @@ class NSString;
 class NSIndexPath : public NSObject {
     VM_DECLARE_CLASS(NSIndexPath, NSObject)
 public:
-    static RefPtr<NSIndexPath> create(NSInteger row, NSInteger section);
+    static Ref<NSIndexPath> create(NSInteger row, NSInteger section);
     static RefPtr<NSIndexPath> indexPathForRowInSection(Class, NSInteger row, NSInteger section);
 
     NSInteger row() const { return m_row; }

@@ -59,7 +59,7 @@ void NSMutableParagraphStyle::registerClass(rt::ClassBuilder<NSMutableParagraphS
     b.method<&NSMutableParagraphStyle::setLineSpacing>("setLineSpacing:");
 }
 
-RefPtr<NSMutableParagraphStyle> NSMutableParagraphStyle::create()
+Ref<NSMutableParagraphStyle> NSMutableParagraphStyle::create()
 {
-    return make<NSMutableParagraphStyle>();
+    return makeRef<NSMutableParagraphStyle>();
 }

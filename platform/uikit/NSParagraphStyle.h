@@ -53,7 +53,7 @@ protected:
 class NSMutableParagraphStyle : public NSParagraphStyle {
     VM_DECLARE_CLASS(NSMutableParagraphStyle, NSParagraphStyle)
 public:
-    static RefPtr<NSMutableParagraphStyle> create();
+    static Ref<NSMutableParagraphStyle> create();
 
     void setLineBreakMode(NSInteger mode) { m_lineBreakMode = mode; }
     void setAlignment(NSInteger alignment) { m_alignment = alignment; }

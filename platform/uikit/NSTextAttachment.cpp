@@ -14,9 +14,9 @@ void NSTextAttachment::registerClass(rt::ClassBuilder<NSTextAttachment>& b)
     b.method<&NSTextAttachment::setBounds>("setBounds:");
 }
 
-RefPtr<NSTextAttachment> NSTextAttachment::create(UIImage* image)
+Ref<NSTextAttachment> NSTextAttachment::create(UIImage* image)
 {
-    auto attachment = make<NSTextAttachment>();
+    auto attachment = makeRef<NSTextAttachment>();
     attachment->m_image = image;
     return attachment;
 }
@@ -31,7 +31,8 @@ CGRect NSTextAttachment::effectiveBounds() const
 
 RefPtr<NSAttributedString> NSAttributedStringWithAttachment(NSTextAttachment* attachment)
 {
-    auto attributes = attachment ? NSDictionary::create({{NSAttachmentAttributeName, attachment}}) : nullptr;
+    auto attributes
+        = attachment ? RefPtr(NSDictionary::create({{NSAttachmentAttributeName, attachment}})) : nullptr;
     return NSAttributedString::create(NSString::create("\xEF\xBF\xBC").get(), attributes.get());
 }
 

@@ -14,7 +14,7 @@ class NSAttributedString;
 class NSTextAttachment : public NSObject {
     VM_DECLARE_CLASS(NSTextAttachment, NSObject)
 public:
-    static RefPtr<NSTextAttachment> create(UIImage* = nullptr);
+    static Ref<NSTextAttachment> create(UIImage* = nullptr);
 
     RefPtr<UIImage> image() const { return m_image; }
     void setImage(UIImage* image) { m_image = image; }

@@ -25,9 +25,9 @@ double clamped(double component)
 
 } // namespace
 
-RefPtr<UIColor> UIColor::create(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
+Ref<UIColor> UIColor::create(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
 {
-    return make<UIColor>(::CGColor {clamped(red), clamped(green), clamped(blue), clamped(alpha)});
+    return makeRef<UIColor>(::CGColor {clamped(red), clamped(green), clamped(blue), clamped(alpha)});
 }
 
 RefPtr<UIColor> UIColor::colorWithRed(Class, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)

@@ -11,7 +11,7 @@
 class UIColor : public NSObject {
     VM_DECLARE_CLASS(UIColor, NSObject)
 public:
-    static RefPtr<UIColor> create(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+    static Ref<UIColor> create(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
     static RefPtr<UIColor> colorWithRed(Class, CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
     static RefPtr<UIColor> whiteColor(Class);
     static RefPtr<UIColor> blackColor(Class);

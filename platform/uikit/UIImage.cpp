@@ -71,5 +71,5 @@ std::optional<std::vector<uint8_t>> UIImage::pngData() const
 RefPtr<NSData> UIImagePNGRepresentation(const UIImage* image)
 {
     auto bytes = image ? image->pngData() : std::nullopt;
-    return bytes ? NSData::create(std::move(*bytes)) : nullptr;
+    return bytes ? RefPtr(NSData::create(std::move(*bytes))) : nullptr;
 }

@@ -16,9 +16,9 @@ void UINavigationItem::registerClass(rt::ClassBuilder<UINavigationItem>& b)
     b.method<&UINavigationItem::setRightBarButtonItemAnimated>("setRightBarButtonItem:animated:");
 }
 
-RefPtr<UINavigationItem> UINavigationItem::create()
+Ref<UINavigationItem> UINavigationItem::create()
 {
-    return make<UINavigationItem>();
+    return makeRef<UINavigationItem>();
 }
 
 void UINavigationItem::changed()

@@ -13,7 +13,7 @@
 class UINavigationItem : public NSObject {
     VM_DECLARE_CLASS(UINavigationItem, NSObject)
 public:
-    static RefPtr<UINavigationItem> create();
+    static Ref<UINavigationItem> create();
 
     RefPtr<NSString> title() const { return m_title; }
     void setTitle(NSObject* title);

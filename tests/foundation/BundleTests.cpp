@@ -55,7 +55,7 @@ protected:
     std::string localized(
         const RefPtr<NSBundle>& bundle, const char* key, const char* value, const char* table)
     {
-        auto string = [](const char* s) { return s ? NSString::create(s) : nullptr; };
+        auto string = [](const char* s) { return s ? RefPtr(NSString::create(s)) : nullptr; };
         return text(msgSend<RefPtr<NSString>>(bundle, "localizedStringForKey:value:table:"_sel,
             string(key).get(), string(value).get(), string(table).get()));
     }

@@ -52,7 +52,7 @@ RefPtr<NSObject> fakeFaceTimeVideoOutgoingImage(id, SEL)
 RefPtr<NSObject> fakeFormattedPhoneNumber(id, SEL, id number)
 {
     auto* text = dynamic_cast<NSString*>(number);
-    return text ? NSString::create("formatted " + text->utf8()) : nullptr;
+    return text ? RefPtr(NSString::create("formatted " + text->utf8())) : nullptr;
 }
 
 class RecentCallCategory : public testing::Test {
