@@ -1,5 +1,6 @@
 #include "HookTable.h"
 
+#include <runtime/Log.h>
 #include <substrate/Substrate.h>
 
 #include "ContactCard.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 
@@ -34,6 +36,21 @@ Class createdClassFor(const CreatedClass& description)
     Class superclass = objc_getClass(description.superclassName);
     return superclass ? objc_allocateClassPair(superclass, description.name, 0) : nullptr;
 }
+
+#ifndef NDEBUG
+// A hook stands in for the method it replaces: one that takes or answers other
+// types would read its arguments wrongly, so start-up stops on it.
+void checkHookTypes(Class cls, SEL selector, const HookRow& row)
+{
+    Method replaced = class_getInstanceMethod(cls, selector);
+    if (!replaced || rt::encodingFits(selector, replaced, row.implementationTypes, row.argumentCount))
+        return;
+    rt::logLine(std::string("TLVelmora: the hook of -[") + class_getName(cls) + " " + row.selector
+        + "] has types \"" + row.implementationTypes + "\" but the method's encoding is \""
+        + replaced->implementationTypes + "\"");
+    std::abort();
+}
+#endif
 
 } // namespace
 
@@ -62,8 +79,12 @@ void installHooks(std::span<const HookRow> rows, std::span<const CreatedClass> c
             SEL selector = sel_registerName(row.selector);
             if (row.how == Install::Added)
                 rt::addMethod(cls, selector, row.implementation, row.typeEncoding, row.implementationTypes);
-            else
+            else {
+#ifndef NDEBUG
+                checkHookTypes(cls, selector, row);
+#endif
                 MSHookMessageEx(cls, selector, row.implementation, row.previous);
+            }
         }
         if (description && cls && lastRow[row.className] == i)
             objc_registerClassPair(cls);
@@ -91,10 +112,10 @@ constexpr const char* sendMessageAction = "ABPropertySendMessageAction";
 constexpr const char* faceTimeAction = "ABPropertyFaceTimeAction";
 constexpr const char* propertyAction = "ABPropertyAction";
 
-template <int N, typename R, typename... A> HookRow guarded(const char* selector)
+template <rt::SelectorName Selector, typename R, typename... A> HookRow guarded()
 {
-    using Guard = nc::GuardedUpdate<N, R, A...>;
-    return hook(bulletins, selector, &Guard::hooked, &Guard::previous);
+    using Guard = nc::GuardedUpdate<Selector, R, A...>;
+    return hook(bulletins, Selector.text, &Guard::hooked, &Guard::previous);
 }
 
 using namespace recents;
@@ -162,32 +183,31 @@ std::span<const HookRow> rows()
         hook(bulletins, "tableView:commitEditingStyle:forRowAtIndexPath:", &commitEditingStyle,
             &previousCommitEditingStyle),
         // The bulletin feed's updates, dropped on the recent-calls screen.
-        guarded<1, void, id, id>("insertSection:beforeSection:"),
-        guarded<2, void, id, id>("moveSection:beforeSection:"),
-        guarded<3, void, id>("removeSection:"),
-        guarded<4, void, id, id>("replaceWithSection:section:"),
-        guarded<5, void, id>("reloadSections:"),
-        guarded<6, void, id, id>("reloadBulletins:inSection:"),
-        guarded<7, void, id, id, id>("replaceWithBulletin:bulletin:inSection:"),
-        guarded<8, void, id, id, id, id>("moveBulletin:inSection:beforeBulletin:inSection:"),
-        guarded<9, void, id, id>("removeBulletin:inSection:"),
-        guarded<10, void, id, id>("addBulletin:inSection:"),
-        guarded<11, void, id, id, id>("insertBulletin:beforeBulletin:inSection:"),
-        guarded<12, bool, nc::BulletinOperation>("_performReplacementOperation:"),
-        guarded<13, bool, nc::BulletinOperation>("_performMoveOperation:"),
-        guarded<14, bool, nc::BulletinOperation>("_performRemovalOperation:"),
-        guarded<15, bool, nc::BulletinOperation>("_performInsertionOperation:"),
-        guarded<16, bool, id, id, id, bool>("_replaceWithBulletin:bulletin:inSection:dryRun:"),
-        guarded<17, bool, id, id, NSUInteger, id, bool>(
-            "_moveBulletin:fromSection:toIndex:inSection:dryRun:"),
-        guarded<18, bool, id, id, bool>("_removeBulletin:fromSection:dryRun:"),
-        guarded<19, bool, id, NSUInteger, id, bool>("_insertBulletin:atIndex:inSection:dryRun:"),
-        guarded<20, bool, id>("removeChildBulletinIfPossible:"),
-        guarded<21, bool, id>("addChildBulletinIfPossible:"),
-        guarded<22, bool, id, id, bool>("_replaceWithSection:section:dryRun:"),
-        guarded<23, bool, id, NSUInteger, bool>("_moveSection:toIndex:dryRun:"),
-        guarded<24, bool, id, NSUInteger, bool>("_insertSection:atIndex:dryRun:"),
-        guarded<25, bool, id, bool>("_removeSection:dryRun:"),
+        guarded<"insertSection:beforeSection:", void, id, id>(),
+        guarded<"moveSection:beforeSection:", void, id, id>(),
+        guarded<"removeSection:", void, id>(),
+        guarded<"replaceWithSection:section:", void, id, id>(),
+        guarded<"reloadSections:", void, id>(),
+        guarded<"reloadBulletins:inSection:", void, id, id>(),
+        guarded<"replaceWithBulletin:bulletin:inSection:", void, id, id, id>(),
+        guarded<"moveBulletin:inSection:beforeBulletin:inSection:", void, id, id, id, id>(),
+        guarded<"removeBulletin:inSection:", void, id, id>(),
+        guarded<"addBulletin:inSection:", void, id, id>(),
+        guarded<"insertBulletin:beforeBulletin:inSection:", void, id, id, id>(),
+        guarded<"_performReplacementOperation:", bool, nc::BulletinOperation>(),
+        guarded<"_performMoveOperation:", bool, nc::BulletinOperation>(),
+        guarded<"_performRemovalOperation:", bool, nc::BulletinOperation>(),
+        guarded<"_performInsertionOperation:", bool, nc::BulletinOperation>(),
+        guarded<"_replaceWithBulletin:bulletin:inSection:dryRun:", bool, id, id, id, bool>(),
+        guarded<"_moveBulletin:fromSection:toIndex:inSection:dryRun:", bool, id, id, NSUInteger, id, bool>(),
+        guarded<"_removeBulletin:fromSection:dryRun:", bool, id, id, bool>(),
+        guarded<"_insertBulletin:atIndex:inSection:dryRun:", bool, id, NSUInteger, id, bool>(),
+        guarded<"removeChildBulletinIfPossible:", bool, id>(),
+        guarded<"addChildBulletinIfPossible:", bool, id>(),
+        guarded<"_replaceWithSection:section:dryRun:", bool, id, id, bool>(),
+        guarded<"_moveSection:toIndex:dryRun:", bool, id, NSUInteger, bool>(),
+        guarded<"_insertSection:atIndex:dryRun:", bool, id, NSUInteger, bool>(),
+        guarded<"_removeSection:dryRun:", bool, id, bool>(),
         // The section header's clear button.
         hook(header, "buttonAction:", &nc::headerButtonAction, &nc::previousButtonAction),
         // Launches that wait for the passcode, and every way of cancelling it.

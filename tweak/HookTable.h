@@ -7,7 +7,8 @@
 //
 // Rows are made by hook(), added() and hookOnCreatedClass() from typed
 // functions, so a hook and its previous-implementation slot are checked to
-// share one signature, as a hand-written hook's are:
+// share one signature, as a hand-written hook's are; a debug build also stops
+// start-up when a hook's signature differs from the method it replaces:
 //
 //     long (*s_previousSize)(UIView*, SEL);
 //     long hookedSize(UIView* self, SEL cmd) { return 1 + s_previousSize(self, cmd); }
@@ -32,6 +33,7 @@ struct HookRow {
     IMP implementation;
     IMP* previous; // hooks only
     const char* implementationTypes; // the implementation's own signature
+    unsigned argumentCount; // the implementation's, after the receiver and selector
 };
 
 template <typename R, typename Self, typename... Args>
@@ -39,7 +41,7 @@ HookRow hook(const char* className, const char* selector, R (*implementation)(Se
     R (**previous)(Self*, SEL, Args...))
 {
     return {className, selector, Install::Hook, nullptr, reinterpret_cast<IMP>(implementation),
-        reinterpret_cast<IMP*>(previous), rt::signatureEncoding<R, Args...>()};
+        reinterpret_cast<IMP*>(previous), rt::signatureEncoding<R, Args...>(), sizeof...(Args)};
 }
 
 // An override of an inherited method on a class the table creates.
@@ -60,7 +62,7 @@ HookRow added(const char* className, const char* selector, const char* typeEncod
 {
     static_assert(!rt::isObjectPointer<R>(), "methods return objects as RefPtr");
     return {className, selector, Install::Added, typeEncoding, reinterpret_cast<IMP>(implementation), nullptr,
-        rt::signatureEncoding<R, Args...>()};
+        rt::signatureEncoding<R, Args...>(), sizeof...(Args)};
 }
 
 // A class made at run time: created before its first row and registered

@@ -9,6 +9,7 @@
 // for the clear-all sheet by notification.
 
 #include <runtime/Object.h>
+#include <runtime/Selector.h>
 
 #include <foundation/FoundationTypes.h>
 
@@ -49,17 +50,18 @@ extern void (*previousButtonAction)(id, SEL, id);
 void headerButtonAction(id self, SEL, id sender);
 
 // The bulletin updates that the recent-calls screen drops while the system is
-// enabled: one hook each, the previous implementation in its own slot.
-// Updates whose platform form has a result answer NO when dropped.
-template <int N, typename R, typename... A> struct GuardedUpdate {
+// enabled: one hook each, the previous implementation in its own slot, told
+// apart by the update's selector. Updates whose platform form has a result
+// answer NO when dropped.
+template <rt::SelectorName Selector, typename R, typename... A> struct GuardedUpdate {
     static inline R (*previous)(id, SEL, A...) = nullptr;
     static R hooked(id self, SEL cmd, A... arguments);
 };
 
 bool updateDropped(const NSObject* bulletinViewController);
 
-template <int N, typename R, typename... A>
-R GuardedUpdate<N, R, A...>::hooked(id self, SEL cmd, A... arguments)
+template <rt::SelectorName Selector, typename R, typename... A>
+R GuardedUpdate<Selector, R, A...>::hooked(id self, SEL cmd, A... arguments)
 {
     if (updateDropped(self)) {
         if constexpr (!std::is_void_v<R>)

@@ -293,8 +293,7 @@ bool isPointerType(std::string_view type)
 
 } // namespace
 
-void checkSendTypes(
-    const NSObject* receiver, SEL sel, Method method, const char* callerTypes, unsigned argumentCount)
+bool encodingFits(SEL sel, Method method, const char* callerTypes, unsigned argumentCount)
 {
     auto caller = encodingTypes(callerTypes);
     auto callee = encodingTypes(method->implementationTypes);
@@ -306,7 +305,13 @@ void checkSendTypes(
     bool matches = countMatches;
     for (size_t i = 0; matches && i < caller.size(); ++i)
         matches = caller[i] == callee[i] || (caller[i] == "N" && isPointerType(callee[i]));
-    if (matches)
+    return matches;
+}
+
+void checkSendTypes(
+    const NSObject* receiver, SEL sel, Method method, const char* callerTypes, unsigned argumentCount)
+{
+    if (encodingFits(sel, method, callerTypes, argumentCount))
         return;
     logLine(describeMessage(receiver, sel) + ": sent with types \"" + callerTypes
         + "\" but the method's encoding is \"" + method->implementationTypes + "\"");

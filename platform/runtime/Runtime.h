@@ -145,6 +145,12 @@ void registerClass(Class);
 void initializeClass(Class);
 void initializeForSend(const NSObject* receiver);
 
+// Whether code of these types (an encoding, as signatureEncoding gives it)
+// may call or stand in for the method: the method's own types, or for a
+// method declared with more arguments than its selector takes, the
+// selector's. "N" (nil) fits any pointer.
+bool encodingFits(SEL, Method, const char* types, unsigned argumentCount);
+
 // Text for log lines: "-[Class selector]" or "+[Class selector]".
 std::string describeMessage(const NSObject* receiver, SEL);
 

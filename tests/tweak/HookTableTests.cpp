@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include <runtime/ClassBuilder.h>
 
@@ -115,6 +116,48 @@ TEST(HookTable, CreatedClassIsRegisteredAfterItsLastRowWhereverItsRowsAre)
     EXPECT_EQ(msgSend<long>(make<PlatformView>(), "weight"_sel), 20);
     EXPECT_EQ(msgSend<RefPtr<NSObject>>(view, "echo:"_sel, view.get()), view);
     EXPECT_STREQ(method_getTypeEncoding(class_getInstanceMethod(split, "echo:"_sel)), "@@:@i");
+}
+
+// A hook and its previous-implementation slot share one signature, or the row
+// does not compile.
+double (*s_previousHalf)(id, SEL, double);
+double hookedHalf(id, SEL, double value)
+{
+    return value / 2;
+}
+template <typename Hook, typename Slot>
+concept RowCompiles = requires(Hook hooked, Slot slot)
+{
+    hook("PlatformView", "size", hooked, slot);
+};
+static_assert(RowCompiles<decltype(&hookedSize), decltype(&s_previousSize)>);
+static_assert(!RowCompiles<decltype(&hookedHalf), decltype(&s_previousSize)>);
+static_assert(!RowCompiles<decltype(&hookedSize), decltype(&s_previousWeight)>, "the receiver's type too");
+
+#ifndef NDEBUG
+TEST(HookTableDeathTest, AHookWhoseTypesDifferFromTheMethodsStopsStartUp)
+{
+    const HookRow rows[] = {hook("PlatformView", "size", &hookedHalf, &s_previousHalf)};
+    EXPECT_DEATH(velmora::installHooks(rows, {}),
+        "TLVelmora: the hook of -\\[PlatformView size\\] has types \"d@:d\" but the method's encoding is "
+        "\"q@:\"");
+}
+#endif
+
+// Each hook keeps its own previous implementation: two rows sharing a slot
+// would call each other's original.
+TEST(HookTable, EveryHookOfThePlugInsTableHasASlotOfItsOwn)
+{
+    std::set<IMP*> slots;
+    std::set<std::pair<std::string, std::string>> methods;
+    for (const HookRow& row : velmora::velmoraHookTable()) {
+        EXPECT_TRUE(methods.emplace(row.className, row.selector).second)
+            << row.className << " " << row.selector;
+        if (row.previous) {
+            EXPECT_TRUE(slots.insert(row.previous).second) << row.className << " " << row.selector;
+        }
+    }
+    EXPECT_GE(slots.size(), 25u);
 }
 
 } // namespace
