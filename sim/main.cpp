@@ -25,6 +25,7 @@
 #include "PreferencesApp.h"
 #include "Rendering.h"
 #include "ScriptRunner.h"
+#include "ServeRun.h"
 #include "SimulatorOptions.h"
 
 namespace {
@@ -133,7 +134,8 @@ int main(int argc, char** argv)
 
     // The plug-in takes standard error for its log; the simulator's own
     // complaints still go to the terminal.
-    std::ofstream console = streamOnDescriptor(dup(STDERR_FILENO));
+    int consoleDescriptor = dup(STDERR_FILENO);
+    std::ofstream console = streamOnDescriptor(consoleDescriptor);
     // A script's standard output holds its answers and nothing else: whatever
     // else writes there goes to standard error instead.
     bool scripted = !options.script.empty();
@@ -209,6 +211,15 @@ int main(int argc, char** argv)
 
     if (scripted) {
         int status = runScript(host->kind(), scriptFile ? *scriptFile : std::cin, answers);
+        return drawn ? status : 1;
+    }
+    if (options.serve) {
+        sim::serve::ServeRun run {*options.serve, executableDirectory() / "velmora-sim",
+            {"--root", host->deviceRoot().string()}, consoleDescriptor};
+        run.settingsArguments.insert(
+            run.settingsArguments.end(), options.deviceArguments.begin(), options.deviceArguments.end());
+        run.settingsArguments.insert(run.settingsArguments.end(), {"--host", "preferences", "--script", "-"});
+        int status = sim::serve::serveDevice(run, out, console);
         return drawn ? status : 1;
     }
     RunLoop::main().runFor(std::chrono::milliseconds(100));

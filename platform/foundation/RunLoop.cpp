@@ -120,7 +120,11 @@ void RunLoop::runRealUntil(std::optional<SteadyClock::time_point> deadline)
         m_stopped = false;
     }
     for (;;) {
-        while (runDueBlock()) { }
+        bool ran = false;
+        while (runDueBlock())
+            ran = true;
+        if (ran && m_afterTurn)
+            m_afterTurn();
         std::unique_lock guard(m_lock);
         if (m_stopped || (deadline && SteadyClock::now() >= *deadline))
             return;
@@ -167,6 +171,12 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, Seconds timeout)
             && SteadyClock::now() >= deadline)
             return condition();
     }
+}
+
+void RunLoop::setAfterTurn(Block block)
+{
+    rt::assertIsMainThread();
+    m_afterTurn = std::move(block);
 }
 
 void RunLoop::stop()

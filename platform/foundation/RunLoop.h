@@ -55,6 +55,11 @@ public:
     // that comes from outside (another process); answers the condition.
     bool runUntil(const std::function<bool()>& condition, Seconds timeout);
 
+    // Called on the main thread whenever run() or runFor() has run the blocks
+    // that were due, before it waits again: for a host that shows what they
+    // changed. Blocks it queues are run in the next turn.
+    void setAfterTurn(Block);
+
     // Whether any block is waiting, due or not.
     bool hasPendingWork() const;
     // Drops every waiting block, for an environment that ends.
@@ -73,4 +78,5 @@ private:
     std::multimap<std::pair<double, uint64_t>, Block> m_blocks;
     uint64_t m_sequence {0};
     bool m_stopped {false};
+    Block m_afterTurn; // main thread only
 };

@@ -14,7 +14,7 @@ std::string signature(const Option& option)
 {
     std::string text = option.name;
     for (const std::string& value : option.values)
-        text += " " + value;
+        text += option.valueIsOptional ? " [" + value + "]" : " " + value;
     return text;
 }
 
@@ -81,6 +81,8 @@ OptionTable::Result OptionTable::parse(const std::vector<std::string>& arguments
         if (!option)
             return {"unknown option \"" + name + "\" (--help lists the options)"};
         size_t count = option->values.size();
+        if (option->valueIsOptional && (i + 1 == arguments.size() || arguments[i + 1].starts_with('-')))
+            count = 0;
         if (arguments.size() - i - 1 < count
             || std::any_of(arguments.begin() + i + 1, arguments.begin() + i + 1 + count,
                 [](const std::string& value) { return value.empty(); }))

@@ -27,6 +27,9 @@ struct Option {
     std::vector<std::string> values; // one word per value, as usage shows it
     std::string help;
     Handler handler;
+    // The one value may be left out: the next argument is taken only when it
+    // does not begin with "-" (usage shows "[VALUE]"); the handler then gets none.
+    bool valueIsOptional {false};
 };
 
 class OptionTable {

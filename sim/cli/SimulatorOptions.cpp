@@ -1,5 +1,6 @@
 #include "SimulatorOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <foundation/Clock.h>
@@ -52,12 +53,13 @@ Option switchRow(std::string name, std::string help, bool& into, bool value = tr
 
 // A row that sets one part of the device, refusing what names nothing.
 Option deviceRow(std::string name, std::string value, std::string help, std::string expected,
-    bool (*setter)(DeviceOptions&, std::string_view), DeviceOptions& device)
+    bool (*setter)(DeviceOptions&, std::string_view), SimulatorOptions& options)
 {
-    return {std::move(name), {std::move(value)}, std::move(help),
-        [&device, setter, expected](const Values& values) -> OptionError {
-            if (!setter(device, values[0]))
+    return {name, {std::move(value)}, std::move(help),
+        [&options, setter, expected, name](const Values& values) -> OptionError {
+            if (!setter(options.host.device, values[0]))
                 return "not " + expected;
+            options.deviceArguments.insert(options.deviceArguments.end(), {name, values[0]});
             return std::nullopt;
         }};
 }
@@ -101,7 +103,7 @@ void addBootRows(OptionTable& table, SimulatorOptions& options)
 
 void addDeviceRows(OptionTable& table, SimulatorOptions& options)
 {
-    DeviceOptions& device = options.host.device;
+    SimulatorOptions& device = options;
     table.addHeading("device options (for this run; the root's device.plist stays as it is):");
     table.add(deviceRow("--model", "phone|ipod|ipad", "the device family, with its model and screen",
         "phone, ipod or ipad", setDeviceFamily, device));
@@ -177,6 +179,39 @@ void addDrawingRows(OptionTable& table, SimulatorOptions& options)
     table.add(switchRow("--dump", "print the view tree of what was drawn", options.dump));
 }
 
+void addServeRows(OptionTable& table, SimulatorOptions& options)
+{
+    table.addHeading("serving the device in a web browser:");
+    table.add({"--serve", {"PORT"},
+        "boot the home screen on the real clock and serve its page and the Settings app's until stopped "
+        "(Ctrl-C); PORT defaults to 8080 or the next free one, 0 takes any free one",
+        [&options](const Values& values) -> OptionError {
+            serve::ServeOptions& serve = options.serve ? *options.serve : options.serve.emplace();
+            serve.asked = true;
+            if (values.empty())
+                return std::nullopt;
+            std::optional<size_t> port = wholeNumber(values[0]);
+            if (!port || *port > 65535)
+                return "not a port from 0 to 65535";
+            serve.port = uint16_t(*port);
+            return std::nullopt;
+        },
+        true});
+    table.add({"--serve-address", {"ADDRESS"},
+        "with --serve: listen on this numeric address instead of 127.0.0.1 and ::1 (repeat for more)",
+        [&options](const Values& values) -> OptionError {
+            if (!serve::isNumericAddress(values[0]))
+                return "not a numeric IPv4 or IPv6 address";
+            serve::ServeOptions& serve = options.serve ? *options.serve : options.serve.emplace();
+            if (!serve.addressesChosen)
+                serve.addresses.clear();
+            serve.addressesChosen = true;
+            if (std::find(serve.addresses.begin(), serve.addresses.end(), values[0]) == serve.addresses.end())
+                serve.addresses.push_back(values[0]);
+            return std::nullopt;
+        }});
+}
+
 void addRows(OptionTable& table, SimulatorOptions& options, CallWords& call)
 {
     table.addSynopsis("[--root DIR] [--host springboard|preferences] [--reset] [--no-telephony]");
@@ -184,15 +219,29 @@ void addRows(OptionTable& table, SimulatorOptions& options, CallWords& call)
     table.addSynopsis("[--root DIR] --add-call NUMBER [--incoming|--outgoing|--missed]");
     table.addSynopsis("    [--facetime-video|--facetime-audio] [--duration S]");
     table.addSynopsis("[--root DIR] --rename-contact NAME NEWNAME");
+    table.addSynopsis("[--root DIR] [DEVICE OPTIONS] --serve [PORT] [--serve-address ADDRESS]");
     addBootRows(table, options);
     addDeviceRows(table, options);
     addDrawingRows(table, options);
+    addServeRows(table, options);
     addChangeRows(table, options, call);
 }
 
 // The ways of running that exclude each other, checked once every row has run.
 cli::OptionError checkCombination(SimulatorOptions& options, const CallWords& call)
 {
+    if (options.serve) {
+        if (!options.serve->asked)
+            return "--serve-address needs --serve";
+        if (!options.script.empty())
+            return "--serve and --script cannot be combined";
+        if (options.host.virtualClockStart)
+            return "--serve runs on the real clock: it cannot be combined with --clock-start";
+        if (options.host.kind != HostKind::SpringBoard)
+            return "--serve boots the home screen and starts the Settings app itself: leave out --host";
+        if (options.rename || !call.address.empty())
+            return "--serve cannot be combined with changing the device instead of booting";
+    }
     if (options.rename) {
         if (!call.address.empty())
             return "--rename-contact and --add-call cannot be combined";

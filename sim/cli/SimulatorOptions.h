@@ -14,11 +14,14 @@
 
 #include "Host.h"
 #include "OptionTable.h"
+#include "ServeOptions.h"
 
 namespace sim {
 
 struct SimulatorOptions {
     HostOptions host;
+    // The device options as given, word by word, for a second process of the same device.
+    std::vector<std::string> deviceArguments;
     bool reset {false};
     // --add-call: records this call instead of booting.
     std::optional<callhistory::NewCall> call;
@@ -32,6 +35,8 @@ struct SimulatorOptions {
     std::optional<size_t> detailsRecord;
     std::string detailsPNG;
     bool dump {false};
+    // --serve: after booting, serves the device's page until stopped.
+    std::optional<serve::ServeOptions> serve;
 };
 
 struct SimulatorCommandLine {

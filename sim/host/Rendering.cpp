@@ -205,6 +205,14 @@ Rendering renderScreen(const std::string& pngPath)
     return withScreen([&](UIView* root) { return finish(root, pngPath); });
 }
 
+void useScreen(const std::function<void(UIView* screen)>& use)
+{
+    withScreen([&](UIView* root) {
+        use(root);
+        return 0;
+    });
+}
+
 std::string describeScreen()
 {
     return withScreen([](UIView* root) {

@@ -6,7 +6,10 @@
 // and described as a view-tree dump. The plug-in's classes are found by name,
 // so the plug-in must have been loaded into the host.
 
+#include <functional>
 #include <string>
+
+class UIView;
 
 namespace sim {
 
@@ -29,6 +32,8 @@ Rendering renderRecentCallsList(const std::string& pngPath);
 Rendering renderScreen(const std::string& pngPath);
 // The view tree of that screen, laid out, without drawing it.
 std::string describeScreen();
+// That screen's root view, lent to the caller for the call.
+void useScreen(const std::function<void(UIView* screen)>&);
 // The record at the index of the history, newest first.
 Rendering renderCallDetails(size_t recordIndex, const std::string& pngPath);
 

@@ -58,6 +58,23 @@ TEST_F(RunLoopTest, MainQueueBlocksRunInOrderInALaterTurn)
     EXPECT_EQ(order, (std::vector<int> {1, 2, 3}));
 }
 
+TEST_F(RunLoopTest, TheAfterTurnFollowsEachTurnOfRunThatRanSomething)
+{
+    int turns = 0;
+    loop().setAfterTurn([&] {
+        if (++turns == 1)
+            loop().dispatch([] { loop().stop(); });
+    });
+    loop().dispatch([] {});
+    loop().dispatch([] {});
+    loop().run();
+    EXPECT_EQ(turns, 2) << "one for the two blocks, one for the block it queued";
+    loop().dispatch([] {});
+    loop().runUntilIdle();
+    EXPECT_EQ(turns, 2) << "a test's own turns are not followed";
+    loop().setAfterTurn(nullptr);
+}
+
 TEST_F(RunLoopTest, DelayedWorkRunsWhenTheVirtualClockReachesIt)
 {
     std::vector<std::string> order;

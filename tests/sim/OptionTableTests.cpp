@@ -69,6 +69,14 @@ TEST_F(OptionTableTest, AnErrorNamesTheOptionAndStopsReading)
     EXPECT_EQ(calls, Values({"--verbose"})) << "nothing after an error runs";
 }
 
+TEST_F(OptionTableTest, AnOptionalValueIsTakenUnlessTheNextWordIsAnOption)
+{
+    table.add({"--serve", {"PORT"}, "serve", record("--serve"), true});
+    EXPECT_FALSE(table.parse({"--serve", "9000", "--serve", "--verbose", "--serve"}).error);
+    EXPECT_EQ(calls, Values({"--serve", "9000", "--serve", "--verbose", "--serve"}));
+    EXPECT_NE(table.usage().find("  --serve [PORT]  serve\n"), std::string::npos) << table.usage();
+}
+
 TEST_F(OptionTableTest, HelpIsAskedWhereverItStands)
 {
     for (const Values& arguments : {Values {"--help"}, Values {"--verbose", "-h", "--frobnicate"}})
@@ -110,6 +118,23 @@ TEST(SimulatorOptionsTest, ReadsTheRunFromTheRows)
     EXPECT_EQ(call.call->direction, callhistory::CallDirection::Missed);
 }
 
+TEST(SimulatorOptionsTest, ServeTakesAnOptionalPortAndTheAddresses)
+{
+    SimulatorOptions plain;
+    ASSERT_FALSE(parseSimulatorOptions({"--serve", "--model", "ipad"}, plain).error);
+    ASSERT_TRUE(plain.serve);
+    EXPECT_FALSE(plain.serve->port);
+    EXPECT_EQ(plain.serve->addresses, Values({"127.0.0.1", "::1"}));
+    EXPECT_EQ(plain.deviceArguments, Values({"--model", "ipad"})) << "for the Settings app's process";
+
+    SimulatorOptions chosen;
+    ASSERT_FALSE(parseSimulatorOptions(
+        {"--serve-address", "::1", "--serve", "9000", "--serve-address", "192.168.0.7"}, chosen)
+                     .error);
+    EXPECT_EQ(chosen.serve->port, 9000);
+    EXPECT_EQ(chosen.serve->addresses, Values({"::1", "192.168.0.7"}));
+}
+
 TEST(SimulatorOptionsTest, RefusalsNameTheOptionAtFault)
 {
     struct Case {
@@ -130,6 +155,15 @@ TEST(SimulatorOptionsTest, RefusalsNameTheOptionAtFault)
         {{"--add-call", "5551234", "--script", "-"}, "--add-call and --script cannot be combined"},
         {{"--rename-contact", "Anna Smith", "Anne Jones", "--add-call", "1"},
             "--rename-contact and --add-call cannot be combined"},
+        {{"--serve", "70000"}, "--serve 70000: not a port from 0 to 65535"},
+        {{"--serve-address", "localhost", "--serve"},
+            "--serve-address localhost: not a numeric IPv4 or IPv6 address"},
+        {{"--serve-address", "::1"}, "--serve-address needs --serve"},
+        {{"--serve", "--script", "-"}, "--serve and --script cannot be combined"},
+        {{"--serve", "--clock-start", "2026-03-01T09:30:00Z"},
+            "--serve runs on the real clock: it cannot be combined with --clock-start"},
+        {{"--serve", "--host", "preferences"},
+            "--serve boots the home screen and starts the Settings app itself: leave out --host"},
     };
     for (const Case& c : cases) {
         SimulatorOptions options;

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the page's buttons, keys and panels do to the home screen, each as a
+// person would do it on the device: the home button (the passcode on the lock
+// screen, the Notification Center pushed back up), the lock button, the
+// display turned off and on, the device turned a quarter to the left, digits
+// typed on the passcode keypad, and a call ending on the phone. They go
+// through the script's command rows, so the page and a script do the same
+// thing. Main thread only.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "CommandTable.h"
+
+namespace sim::serve {
+
+using script::Answer;
+
+struct CallRequest {
+    std::string number;
+    std::string direction {"incoming"}; // incoming, outgoing, missed
+    std::string kind {"phone"}; // phone, facetime-video, facetime-audio
+    std::optional<double> duration;
+};
+// Nothing when the JSON is not a call: a number of 1 to 256 bytes, a
+// direction, a kind and a duration from 0 to 86400 seconds as above.
+std::optional<CallRequest> parseCallRequest(const nlohmann::json&);
+
+class HomeScreenActions {
+public:
+    HomeScreenActions();
+
+    // home, lock, display-off, display-on, rotate.
+    Answer button(const std::string& name);
+    Answer keypad(const std::string& digits);
+    Answer call(const CallRequest&);
+    // The screen's view tree (ViewTree.h).
+    nlohmann::json tree();
+
+private:
+    Answer run(std::vector<std::string> words);
+    Answer rotate();
+
+    script::CommandTable m_table;
+};
+
+} // namespace sim::serve

@@ -1,0 +1,37 @@
+#pragma once
+
+// The Settings app as the page shows it: its pane's picture and state, taken
+// from the app's process after each thing done there and published on the
+// board ("settings", with the picture kept as "settings"). Safe from any
+// thread.
+
+#include <memory>
+#include <string>
+
+#include "EventBoard.h"
+#include "SettingsApp.h"
+
+namespace sim::serve {
+
+class SettingsPanel {
+public:
+    // picturePath: a host path inside the device root, where the app draws
+    // its pane for the panel to read.
+    SettingsPanel(std::unique_ptr<SettingsApp>, EventBoard&, std::string picturePath);
+
+    // The switch with the label set as a tap on it sets it; the app's answer.
+    nlohmann::json setSwitch(const std::string& label, bool on);
+    // Takes the pane's picture and state and publishes them.
+    void publish();
+    SettingsApp& app() { return *m_app; }
+
+private:
+    nlohmann::json answerOf(const std::vector<std::string>& words);
+
+    std::unique_ptr<SettingsApp> m_app;
+    EventBoard& m_board;
+    std::string m_picturePath;
+    uint64_t m_pictures {0};
+};
+
+} // namespace sim::serve
