@@ -9,7 +9,7 @@ ARGS ?=
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test package clean fuzz-build fuzz
+.PHONY: all deps configure build run serve test package clean fuzz-build fuzz
 
 all: build
 
@@ -29,6 +29,13 @@ SCREENSHOT ?= $(BUILD)/velmora-screen.png
 run: build
 	printf '%s\n' pull "mode 2" 'screenshot "$(abspath $(SCREENSHOT))"' | $(BUILD)/bin/velmora-sim $(ARGS) --script -
 	@echo "screenshot: $(abspath $(SCREENSHOT))"
+
+# The demo device in a web page, until Ctrl-C: PORT=9000 picks the port
+# (default 8080 or the next free one), ARGS passes options as for run.
+PORT ?=
+
+serve: build
+	$(BUILD)/bin/velmora-sim $(ARGS) --serve $(PORT)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

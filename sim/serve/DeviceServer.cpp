@@ -101,6 +101,8 @@ bool DeviceServer::bindPort(const std::vector<std::string>& addresses, uint16_t 
     for (const std::string& address : addresses) {
         auto server = std::make_unique<httplib::Server>();
         server->set_payload_max_length(maxRequestBytes);
+        // Small event-stream writes go out at once, not after the last one was acknowledged.
+        server->set_tcp_nodelay(true);
         server->set_address_family(address.find(':') == std::string::npos ? AF_INET : AF_INET6);
         if (!port) {
             int chosen = server->bind_to_any_port(address);

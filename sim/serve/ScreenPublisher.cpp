@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "FramePicture.h"
 #include "Rendering.h"
 #include "ScriptRunner.h"
 #include "StateSnapshot.h"
@@ -45,7 +46,7 @@ Picture drawScreen()
         auto image = UIViewRenderImage(screen);
         if (!image)
             return;
-        picture.png = image->pngData().value_or(std::vector<uint8_t>());
+        picture.png = encodeFramePNG(image->CGImage()->surface());
         picture.size = image->size();
         picture.scale = image->scale();
     });

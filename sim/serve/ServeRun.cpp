@@ -2,6 +2,7 @@
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
+#include <system/DeviceDescription.h>
 
 #include <LogRedirection.h>
 
@@ -79,7 +80,8 @@ std::unique_ptr<SettingsPanel> startSettings(const ServeRun& run, EventBoard& bo
         console << "velmora-sim: the Settings app: " << error << std::endl;
         return nullptr;
     }
-    auto panel = std::make_unique<SettingsPanel>(std::move(app), board, picturePath);
+    auto panel
+        = std::make_unique<SettingsPanel>(std::move(app), board, picturePath, device::current().screenScale);
     panel->publish();
     return panel;
 }

@@ -20,10 +20,12 @@ std::vector<uint8_t> takeFile(const std::string& path)
 
 } // namespace
 
-SettingsPanel::SettingsPanel(std::unique_ptr<SettingsApp> app, EventBoard& board, std::string picturePath)
+SettingsPanel::SettingsPanel(
+    std::unique_ptr<SettingsApp> app, EventBoard& board, std::string picturePath, double scale)
     : m_app(std::move(app))
     , m_board(board)
     , m_picturePath(std::move(picturePath))
+    , m_scale(scale)
 {
 }
 
@@ -48,6 +50,7 @@ void SettingsPanel::publish()
     if (!drawn.contains("error")) {
         m_board.keepImage("settings", takeFile(m_picturePath));
         message["n"] = ++m_pictures;
+        message["scale"] = m_scale;
     } else {
         message["error"] = drawn["error"];
     }

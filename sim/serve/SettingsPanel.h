@@ -17,7 +17,8 @@ class SettingsPanel {
 public:
     // picturePath: a host path inside the device root, where the app draws
     // its pane for the panel to read.
-    SettingsPanel(std::unique_ptr<SettingsApp>, EventBoard&, std::string picturePath);
+    // scale: the screen's, at which the app draws.
+    SettingsPanel(std::unique_ptr<SettingsApp>, EventBoard&, std::string picturePath, double scale);
 
     // The switch with the label set as a tap on it sets it; the app's answer.
     nlohmann::json setSwitch(const std::string& label, bool on);
@@ -31,6 +32,7 @@ private:
     std::unique_ptr<SettingsApp> m_app;
     EventBoard& m_board;
     std::string m_picturePath;
+    double m_scale;
     uint64_t m_pictures {0};
 };
 

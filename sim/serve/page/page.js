@@ -55,10 +55,10 @@ class FrameView {
         next.src = url;
         await next.decode();
         this.image.src = url;
-        if (frame.width) {
-          this.image.style.width = frame.width + "px";
-          this.image.style.height = frame.height + "px";
-        }
+        const width = frame.width || next.naturalWidth / frame.scale;
+        const height = frame.height || next.naturalHeight / frame.scale;
+        this.image.style.width = width + "px";
+        this.image.style.height = height + "px";
         if (this.objectURL) URL.revokeObjectURL(this.objectURL);
         this.objectURL = url;
         this.onShown(frame);
@@ -279,10 +279,7 @@ function connect(tree) {
     velmora.settings = message;
     showSettingsSwitches(message.pane);
     report($("settings-error"), message);
-    if (message.n) {
-      const frame = velmora.frame || {};
-      settings.want({ n: message.n, width: frame.width, height: frame.height });
-    }
+    if (message.n) settings.want({ n: message.n, scale: message.scale });
   });
 }
 

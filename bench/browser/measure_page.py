@@ -1,0 +1,74 @@
+"""How quickly the served page answers, measured in the browser.
+
+    VELMORA_SIM=build-release/bin/velmora-sim /usr/bin/python3 bench/browser/measure_page.py
+
+From a click to the new frame shown (performance.now() when the click is
+dispatched and when the frame's picture has been decoded and put on the
+page): the median and the spread over alternate Lock and Home presses; then
+the frames per second shown while the recent-calls list is dragged with the
+mouse. Prints the figures; asserts nothing.
+"""
+
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "serve", "browser"))
+import harness  # noqa: E402
+
+CLICKS = int(os.environ.get("CLICKS", "40"))
+
+# Presses the button and answers the milliseconds until the next frame shows.
+CLICK_TO_FRAME = """
+const [name, done] = arguments;
+const before = velmora.framesShown;
+const start = performance.now();
+document.querySelector('[data-button="' + name + '"]').click();
+const wait = () => velmora.framesShown > before ? done(velmora.shownAt - start) : requestAnimationFrame(wait);
+wait();
+"""
+
+
+def click_latencies(page):
+    times = []
+    for i in range(CLICKS):
+        times.append(page.browser.execute_async_script(CLICK_TO_FRAME, "lock" if i % 2 == 0 else "home"))
+    return times
+
+
+def drag_rate(page):
+    """Frames shown per second while the list is dragged down and up."""
+    page.drag((187, 2), (187, 400), steps=10)
+    page.wait_for_state(lambda s: s["nc"]["shown"], "the centre pulled down")
+    recents = page.find_view(lambda v: v["class"] == "UISegmentedControl", "the header's segments")
+    x, y, w, h = recents
+    page.click_at(x + w * 5 / 6, y + h / 2)
+    page.wait_for_state(lambda s: s["nc"]["selected"] == "Recents", "Recents")
+    page.js("velmora.rateStart = [performance.now(), velmora.framesShown]")
+    for _ in range(3):
+        page.drag((187, 300), (187, 450), steps=30)
+        page.drag((187, 450), (187, 300), steps=30)
+    start, frames = page.js("return velmora.rateStart")
+    now, shown = page.js("return [performance.now(), velmora.framesShown]")
+    return (shown - frames) / ((now - start) / 1000)
+
+
+def main():
+    device = harness.ServedDevice()
+    browser = harness.chromium()
+    try:
+        page = harness.Page(browser, device)
+        times = click_latencies(page)
+        quartiles = statistics.quantiles(times, n=4)
+        print("click to frame: median %.1f ms (quartiles %.1f to %.1f, %d clicks)"
+              % (statistics.median(times), quartiles[0], quartiles[2], len(times)))
+        if os.environ.get("DRAG", "1") == "1":
+            print("list drag: %.1f frames a second" % drag_rate(page))
+    finally:
+        harness.close(browser)
+        device.stop()
+        device.remove()
+
+
+if __name__ == "__main__":
+    main()

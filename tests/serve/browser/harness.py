@@ -1,0 +1,212 @@
+"""The served device and a headless Chromium that opens its page.
+
+A test starts velmora-sim --serve on a fresh device root and a port the
+system picks, opens the page in headless Chromium through Selenium, and acts
+on it as a person does: clicks and drags on the screen's picture, buttons,
+keys and forms. What the device then shows it reads from the page itself
+(window.velmora, kept by page.js from the event stream) and from the view
+tree the page's debugger reads.
+"""
+
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+# Waits are generous: a loaded 2-core machine runs the Debug build slowly.
+# Nothing is timed; a wait only ends a test that would otherwise hang.
+PATIENCE = 60
+
+
+def simulator():
+    return os.environ.get("VELMORA_SIM") or shutil.which("velmora-sim")
+
+
+class ServedDevice:
+    """velmora-sim --serve on a device root of its own, ended by SIGTERM."""
+
+    def __init__(self, *arguments):
+        self.root = tempfile.mkdtemp(prefix="velmora-serve-")
+        self.errors = open(os.path.join(self.root, "stderr.txt"), "w+")
+        self.process = subprocess.Popen(
+            [simulator(), "--root", os.path.join(self.root, "device"), "--serve", "0", *arguments],
+            stdout=subprocess.PIPE,
+            stderr=self.errors,
+            stdin=subprocess.DEVNULL,
+            text=True,
+        )
+        self.output = []
+        self.address = None
+        deadline = time.monotonic() + PATIENCE
+        while self.address is None:
+            line = self._line(deadline)
+            if line is None:
+                raise RuntimeError("velmora-sim --serve did not start:\n" + "".join(self.output) + self.stderr())
+            if line.startswith("serving http://127.0.0.1:"):
+                self.address = line.split()[1]
+        self.port = int(self.address.rstrip("/").rsplit(":", 1)[1])
+
+    def _line(self, deadline):
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.process.stdout], [], [], max(0, deadline - time.monotonic()))
+            if not ready:
+                break
+            line = self.process.stdout.readline()
+            if not line:
+                return None
+            self.output.append(line)
+            return line
+        return None
+
+    def stderr(self):
+        self.errors.flush()
+        self.errors.seek(0)
+        return self.errors.read()
+
+    def request(self, path, body=None, headers=None):
+        """The server's answer as (status, JSON or bytes)."""
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(self.address.rstrip("/") + path, data=data, method="POST" if data else "GET")
+        if data is not None:
+            request.add_header("Content-Type", "application/json")
+        for name, value in (headers or {}).items():
+            request.add_header(name, value)
+        try:
+            with urllib.request.urlopen(request, timeout=PATIENCE) as response:
+                status, content, kind = response.status, response.read(), response.headers.get("Content-Type", "")
+        except urllib.error.HTTPError as error:
+            status, content, kind = error.code, error.read(), error.headers.get("Content-Type", "")
+        return status, json.loads(content) if kind.startswith("application/json") else content
+
+    def stop(self):
+        """SIGTERM, as a service manager stops it; answers its exit status."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            status = self.process.wait(timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            status = self.process.wait()
+        self.process.stdout.close()
+        return status
+
+    def remove(self):
+        self.errors.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def chromium():
+    """Headless Chromium with a fresh profile, found on PATH."""
+    binary = shutil.which("chromium") or shutil.which("chromium-browser")
+    driver = shutil.which("chromedriver")
+    if not binary or not driver:
+        raise RuntimeError("chromium and chromedriver are needed (scripts/install-deps installs them)")
+    options = webdriver.ChromeOptions()
+    options.binary_location = binary
+    profile = tempfile.mkdtemp(prefix="velmora-chromium-")
+    for flag in (
+        "--headless",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--user-data-dir=" + profile,
+        "--window-size=1400,1100",
+        # A phone's screen at its own pixels: one point is two device pixels.
+        "--force-device-scale-factor=2",
+    ):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    browser = webdriver.Chrome(service=Service(driver), options=options)
+    browser.velmora_profile = profile
+    return browser
+
+
+def close(browser):
+    browser.quit()
+    shutil.rmtree(browser.velmora_profile, ignore_errors=True)
+
+
+class Page:
+    """The served page in the browser, with a person's actions on it."""
+
+    def __init__(self, browser, device):
+        self.browser = browser
+        self.device = device
+        browser.get(device.address)
+        self.wait(lambda: self.js("return velmora.framesShown > 0 && velmora.state != null"), "the first frame")
+
+    def js(self, script, *arguments):
+        return self.browser.execute_script(script, *arguments)
+
+    def wait(self, condition, what):
+        try:
+            return WebDriverWait(self.browser, PATIENCE, poll_frequency=0.05).until(lambda _: condition())
+        except Exception as error:
+            raise AssertionError("waited in vain for " + what + "; state: " + json.dumps(self.state())) from error
+
+    def state(self):
+        return self.js("return velmora.state")
+
+    def wait_for_state(self, condition, what):
+        return self.wait(lambda: condition(self.state() or {}) and self.state(), what)
+
+    def screen(self):
+        return self.browser.find_element(By.ID, "screen")
+
+    def tree(self):
+        status, tree = self.device.request("/api/tree")
+        assert status == 200, tree
+        return tree
+
+    def find_view(self, predicate, what):
+        """The screen rectangle of the last shown view (the frontmost) that matches."""
+
+        def found():
+            views = [view for view in self.tree() if view["shown"] and predicate(view)]
+            return views[-1]["screen"] if views else None
+
+        return self.wait(found, what)
+
+    def _offset(self, x, y):
+        # Selenium's offsets are from the element's centre.
+        size = self.screen().size
+        return x - size["width"] / 2, y - size["height"] / 2
+
+    def click_at(self, x, y):
+        ActionChains(self.browser).move_to_element_with_offset(self.screen(), *self._offset(x, y)).click().perform()
+
+    def click_view(self, rect):
+        x, y, w, h = rect
+        self.click_at(x + w / 2, y + h / 2)
+
+    def drag(self, start, end, steps=12, element=None):
+        element = element or self.screen()
+        actions = ActionChains(self.browser, duration=20)
+        actions.move_to_element_with_offset(element, *self._offset(*start)).click_and_hold()
+        for step in range(1, steps + 1):
+            actions.move_to_element_with_offset(
+                element,
+                *self._offset(
+                    start[0] + (end[0] - start[0]) * step / steps, start[1] + (end[1] - start[1]) * step / steps
+                ),
+            )
+        actions.release().perform()
+
+    def press(self, name):
+        self.browser.find_element(By.CSS_SELECTOR, '[data-button="%s"]' % name).click()

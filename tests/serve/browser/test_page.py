@@ -1,0 +1,79 @@
+"""The served page in a real browser: what a person does there, and what the
+device then shows and opens."""
+
+import http.server
+import os
+import threading
+import unittest
+
+from selenium.webdriver.common.by import By
+
+import harness
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.device = harness.ServedDevice()
+        self.addCleanup(self.device.remove)
+        self.browser = harness.chromium()
+        self.addCleanup(harness.close, self.browser)
+        self.page = harness.Page(self.browser, self.device)
+
+    def tearDown(self):
+        harness.close(self.browser)
+        self.browser.quit = lambda: None
+        status = self.device.stop()
+        self.assertEqual(status, 0, "SIGTERM ends the server cleanly:\n" + self.device.stderr())
+
+    def test_the_page_shows_the_screen_at_its_scale(self):
+        frame = self.page.js("return velmora.frame")
+        self.assertEqual((frame["width"], frame["height"], frame["scale"]), (375, 667, 2))
+        screen = self.page.screen()
+        natural = self.page.js("return [arguments[0].naturalWidth, arguments[0].naturalHeight]", screen)
+        self.assertEqual(natural, [750, 1334], "the picture has the device's pixels")
+        self.assertEqual(screen.size, {"width": 375, "height": 667}, "shown at points: one pixel per pixel at 2x")
+        self.assertEqual(self.browser.find_element(By.ID, "connection").text, "live")
+        self.page.wait(lambda: "Tap to Call" in self.page.js("return velmora.settings && velmora.settings.pane.shown.join()"),
+                       "the Settings app's pane")
+
+    def test_a_request_of_another_site_is_refused(self):
+        status, answer = self.device.request(
+            "/api/button", {"name": "lock"}, {"Origin": "http://attacker.example"}
+        )
+        self.assertEqual(status, 403)
+        self.assertIn("attacker.example", answer["error"])
+        status, answer = self.device.request("/", headers={"Host": "rebound.example:%d" % self.device.port})
+        self.assertEqual(status, 403, "a name rebound to this machine is not the server's address")
+
+        # A page of another site in the same browser tries to lock the phone.
+        page = b"""<!doctype html><script>
+            fetch("%s" + "api/button", {method: "POST", mode: "no-cors",
+                headers: {"Content-Type": "text/plain"}, body: '{"name": "lock"}'})
+              .finally(() => { document.title = "sent"; });
+            </script>""" % self.device.address.encode()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *arguments):
+                pass
+
+        other = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+        self.addCleanup(other.server_close)
+        self.addCleanup(other.shutdown)
+        self.browser.get("http://127.0.0.1:%d/" % other.server_address[1])
+        self.page.wait(lambda: self.browser.title == "sent", "the other site's request")
+        status, state = self.device.request("/api/tree")
+        self.assertEqual(status, 200)
+        self.browser.get(self.device.address)
+        self.page.wait(lambda: self.page.state() is not None, "the page again")
+        self.assertFalse(self.page.state()["locked"], "the other site's request did nothing")
+
+
+if __name__ == "__main__":
+    unittest.main()
