@@ -10,6 +10,9 @@ tree the page's debugger reads.
 
 import json
 import os
+import plistlib
+import re
+import sqlite3
 import select
 import shutil
 import signal
@@ -46,6 +49,8 @@ class ServedDevice:
             stderr=self.errors,
             stdin=subprocess.DEVNULL,
             text=True,
+            # Its own process group, as a shell gives a command: a Ctrl-C there reaches it alone.
+            start_new_session=True,
         )
         self.output = []
         self.address = None
@@ -70,6 +75,27 @@ class ServedDevice:
             return line
         return None
 
+    def settings_pid(self):
+        """The Settings app's process, as it told at its boot."""
+        found = re.search(r"host: Preferences \(com\.apple\.Preferences\), pid (\d+)", self.stderr())
+        return int(found.group(1)) if found else None
+
+    def device_path(self, path):
+        return os.path.join(self.root, "device", path.lstrip("/"))
+
+    def check_consistent(self):
+        """What a stop must leave: the preferences a property list, the stores whole."""
+        with open(self.device_path("/var/mobile/Library/Preferences/com.tovrel.velmora.plist"), "rb") as file:
+            preferences = plistlib.load(file)
+        for store in ("/var/mobile/Library/CallHistoryDB/CallHistory.storedata",
+                      "/var/mobile/Library/AddressBook/AddressBook.sqlitedb"):
+            connection = sqlite3.connect("file:%s?mode=ro" % self.device_path(store), uri=True)
+            try:
+                assert connection.execute("PRAGMA integrity_check").fetchone()[0] == "ok", store
+            finally:
+                connection.close()
+        return preferences
+
     def stderr(self):
         self.errors.flush()
         self.errors.seek(0)
@@ -90,10 +116,14 @@ class ServedDevice:
             status, content, kind = error.code, error.read(), error.headers.get("Content-Type", "")
         return status, json.loads(content) if kind.startswith("application/json") else content
 
-    def stop(self):
-        """SIGTERM, as a service manager stops it; answers its exit status."""
+    def stop(self, how=signal.SIGTERM):
+        """SIGTERM, as a service manager stops it, or SIGINT to its process
+        group, as Ctrl-C at a terminal does; answers its exit status."""
         if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+            if how == signal.SIGINT:
+                os.killpg(self.process.pid, signal.SIGINT)
+            else:
+                self.process.send_signal(how)
         try:
             status = self.process.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:

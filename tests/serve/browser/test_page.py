@@ -3,6 +3,7 @@ device then shows and opens."""
 
 import http.server
 import os
+import signal
 import threading
 import unittest
 
@@ -20,10 +21,20 @@ class PageTest(unittest.TestCase):
         self.page = harness.Page(self.browser, self.device)
 
     def tearDown(self):
+        self.stop(signal.SIGTERM)
+
+    def stop(self, how):
+        if self.device.process.poll() is not None and self.device.process.stdout.closed:
+            return
         harness.close(self.browser)
         self.browser.quit = lambda: None
-        status = self.device.stop()
-        self.assertEqual(status, 0, "SIGTERM ends the server cleanly:\n" + self.device.stderr())
+        settings = self.device.settings_pid()
+        self.assertIsNotNone(settings, "the Settings app ran beside the home screen")
+        status = self.device.stop(how)
+        self.assertEqual(status, 0, "the signal ends the server cleanly:\n" + self.device.stderr())
+        with self.assertRaises(ProcessLookupError, msg="the Settings app ended with it"):
+            os.kill(settings, 0)
+        self.device.check_consistent()
 
     def test_the_page_shows_the_screen_at_its_scale(self):
         frame = self.page.js("return velmora.frame")
@@ -73,6 +84,28 @@ class PageTest(unittest.TestCase):
         self.browser.get(self.device.address)
         self.page.wait(lambda: self.page.state() is not None, "the page again")
         self.assertFalse(self.page.state()["locked"], "the other site's request did nothing")
+
+    def test_ctrl_c_ends_both_processes_and_leaves_the_root_whole(self):
+        flips = []
+
+        def flip():
+            on = False
+            while len(flips) < 200:
+                try:
+                    status, _ = self.device.request("/api/settings/switch", {"label": "Favorites", "on": on})
+                except OSError:
+                    return
+                flips.append(status)
+                on = not on
+
+        flipper = threading.Thread(target=flip)
+        flipper.start()
+        self.page.wait(lambda: len(flips) >= 3, "a few switches flipped")
+        self.stop(signal.SIGINT)
+        flipper.join()
+        preferences = self.device.check_consistent()
+        self.assertEqual(set(preferences), {"VelmoraEnabled", "VelmoraLockScreenEnabled", "VelmoraCallOnTapEnabled",
+                                            "VelmoraFavoritesEnabled"})
 
 
 if __name__ == "__main__":
