@@ -11,13 +11,7 @@
 // them, puts the cells that left the view in a reuse pool by identifier, and
 // floats each section's header at the top while the section is in view.
 //
-// Changes of rows come in batches (beginUpdates ... endUpdates; a single
-// change is a batch of its own). Index paths of deletions and reloads are
-// those before the batch, of insertions those after it. When the batch ends
-// the table checks it as the platform does: in every section the row count
-// after the batch must equal the count before it minus the deletions plus
-// the insertions. A batch that fails the check is the platform's fatal
-// inconsistency: the process ends with the platform's message.
+// Changes of rows come in checked batches (UITableView+Updates.h).
 //
 // The user's touches (tapping a row, its accessory button, its Delete
 // button) are driven from outside with the tap... and commitDelete...
