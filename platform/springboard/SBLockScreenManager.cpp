@@ -4,6 +4,7 @@
 
 #include <foundation/NSString.h>
 #include <system/DeviceDescription.h>
+#include <uikit/UIApplication.h>
 
 #include "SpringBoard.h"
 
@@ -65,6 +66,24 @@ void SBLockScreenManager::resetSharedInstance()
 SBLockScreenManager::SBLockScreenManager()
     : m_lockScreenViewController(makeViewController<SBLockScreenViewController>())
 {
+}
+
+void SBLockScreenManager::lockStateChanged(bool locked)
+{
+    rt::assertIsMainThread();
+    m_lockScreenViewController->setClockRunning(locked);
+    if (!m_lockScreenWindow) {
+        m_lockScreenWindow = makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation());
+        m_lockScreenWindow->setWindowLevel(lockScreenWindowLevel);
+        m_lockScreenWindow->setOpaque(false);
+    }
+    if (locked) {
+        auto view = msgSend<RefPtr<UIView>>(m_lockScreenViewController, "view"_sel);
+        msgSend(m_lockScreenWindow, "setFrame:"_sel, UIScreenBoundsForStatusBarOrientation());
+        msgSend(view, "setFrame:"_sel, m_lockScreenWindow->bounds());
+        msgSend(m_lockScreenWindow, "addSubview:"_sel, view.get());
+    }
+    msgSend(m_lockScreenWindow, "setHidden:"_sel, !locked);
 }
 
 bool SBLockScreenManager::isUILocked() const

@@ -13,6 +13,10 @@
 //                 the device unlocked (posts state 0), then closes the entry
 //   cancel        cancelPasscodeEntry() presses that entry's Cancel button
 //
+// While the device is locked the lock screen's view fills a window of its
+// own, over the home screen and under the Notification Center; the
+// application's passcode entry has a window of the alert level, over all.
+//
 // The passcode is the device's ("Passcode" in the device description); a
 // device without one unlocks at the first request. Requests while unlocked do
 // nothing; unlockRequests() counts those made while locked. The simulator
@@ -21,6 +25,7 @@
 // types on the shown entry's keys (SBUIPasscodeLockView).
 
 #include <runtime/ClassBuilder.h>
+#include <uikit/UIWindow.h>
 
 #include <foundation/FoundationTypes.h>
 
@@ -41,6 +46,12 @@ public:
     RefPtr<SBLockScreenViewController> lockScreenViewController() const { return m_lockScreenViewController; }
     // The application-requested entry while it is active, else nil.
     RefPtr<SBPasscodeEntryAlertViewController> passcodeAlert() const;
+
+    // From SpringBoard when the device locks or unlocks: the lock screen
+    // shows, its clock running, while locked.
+    void lockStateChanged(bool locked);
+    RefPtr<UIWindow> lockScreenWindow() const { return m_lockScreenWindow; }
+    static constexpr CGFloat lockScreenWindowLevel = UIWindowLevelNormal + 1;
 
     // A request from the keyboard, the case latch or the home button.
     void requestPasscodeOnLockScreen();
@@ -65,6 +76,7 @@ private:
     bool beginRequest();
 
     RefPtr<SBLockScreenViewController> m_lockScreenViewController;
+    RefPtr<UIWindow> m_lockScreenWindow;
     RefPtr<SBPasscodeEntryAlertViewController> m_passcodeAlert;
     unsigned m_unlockRequests {0};
 };

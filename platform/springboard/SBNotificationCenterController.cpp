@@ -54,7 +54,8 @@ SBNotificationCenterController::SBNotificationCenterController()
     m_viewController = dynamicDowncast<SBNotificationCenterViewController>(msgSend<RefPtr<NSObject>>(
         msgSend<RefPtr<NSObject>>(SBNotificationCenterViewController::classObject(), "alloc"_sel),
         "init"_sel));
-    m_window = makeView(UIScreenBoundsForStatusBarOrientation());
+    m_window = makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation());
+    m_window->setWindowLevel(windowLevel);
     m_window->setOpaque(false);
 }
 
@@ -81,6 +82,7 @@ void SBNotificationCenterController::presentAnimatedCompletion(bool animated, Co
     msgSend(view, "setFrame:"_sel, CGRectMake(0, -screen.size.height, screen.size.width, screen.size.height));
     msgSend(m_window, "setFrame:"_sel, screen);
     msgSend(m_window, "addSubview:"_sel, view.get());
+    msgSend(m_window, "setHidden:"_sel, false);
     msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, true, animated);
     RefPtr<SBNotificationCenterController> protect = this;
     slide(true, animated, [protect, completion] {
@@ -116,4 +118,5 @@ void SBNotificationCenterController::cleanupAfterTransition(bool presented)
     m_visible = false;
     if (m_viewController->isViewLoaded())
         msgSend(m_viewController->view(), "removeFromSuperview"_sel);
+    msgSend(m_window, "setHidden:"_sel, true);
 }

@@ -2,7 +2,8 @@
 
 // The Notification Center as the home screen shows it: pulled down from the
 // top over whatever is on screen, and pushed back up. The centre's view lies
-// in a window of the screen's size while it is shown.
+// in a window of the screen's size, over the lock screen and under the
+// status bar, which shows while the centre does.
 //
 // Presenting: the view is loaded (the first time), placed above the screen,
 // the view controller gets viewWillAppear: (and its modes after it), the view
@@ -15,6 +16,7 @@
 // completion is not called.
 
 #include <runtime/WeakPtr.h>
+#include <uikit/UIWindow.h>
 
 #include <functional>
 
@@ -30,7 +32,7 @@ public:
     static void resetSharedInstance();
 
     RefPtr<SBNotificationCenterViewController> viewController() const { return m_viewController; }
-    RefPtr<UIView> window() const { return m_window; }
+    RefPtr<UIWindow> window() const { return m_window; }
     bool isVisible() const { return m_visible; }
     bool isTransitioning() const { return m_transitioning; }
 
@@ -39,6 +41,7 @@ public:
     void cleanupAfterTransition(bool presented);
 
     static constexpr double transitionDuration = 0.4;
+    static constexpr CGFloat windowLevel = UIWindowLevelStatusBar - 1;
 
 protected:
     SBNotificationCenterController();
@@ -47,7 +50,7 @@ private:
     void slide(bool down, bool animated, Completion);
 
     RefPtr<SBNotificationCenterViewController> m_viewController;
-    RefPtr<UIView> m_window;
+    RefPtr<UIWindow> m_window;
     bool m_visible {false};
     bool m_transitioning {false};
 };

@@ -45,12 +45,29 @@ void SBPasscodeEntryAlertViewController::activate()
     m_active = true;
     if (m_passcodeView)
         m_passcodeView->resetForFailedPasscode();
+    showWindow(true);
+}
+
+void SBPasscodeEntryAlertViewController::showWindow(bool shown)
+{
+    if (!m_window) {
+        m_window = makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation());
+        m_window->setWindowLevel(UIWindowLevelAlert);
+        m_window->setOpaque(false);
+    }
+    if (shown) {
+        auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
+        msgSend(view, "setFrame:"_sel, m_window->bounds());
+        msgSend(m_window, "addSubview:"_sel, view.get());
+    }
+    msgSend(m_window, "setHidden:"_sel, !shown);
 }
 
 void SBPasscodeEntryAlertViewController::deactivate()
 {
     rt::assertIsMainThread();
     m_active = false;
+    showWindow(false);
 }
 
 void SBPasscodeEntryAlertViewController::passcodeLockViewCancelButtonPressed(NSObject*)

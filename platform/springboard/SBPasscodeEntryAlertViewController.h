@@ -7,9 +7,11 @@
 // default); a wrong one leaves both as they are. Cancel deactivates the alert and ends
 // the request with the lock-screen manager. Every step is a message, so a
 // plug-in's hooks see each. On screen it covers everything with a darkened
-// backdrop and the passcode view; each activation starts with an empty entry.
+// backdrop and the passcode view, in a window of the alert level while it is
+// active; each activation starts with an empty entry.
 
 #include <uikit/UIViewController.h>
+#include <uikit/UIWindow.h>
 
 #include "SBUIPasscodeLockView.h"
 
@@ -31,6 +33,9 @@ protected:
     SBPasscodeEntryAlertViewController() = default;
 
 private:
+    void showWindow(bool shown);
+
     bool m_active {false};
+    RefPtr<UIWindow> m_window;
     RefPtr<SBUIPasscodeLockView> m_passcodeView;
 };

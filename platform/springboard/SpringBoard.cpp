@@ -56,8 +56,7 @@ void SpringBoard::setLocked(bool locked)
     rt::assertIsMainThread();
     if (m_locked.exchange(locked) == locked)
         return;
-    // The lock screen shows while locked, its clock running.
-    SBLockScreenManager::sharedInstance()->lockScreenViewController()->setClockRunning(locked);
+    SBLockScreenManager::sharedInstance()->lockStateChanged(locked);
     SBUIController::announceLockState(locked);
 }
 

@@ -1,12 +1,18 @@
 #include "UIApplication.h"
 
+#include <foundation/NSArray.h>
 #include <foundation/NSString.h>
+#include <runtime/MainThread.h>
 #include <foundation/NSURL.h>
 #include <system/DeviceDescription.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "UIEvent.h"
 #include "UIScreen.h"
+#include "UITouch.h"
+#include "UIWindow.h"
 
 VM_DEFINE_CLASS(UIApplication)
 
@@ -17,6 +23,8 @@ void UIApplication::registerClass(rt::ClassBuilder<UIApplication>& b)
     b.method<&UIApplication::setStatusBarOrientation>("setStatusBarOrientation:");
     b.method<&UIApplication::openURL>("openURL:");
     b.method<&UIApplication::canOpenURL>("canOpenURL:");
+    b.method<&UIApplication::windows>("windows");
+    b.method<&UIApplication::sendEvent>("sendEvent:");
 }
 
 namespace {
@@ -102,6 +110,51 @@ void UIApplication::clearOpenedURLs()
 {
     std::lock_guard guard(m_lock);
     m_openedURLs.clear();
+}
+
+std::vector<RefPtr<UIWindow>> UIApplication::shownWindows() const
+{
+    std::vector<RefPtr<UIWindow>> shown;
+    for (auto& weak : m_windows) {
+        if (auto window = weak.get())
+            shown.push_back(window);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+        [](const RefPtr<UIWindow>& a, const RefPtr<UIWindow>& b) { return a->windowLevel() < b->windowLevel(); });
+    return shown;
+}
+
+RefPtr<NSArray> UIApplication::windows() const
+{
+    auto shown = shownWindows();
+    return NSArray::create(NSArray::Objects(shown.begin(), shown.end()));
+}
+
+void UIApplication::windowDidChangeVisibility(UIWindow* window)
+{
+    rt::assertIsMainThread();
+    std::erase_if(m_windows, [&](const WeakPtr<UIWindow>& weak) {
+        auto each = weak.get();
+        return !each || each.get() == window;
+    });
+    if (!window->isHidden())
+        m_windows.push_back(window);
+}
+
+void UIApplication::sendEvent(NSObject* object)
+{
+    rt::assertIsMainThread();
+    RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
+    if (!event)
+        return;
+    std::vector<RefPtr<UIWindow>> windows;
+    for (auto& touch : event->touches()) {
+        auto window = touch->window();
+        if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
+            windows.push_back(window);
+    }
+    for (auto& window : windows)
+        msgSend(window, "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
 }
 
 CGRect UIScreenBoundsForStatusBarOrientation()

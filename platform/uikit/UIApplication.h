@@ -5,18 +5,27 @@
 // opening of URLs. Every URL given to openURL: is recorded, in order; a
 // handler (the simulator's, which places a call for a tel or FaceTime URL)
 // decides whether it opens. Without a handler a URL with a scheme opens.
+//
+// The application keeps the windows that are shown (weakly: whoever shows a
+// window keeps it), bottom to top, and is the first to receive every event
+// of the screen's digitizer (sendEvent:), which it hands to the window of
+// each touch. It is the last responder of every chain.
 
 #include <runtime/ClassBuilder.h>
+#include <runtime/WeakPtr.h>
 
 #include <foundation/FoundationTypes.h>
 
 #include "CGGeometry.h"
+#include "UIResponder.h"
 
 #include <functional>
 #include <mutex>
 #include <vector>
 
+class NSArray;
 class NSURL;
+class UIWindow;
 
 enum UIInterfaceOrientation : NSInteger {
     UIInterfaceOrientationUnknown = 0,
@@ -26,8 +35,8 @@ enum UIInterfaceOrientation : NSInteger {
     UIInterfaceOrientationLandscapeLeft = 4,
 };
 
-class UIApplication : public NSObject {
-    VM_DECLARE_CLASS(UIApplication, NSObject)
+class UIApplication : public UIResponder {
+    VM_DECLARE_CLASS(UIApplication, UIResponder)
 public:
     static RefPtr<UIApplication> sharedApplication(Class = nullptr);
 
@@ -44,6 +53,14 @@ public:
     std::vector<RefPtr<NSURL>> openedURLs() const;
     void clearOpenedURLs();
 
+    // The windows shown, from the lowest level up (at one level, in the
+    // order they were shown), and their array as the platform gives it.
+    std::vector<RefPtr<UIWindow>> shownWindows() const;
+    RefPtr<NSArray> windows() const;
+    // From UIWindow, when one is shown or hidden.
+    void windowDidChangeVisibility(UIWindow*);
+    void sendEvent(NSObject* event);
+
 protected:
     UIApplication() = default;
 
@@ -52,6 +69,7 @@ private:
     mutable std::mutex m_lock;
     URLHandler m_urlHandler;
     std::vector<RefPtr<NSURL>> m_openedURLs;
+    std::vector<WeakPtr<UIWindow>> m_windows; // main thread only
 };
 
 // The main screen's bounds as laid out in the current orientation: the

@@ -48,6 +48,8 @@ RefPtr<NSObject> UILabel::initWithFrame(CGRect frame)
     m_textColor = UIColor::blackColor(nullptr);
     // Labels are see-through and clip nothing unless asked.
     setOpaque(false);
+    // A label is text to read: touches pass through it to what lies under it.
+    setUserInteractionEnabled(false);
     return self;
 }
 

@@ -10,6 +10,8 @@
 
 #include "CALayer.h"
 #include "UIColor.h"
+#include "UIGestureRecognizer.h"
+#include "UIWindow.h"
 
 VM_DEFINE_CLASS(UIView)
 
@@ -40,12 +42,26 @@ void UIView::registerClass(rt::ClassBuilder<UIView>& b)
     b.method<&UIView::isOpaque>("isOpaque");
     b.method<&UIView::setOpaque>("setOpaque:");
     b.method<&UIView::layer>("layer");
+    b.method<&UIView::isUserInteractionEnabled>("isUserInteractionEnabled");
+    b.method<&UIView::setUserInteractionEnabled>("setUserInteractionEnabled:");
     b.method<&UIView::clipsToBounds>("clipsToBounds");
     b.method<&UIView::setClipsToBounds>("setClipsToBounds:");
     b.method<&UIView::autoresizingMask>("autoresizingMask");
     b.method<&UIView::setAutoresizingMask>("setAutoresizingMask:");
     b.method<&UIView::autoresizesSubviews>("autoresizesSubviews");
     b.method<&UIView::setAutoresizesSubviews>("setAutoresizesSubviews:");
+    b.method<&UIView::hitTestWithEvent>("hitTest:withEvent:");
+    b.method<&UIView::pointInsideWithEvent>("pointInside:withEvent:");
+    b.method<&UIView::convertPointToView>("convertPoint:toView:");
+    b.method<&UIView::convertPointFromView>("convertPoint:fromView:");
+    b.method<&UIView::convertRectToView>("convertRect:toView:");
+    b.method<&UIView::convertRectFromView>("convertRect:fromView:");
+    b.method<&UIView::window>("window");
+    b.method<&UIView::nextResponder>("nextResponder");
+    b.method<&UIView::addGestureRecognizer>("addGestureRecognizer:");
+    b.method<&UIView::removeGestureRecognizer>("removeGestureRecognizer:");
+    b.method<&UIView::gestureRecognizers>("gestureRecognizers");
+    b.method<&UIView::gestureRecognizerShouldBegin>("gestureRecognizerShouldBegin:");
     b.method<&UIView::setNeedsDisplay>("setNeedsDisplay");
     b.method<&UIView::setNeedsLayout>("setNeedsLayout");
     b.method<&UIView::layoutIfNeeded>("layoutIfNeeded");
@@ -213,6 +229,124 @@ RefPtr<UIView> UIView::viewWithTag(NSInteger tag) const
             return found;
     }
     return nullptr;
+}
+
+// A view hidden, turned off for touches or all but transparent is passed
+// over with its subviews; a point outside the bounds reaches no subview.
+RefPtr<UIView> UIView::hitTestWithEvent(CGPoint point, NSObject* event)
+{
+    if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01)
+        return nullptr;
+    if (!msgSend<bool>(this, "pointInside:withEvent:"_sel, point, event))
+        return nullptr;
+    auto subviews = m_subviews;
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        auto& view = **subview;
+        CGPoint inSubview {point.x - view.m_frame.origin.x + view.m_boundsOrigin.x,
+            point.y - view.m_frame.origin.y + view.m_boundsOrigin.y};
+        if (auto hit = msgSend<RefPtr<UIView>>(&view, "hitTest:withEvent:"_sel, inSubview, event))
+            return hit;
+    }
+    return this;
+}
+
+bool UIView::pointInsideWithEvent(CGPoint point, NSObject*) const
+{
+    return CGRectContainsPoint(bounds(), point);
+}
+
+namespace {
+
+// Where the view's origin lies on the screen (or in whatever holds its root).
+CGPoint originOnScreen(const UIView* view)
+{
+    CGPoint origin {};
+    for (; view; view = view->superview().get()) {
+        CGRect frame = view->frame();
+        CGPoint bounds = view->bounds().origin;
+        origin.x += frame.origin.x - bounds.x;
+        origin.y += frame.origin.y - bounds.y;
+    }
+    return origin;
+}
+
+CGPoint offsetBetween(const UIView* from, const NSObject* to)
+{
+    CGPoint start = originOnScreen(from);
+    CGPoint end = originOnScreen(dynamic_cast<const UIView*>(to));
+    return {start.x - end.x, start.y - end.y};
+}
+
+} // namespace
+
+CGPoint UIView::convertPointToView(CGPoint point, NSObject* view) const
+{
+    CGPoint offset = offsetBetween(this, view);
+    return {point.x + offset.x, point.y + offset.y};
+}
+
+CGPoint UIView::convertPointFromView(CGPoint point, NSObject* view) const
+{
+    CGPoint offset = offsetBetween(this, view);
+    return {point.x - offset.x, point.y - offset.y};
+}
+
+CGRect UIView::convertRectToView(CGRect rect, NSObject* view) const
+{
+    return {convertPointToView(rect.origin, view), rect.size};
+}
+
+CGRect UIView::convertRectFromView(CGRect rect, NSObject* view) const
+{
+    return {convertPointFromView(rect.origin, view), rect.size};
+}
+
+RefPtr<UIWindow> UIView::window() const
+{
+    const UIView* root = this;
+    while (root->m_superview)
+        root = root->m_superview;
+    return dynamicDowncast<UIWindow>(RefPtr<UIView>(const_cast<UIView*>(root)));
+}
+
+RefPtr<NSObject> UIView::nextResponder() const
+{
+    if (auto controller = m_viewController.get())
+        return controller;
+    return superview();
+}
+
+void UIView::addGestureRecognizer(NSObject* object)
+{
+    rt::assertIsMainThread();
+    RefPtr<UIGestureRecognizer> recognizer = dynamic_cast<UIGestureRecognizer*>(object);
+    if (!recognizer)
+        return;
+    if (auto former = recognizer->view())
+        former->removeGestureRecognizer(recognizer.get());
+    m_gestureRecognizers.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void UIView::removeGestureRecognizer(NSObject* object)
+{
+    rt::assertIsMainThread();
+    auto found = std::find_if(m_gestureRecognizers.begin(), m_gestureRecognizers.end(),
+        [&](const RefPtr<UIGestureRecognizer>& recognizer) { return recognizer.get() == object; });
+    if (found == m_gestureRecognizers.end())
+        return;
+    (*found)->setView(nullptr);
+    m_gestureRecognizers.erase(found);
+}
+
+RefPtr<NSArray> UIView::gestureRecognizers() const
+{
+    return NSArray::create(NSArray::Objects(m_gestureRecognizers.begin(), m_gestureRecognizers.end()));
+}
+
+bool UIView::gestureRecognizerShouldBegin(NSObject*) const
+{
+    return true;
 }
 
 void UIView::setBackgroundColor(NSObject* color)

@@ -7,8 +7,20 @@
 // renderer, which sends layoutSubviews and drawRect: as messages so that
 // subclasses and hooks see them. The superview reference is weak: a view
 // owns its subviews.
+//
+// Touches find their view by hit-testing (hitTest:withEvent:, sent as a
+// message down the tree): a hidden view, one whose userInteractionEnabled is
+// NO or whose alpha is below 0.01 is skipped with all its subviews; a point
+// outside a view's bounds (pointInside:withEvent:) never reaches its
+// subviews, even those drawn outside it; subviews are asked front-most first,
+// and the deepest view that contains the point is the one touched. As a
+// responder a view passes what it does not handle to its view controller,
+// when it is one's view, else to its superview. Views have no transforms, so
+// converting a point between two views adds up the frame origins and bounds
+// origins on the way; a window's frame places it on the screen.
 
 #include <runtime/ClassBuilder.h>
+#include <runtime/WeakPtr.h>
 
 #include <foundation/FoundationTypes.h>
 
@@ -18,9 +30,12 @@
 #include "CALayer.h"
 #include "CGGeometry.h"
 #include "UIColor.h"
+#include "UIGestureRecognizer.h"
+#include "UIResponder.h"
 
 class NSArray;
 class NSString;
+class UIWindow;
 
 enum UIViewAutoresizing : NSUInteger {
     UIViewAutoresizingNone = 0,
@@ -34,8 +49,8 @@ enum UIViewAutoresizing : NSUInteger {
 
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
 
-class UIView : public NSObject {
-    VM_DECLARE_CLASS(UIView, NSObject)
+class UIView : public UIResponder {
+    VM_DECLARE_CLASS(UIView, UIResponder)
 public:
     RefPtr<NSObject> init();
     RefPtr<NSObject> initWithFrame(CGRect);
@@ -80,12 +95,36 @@ public:
     void setBorderWidth(CGFloat);
     const ::CGColor& borderColor() const { return m_borderColor; }
     void setBorderColor(const ::CGColor& color) { m_borderColor = color; }
+    bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
     NSUInteger autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(NSUInteger mask) { m_autoresizingMask = mask; }
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
     void setAutoresizesSubviews(bool autoresizes) { m_autoresizesSubviews = autoresizes; }
+
+    // Hit-testing and coordinates. A nil view in a conversion is the screen.
+    RefPtr<UIView> hitTestWithEvent(CGPoint, NSObject* event);
+    bool pointInsideWithEvent(CGPoint, NSObject* event) const;
+    CGPoint convertPointToView(CGPoint, NSObject* view) const;
+    CGPoint convertPointFromView(CGPoint, NSObject* view) const;
+    CGRect convertRectToView(CGRect, NSObject* view) const;
+    CGRect convertRectFromView(CGRect, NSObject* view) const;
+    // The window at the root of the view's tree, or nil.
+    RefPtr<UIWindow> window() const;
+
+    // A view's controller when it is the controller's view (held weakly).
+    RefPtr<NSObject> viewController() const { return m_viewController.get(); }
+    void setViewController(NSObject* controller) { m_viewController = controller; }
+    RefPtr<NSObject> nextResponder() const;
+
+    void addGestureRecognizer(NSObject* recognizer);
+    void removeGestureRecognizer(NSObject* recognizer);
+    RefPtr<NSArray> gestureRecognizers() const;
+    const std::vector<RefPtr<UIGestureRecognizer>>& gestureRecognizerList() const { return m_gestureRecognizers; }
+    // Asked of the touched view before a recogniser takes its touch.
+    bool gestureRecognizerShouldBegin(NSObject* recognizer) const;
 
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
@@ -126,6 +165,7 @@ private:
     std::vector<RefPtr<UIView>> m_subviews;
     RefPtr<UIColor> m_backgroundColor;
     bool m_hidden {false};
+    bool m_userInteractionEnabled {true};
     CGFloat m_alpha {1};
     bool m_opaque {true};
     bool m_clipsToBounds {false};
@@ -133,6 +173,8 @@ private:
     CGFloat m_borderWidth {0};
     ::CGColor m_borderColor {0, 0, 0, 1};
     RefPtr<CALayer> m_layer;
+    WeakPtr<NSObject> m_viewController;
+    std::vector<RefPtr<UIGestureRecognizer>> m_gestureRecognizers;
     NSUInteger m_autoresizingMask {UIViewAutoresizingNone};
     bool m_autoresizesSubviews {true};
     bool m_needsDisplay {true};

@@ -18,6 +18,7 @@ void UIViewController::registerClass(rt::ClassBuilder<UIViewController>& b)
     b.method<&UIViewController::view>("view");
     b.method<&UIViewController::setView>("setView:");
     b.method<&UIViewController::isViewLoaded>("isViewLoaded");
+    b.method<&UIViewController::nextResponder>("nextResponder");
     b.method<&UIViewController::loadView>("loadView");
     b.method<&UIViewController::viewDidLoad>("viewDidLoad");
     b.method<&UIViewController::viewDidUnload>("viewDidUnload");
@@ -59,7 +60,7 @@ RefPtr<UIView> UIViewController::view()
     if (!m_view) {
         msgSend(this, "loadView"_sel);
         if (!m_view)
-            m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+            setView(makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel)).get());
         msgSend(this, "viewDidLoad"_sel);
     }
     return m_view;
@@ -67,12 +68,21 @@ RefPtr<UIView> UIViewController::view()
 
 void UIViewController::setView(NSObject* view)
 {
+    if (m_view && m_view->viewController().get() == this)
+        m_view->setViewController(nullptr);
     m_view = dynamic_cast<UIView*>(view);
+    if (m_view)
+        m_view->setViewController(this);
+}
+
+RefPtr<NSObject> UIViewController::nextResponder() const
+{
+    return m_view ? m_view->superview() : nullptr;
 }
 
 void UIViewController::loadView()
 {
-    m_view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    setView(makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel)).get());
 }
 
 void UIViewController::viewDidLoad()

@@ -20,6 +20,8 @@
 // presenter's view tree, at the screen's size. A controller shown inside a
 // container (a navigation controller's root) passes a dismissal it cannot do
 // itself to its parent, so a presented container's content can close it.
+//
+// The view's next responder is its controller.
 
 #include <runtime/WeakPtr.h>
 
@@ -31,8 +33,8 @@
 class NSString;
 class UINavigationController;
 
-class UIViewController : public NSObject {
-    VM_DECLARE_CLASS(UIViewController, NSObject)
+class UIViewController : public UIResponder {
+    VM_DECLARE_CLASS(UIViewController, UIResponder)
 public:
     using Completion = std::function<void()>;
 
@@ -41,6 +43,8 @@ public:
 
     RefPtr<UIView> view();
     void setView(NSObject* view);
+    // As a responder: after the controller, its view's superview.
+    RefPtr<NSObject> nextResponder() const;
     bool isViewLoaded() const { return bool(m_view); }
     void loadView();
     void viewDidLoad();

@@ -9,6 +9,9 @@
 #include <runtime/Log.h>
 #include <runtime/MessageSend.h>
 #include <system/InstalledApplications.h>
+#include <uikit/UIApplication.h>
+#include <uikit/UIDigitizer.h>
+#include <uikit/UIWindow.h>
 
 #include "DemoDevice.h"
 #include "DemoHistory.h"
@@ -142,6 +145,10 @@ static void startNotificationCenter()
 
 Host::~Host()
 {
+    // The screen ends with the process: no finger on it, no window shown.
+    UIDigitizer::reset();
+    for (auto& window : UIApplication::sharedApplication()->shownWindows())
+        msgSend(window, "setHidden:"_sel, true);
     if (Class centerClass = objc_getClass("SBNotificationCenterController");
         centerClass && m_kind == HostKind::SpringBoard)
         msgSend(centerClass, "_resetSharedInstance"_sel);

@@ -15,6 +15,7 @@
 #include <uikit/UITableView.h>
 #include <uikit/UIView.h>
 #include <uikit/UIViewRendering.h>
+#include <uikit/UIWindow.h>
 #include <utility>
 #include <vector>
 
@@ -144,37 +145,8 @@ RefPtr<NSObject> sharedOf(const char* className, SEL accessor)
     return cls ? msgSend<RefPtr<NSObject>>(cls, accessor) : nullptr;
 }
 
-// What is on the screen, bottom to top: the lock screen while the device is
-// locked, the Notification Center while it is shown (over the lock screen
-// when pulled there), and the passcode entry while an application asks for
-// it. The home screen has no windows of its own.
-std::vector<RefPtr<UIView>> shownWindows(CGRect screen, bool locked)
-{
-    std::vector<RefPtr<UIView>> windows;
-    auto lockScreenManager = sharedOf("SBLockScreenManager", "sharedInstance"_sel);
-    if (locked && lockScreenManager) {
-        auto controller = msgSend<RefPtr<NSObject>>(lockScreenManager, "lockScreenViewController"_sel);
-        if (auto view = msgSend<RefPtr<UIView>>(controller, "view"_sel)) {
-            view->setFrame(screen);
-            windows.push_back(view);
-        }
-    }
-    auto center = sharedOf("SBNotificationCenterController", "sharedInstance"_sel);
-    if (center && msgSend<bool>(center, "isVisible"_sel)) {
-        if (auto window = msgSend<RefPtr<UIView>>(center, "window"_sel))
-            windows.push_back(window);
-    }
-    auto alert = lockScreenManager ? msgSend<RefPtr<NSObject>>(lockScreenManager, "_activePasscodeAlert"_sel)
-                                   : nullptr;
-    if (auto view = alert ? msgSend<RefPtr<UIView>>(alert, "view"_sel) : nullptr) {
-        view->setFrame(screen);
-        windows.push_back(view);
-    }
-    return windows;
-}
-
 // Builds the whole screen and hands it to the caller; the windows shown are
-// lent to it for that time, then put back where they were.
+// lent to it for that time.
 template <typename Use> auto withScreen(Use use)
 {
     CGRect screen = UIScreenBoundsForStatusBarOrientation();
@@ -183,18 +155,16 @@ template <typename Use> auto withScreen(Use use)
     root->setBackgroundColor(UIColor::create(0.13, 0.25, 0.33, 1).get());
     auto springBoard = sharedOf("SpringBoard", "sharedApplication"_sel);
     bool locked = springBoard && msgSend<bool>(springBoard, "isLocked"_sel);
-    std::vector<std::pair<RefPtr<UIView>, RefPtr<UIView>>> lent;
-    for (auto& window : shownWindows(screen, locked)) {
-        lent.emplace_back(window, window->superview());
+    // The windows shown, bottom to top: the lock screen while the device is
+    // locked, the Notification Center while it is shown (over the lock screen
+    // when pulled there), the passcode entry while an application asks for it.
+    auto windows = UIApplication::sharedApplication()->shownWindows();
+    for (auto& window : windows)
         root->addSubview(window.get());
-    }
     root->addSubview(makeStatusBar(screen.size.width, locked).get());
     auto result = use(root.get());
-    for (auto& [window, lentFrom] : lent) {
+    for (auto& window : windows)
         window->removeFromSuperview();
-        if (lentFrom)
-            lentFrom->addSubview(window.get());
-    }
     return result;
 }
 

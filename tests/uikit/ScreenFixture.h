@@ -4,6 +4,7 @@
 
 #include <system/DeviceDescription.h>
 #include <uikit/UIApplication.h>
+#include <uikit/UIDigitizer.h>
 
 #include "support/PortraitPhone.h"
 
@@ -21,6 +22,7 @@ protected:
 
     void TearDown() override
     {
+        UIDigitizer::reset();
         UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
         DeviceRootTest::TearDown();
     }

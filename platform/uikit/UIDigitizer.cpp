@@ -1,0 +1,132 @@
+#include "UIDigitizer.h"
+
+#include <runtime/MainThread.h>
+
+#include <foundation/Clock.h>
+
+#include <cmath>
+#include <limits>
+
+#include "UIApplication.h"
+#include "UIEvent.h"
+#include "UITouch.h"
+#include "UIWindow.h"
+
+namespace {
+
+struct Finger {
+    RefPtr<UITouch> touch;
+    double lastLiftTime {-std::numeric_limits<double>::infinity()};
+    CGPoint lastLiftPoint {};
+    CGPoint lastPoint {};
+    NSUInteger lastTapCount {0};
+};
+
+Finger& finger()
+{
+    static auto* state = new Finger;
+    return *state;
+}
+
+CGPoint inWindow(const RefPtr<UIWindow>& window, CGPoint onScreen)
+{
+    return window ? window->convertPointFromView(onScreen, nullptr) : onScreen;
+}
+
+void send(UITouch* touch)
+{
+    auto event = UIEvent::create({touch}, touch->timestamp());
+    msgSend(UIApplication::sharedApplication(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+}
+
+// The finger's last change: the touch leaves the digitizer first, so that
+// whoever hears the event may put a finger down again.
+bool finish(NSInteger phase, CGPoint onScreen)
+{
+    rt::assertIsMainThread();
+    auto& state = finger();
+    RefPtr<UITouch> touch = std::exchange(state.touch, nullptr);
+    if (!touch)
+        return false;
+    double now = foundation::now();
+    touch->update(phase, inWindow(touch->window(), onScreen), now);
+    if (phase == UITouchPhaseEnded) {
+        state.lastLiftTime = now;
+        state.lastLiftPoint = onScreen;
+        state.lastTapCount = touch->tapCount();
+    }
+    send(touch.get());
+    return true;
+}
+
+} // namespace
+
+UIDigitizer::Hit UIDigitizer::hitTest(CGPoint onScreen)
+{
+    rt::assertIsMainThread();
+    auto windows = UIApplication::sharedApplication()->shownWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        CGPoint point = inWindow(*window, onScreen);
+        auto view = msgSend<RefPtr<UIView>>(*window, "hitTest:withEvent:"_sel, point, nullptr);
+        if (view)
+            return {*window, view, point};
+    }
+    return {nullptr, nullptr, onScreen};
+}
+
+bool UIDigitizer::fingerDown(CGPoint onScreen)
+{
+    rt::assertIsMainThread();
+    auto& state = finger();
+    if (state.touch)
+        return false;
+    double now = foundation::now();
+    bool continues = now - state.lastLiftTime <= multipleTapInterval
+        && std::hypot(onScreen.x - state.lastLiftPoint.x, onScreen.y - state.lastLiftPoint.y)
+            <= multipleTapDistance;
+    Hit hit = hitTest(onScreen);
+    state.touch = UITouch::create(
+        hit.window.get(), hit.view.get(), hit.inWindow, now, continues ? state.lastTapCount + 1 : 1);
+    state.lastPoint = onScreen;
+    RefPtr<UITouch> touch = state.touch;
+    send(touch.get());
+    return true;
+}
+
+bool UIDigitizer::fingerMove(CGPoint onScreen)
+{
+    rt::assertIsMainThread();
+    auto& state = finger();
+    RefPtr<UITouch> touch = state.touch;
+    if (!touch)
+        return false;
+    state.lastPoint = onScreen;
+    touch->update(UITouchPhaseMoved, inWindow(touch->window(), onScreen), foundation::now());
+    send(touch.get());
+    return true;
+}
+
+bool UIDigitizer::fingerUp()
+{
+    return finish(UITouchPhaseEnded, finger().lastPoint);
+}
+
+bool UIDigitizer::cancelFinger()
+{
+    return finish(UITouchPhaseCancelled, finger().lastPoint);
+}
+
+bool UIDigitizer::isFingerDown()
+{
+    return bool(finger().touch);
+}
+
+void UIDigitizer::reset()
+{
+    finger() = Finger {};
+}
+
+RefPtr<UITouch> UIDigitizer::touch()
+{
+    return finger().touch;
+}

@@ -1,0 +1,81 @@
+#include "UITouch.h"
+
+#include <foundation/NSArray.h>
+
+#include "UIGestureRecognizer.h"
+#include "UIWindow.h"
+
+VM_DEFINE_CLASS(UITouch)
+
+void UITouch::registerClass(rt::ClassBuilder<UITouch>& b)
+{
+    b.method<&UITouch::phase>("phase");
+    b.method<&UITouch::timestamp>("timestamp");
+    b.method<&UITouch::tapCount>("tapCount");
+    b.method<&UITouch::window>("window");
+    b.method<&UITouch::view>("view");
+    b.method<&UITouch::locationInView>("locationInView:");
+    b.method<&UITouch::previousLocationInView>("previousLocationInView:");
+    b.method<&UITouch::gestureRecognizers>("gestureRecognizers");
+}
+
+UITouch::UITouch() = default;
+UITouch::~UITouch() = default;
+
+RefPtr<UIWindow> UITouch::window() const
+{
+    return m_window;
+}
+
+RefPtr<UIView> UITouch::view() const
+{
+    return m_view;
+}
+
+void UITouch::setRecognizers(std::vector<RefPtr<UIGestureRecognizer>> recognizers)
+{
+    m_recognizers = std::move(recognizers);
+}
+
+Ref<UITouch> UITouch::create(
+    UIWindow* window, UIView* view, CGPoint inWindow, double timestamp, NSUInteger tapCount)
+{
+    auto touch = makeRef<UITouch>();
+    touch->m_window = window;
+    touch->m_view = view;
+    touch->m_location = touch->m_previousLocation = inWindow;
+    touch->m_timestamp = timestamp;
+    touch->m_tapCount = tapCount;
+    return touch;
+}
+
+void UITouch::update(NSInteger phase, CGPoint inWindow, double timestamp)
+{
+    m_phase = phase;
+    m_previousLocation = m_location;
+    m_location = inWindow;
+    m_timestamp = timestamp;
+}
+
+CGPoint UITouch::inView(CGPoint inWindow, NSObject* object) const
+{
+    auto* view = dynamic_cast<UIView*>(object);
+    if (!view || !m_window)
+        return inWindow;
+    return view->convertPointFromView(inWindow, m_window.get());
+}
+
+CGPoint UITouch::locationInView(NSObject* view) const
+{
+    return inView(m_location, view);
+}
+
+CGPoint UITouch::previousLocationInView(NSObject* view) const
+{
+    return inView(m_previousLocation, view);
+}
+
+RefPtr<NSArray> UITouch::gestureRecognizers() const
+{
+    return NSArray::create(NSArray::Objects(m_recognizers.begin(), m_recognizers.end()));
+}
