@@ -28,10 +28,9 @@ void addressBookChanged(CFNotificationCenterRef, void*, CFStringRef name, const 
         NSNotificationCenter::defaultCenter()->postNotificationName(name, nullptr);
 }
 
-// The history's newest call against the newest row shown, and against the
-// newest call the lists were loaded with: only a newer call reloads, so
-// deletions (a deleted row may leave its older calls in the history),
-// clearing and a call of the same second post nothing.
+// The history's newest call against the newest row shown: only a newer call
+// reloads, so deletions (a row leaves with all its calls), clearing and a
+// call of the same second post nothing.
 void historyChanged()
 {
     if (!isHomeScreenProcess())
@@ -46,7 +45,7 @@ void historyChanged()
     if (!newest || !shown || !newest->date() || !shown->date())
         return;
     double newestDate = newest->date()->timeIntervalSince1970();
-    if (newestDate > shown->date()->timeIntervalSince1970() && newestDate > lists.newestLoadedDate)
+    if (newestDate > shown->date()->timeIntervalSince1970())
         NSNotificationCenter::defaultCenter()->post(recents::newCallReceivedNotification);
 }
 

@@ -136,10 +136,7 @@ void loadLists(const NSArray* history)
             s.missedCalls->addObject(first);
     }
     s.displayedCount = NSInteger(currentList()->count());
-    auto* newest
-        = s.allCalls->count() ? static_cast<CHRecentCall*>(s.allCalls->firstObject().get()) : nullptr;
-    auto date = newest ? newest->date() : nullptr;
-    s.newestLoadedDate = date ? date->timeIntervalSince1970() : 0;
+    ++s.loads;
 }
 
 } // namespace velmora::recents

@@ -7,11 +7,12 @@
 // row, the missed-calls list the rows whose newest call is missed (the same
 // objects). One mode controller exists, so this state is process-wide and
 // lives on the main thread; only the manager is also used from the global
-// queue, for single deletions.
+// queue, for deletions.
 
 #include <callhistory/CHRecentCall.h>
 #include <foundation/NSArray.h>
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -23,10 +24,11 @@ struct State {
     RefPtr<NSMutableArray> missedCalls;
     NSInteger filterIndex {0}; // 0 all calls, anything else missed calls
     NSInteger displayedCount {0};
-    // The newest call of the history the lists were last loaded from, in
-    // seconds since 1970 (0: none). A deleted row takes its head from the
-    // list but may leave its older calls in the history; those are not new.
-    double newestLoadedDate {0};
+    // How many times the lists have been loaded, so that a deletion can tell
+    // whether a load read the history before the deletion reached it.
+    uint64_t loads {0};
+    // The load after which a deletion last asked for another.
+    std::optional<uint64_t> reloadAskedAt;
 };
 
 State& state();

@@ -20,6 +20,7 @@
 
 #include <cstring>
 
+#include "HistoryDeletion.h"
 #include "RecentCallsList.h"
 
 namespace velmora::recents {
@@ -157,8 +158,13 @@ void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index)
     auto bulletins = msgSend<RefPtr<NSObject>>(self, "bulletinViewController"_sel);
     msgSend(tableOf(bulletins.get()), "reloadData"_sel);
     msgSend(bulletins, "resetEditingMode"_sel);
-    msgSend(s.manager, "deleteAllCalls"_sel);
-    msgSend(s.manager, "flush"_sel);
+    RefPtr<NSObject> manager = s.manager;
+    deleteFromHistory(bulletins.get(), "clear the call history", [manager](RefPtr<NSError>* error) {
+        bool cleared = msgSend<BOOL>(manager, "deleteAllCallsWithError:"_sel, error);
+        if (cleared)
+            msgSend(manager, "flush"_sel);
+        return cleared;
+    });
 }
 
 bool isVelmoraScreen(id self, SEL)

@@ -17,6 +17,7 @@
 #include <TLVelmoraSettings.h>
 #include <TLVelmoraUtils.h>
 
+#include "HistoryDeletion.h"
 #include "RecentCallsList.h"
 #include "RecentCallsModeController.h"
 
@@ -192,15 +193,20 @@ void showClearAllActionSheetForiPad(id self, SEL, id anchor)
         msgSend(sheet, "showFromRect:inView:animated:"_sel, msgSend<CGRect>(anchor, "frame"_sel), view, true);
 }
 
+// A row stands for every call it counts: all of them leave the history, in
+// one transaction, or none.
 void deleteCall(id self, SEL, id record)
 {
-    RefPtr<NSObject> kept = record;
-    if (!screenGuardHolds(self))
+    auto* row = dynamic_cast<CHRecentCall*>(record);
+    if (!row || !screenGuardHolds(self))
         return;
+    RefPtr<NSArray> ids = uniqueIdsOfRow(row);
+    std::string what = ids->count() == 1
+        ? std::string("delete a call from the call history")
+        : "delete the " + std::to_string(ids->count()) + " calls of a row from the call history";
     RefPtr<NSObject> manager = state().manager;
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [manager, kept]() mutable {
-        msgSend(manager, "deleteCall:"_sel, kept);
-        kept = nullptr;
+    deleteFromHistory(self, std::move(what), [manager, ids](RefPtr<NSError>* error) {
+        return msgSend<BOOL>(manager, "deleteCallsWithUniqueIds:error:"_sel, ids, error);
     });
 }
 

@@ -5,9 +5,9 @@
 // (and as the platform does elsewhere), the section header carries the
 // All/Missed control and a Cancel button beside the platform's clear button,
 // a tap calls the party back, and a deletion removes one row, merges the two
-// rows it brings together when they match and deletes the one record from
-// the history in the background. The clear-all sheet asks before the whole
-// history goes.
+// rows it brings together when they match and deletes every call of the row
+// from the history in the background. The clear-all sheet asks before the
+// whole history goes.
 
 #include <runtime/Object.h>
 

@@ -5,6 +5,7 @@
 #include <foundation/DeviceRoot.h>
 #include <foundation/DispatchQueue.h>
 #include <foundation/FileContents.h>
+#include <foundation/NSDictionary.h>
 #include <notify/CFNotificationCenter.h>
 #include <notify/CTTelephonyCenter.h>
 #include <notify/notify.h>
@@ -24,6 +25,8 @@ void CHManager::registerClass(rt::ClassBuilder<CHManager>& b)
     b.method<&CHManager::recentCalls>("recentCalls");
     b.method<&CHManager::deleteCall>("deleteCall:");
     b.method<&CHManager::deleteAllCalls>("deleteAllCalls");
+    b.method<&CHManager::deleteCallsWithUniqueIds>("deleteCallsWithUniqueIds:error:");
+    b.method<&CHManager::deleteAllCallsWithError>("deleteAllCallsWithError:");
     b.method<&CHManager::flush>("flush");
 }
 
@@ -146,7 +149,12 @@ RefPtr<NSArray> CHManager::recentCalls()
 {
     std::lock_guard guard(m_lock);
     int64_t changeCount = store().changeCount();
-    bool stale = !m_calls || m_changedHere;
+    // Held by another connection: a reading would wait and fail as well.
+    if (changeCount < 0 && m_calls) {
+        m_readRefused = true;
+        return m_calls;
+    }
+    bool stale = !m_calls || m_changedHere || m_readRefused;
     if (!stale && m_registered) {
         stale = changeCount != m_loadedChangeCount;
         if (auto stamp = addressBookStamp(); stamp != m_loadedAddressBook) {
@@ -210,9 +218,10 @@ RefPtr<NSArray> CHManager::loadCalls()
     callhistory::CallsSeen seen;
     bool read = store().forEachCall(
         [&](const callhistory::CallRow& row) { records.push_back(makeRecord(row, reading)); }, &seen);
-    m_callsSeen = read ? std::optional(std::move(seen)) : std::nullopt;
+    m_readRefused = !read;
     if (!read)
-        records.clear();
+        return m_calls ? m_calls : NSArray::create({});
+    m_callsSeen = std::move(seen);
     return NSArray::create(std::move(records));
 }
 
@@ -250,20 +259,69 @@ RefPtr<NSArray> CHManager::loadChangedCalls()
     return NSArray::create(std::move(records));
 }
 
+callhistory::CallHistoryStore& CHManager::storeForChange()
+{
+    std::lock_guard guard(m_lock);
+    // Made once and kept for the manager's life; the store locks itself.
+    return store();
+}
+
+void CHManager::noteChangeHere()
+{
+    std::lock_guard guard(m_lock);
+    m_changedHere = true;
+}
+
+namespace {
+
+RefPtr<NSError> storeError(const std::string& reason)
+{
+    auto userInfo = NSMutableDictionary::create();
+    userInfo->set(NSLocalizedDescriptionKey, NSString::create(reason).get());
+    return NSError::create(callhistory::errorDomain, 1, userInfo->copy());
+}
+
+} // namespace
+
 void CHManager::deleteCall(CHRecentCall* call)
 {
-    if (!call)
-        return;
-    std::lock_guard guard(m_lock);
-    if (store().deleteCall(call->primaryKey()))
-        m_changedHere = true;
+    if (call && storeForChange().deleteCall(call->primaryKey()))
+        noteChangeHere();
 }
 
 void CHManager::deleteAllCalls()
 {
-    std::lock_guard guard(m_lock);
-    if (store().deleteAllCalls())
-        m_changedHere = true;
+    deleteAllCallsWithError(nullptr);
+}
+
+BOOL CHManager::deleteCallsWithUniqueIds(NSObject* uniqueIds, RefPtr<NSError>* error)
+{
+    auto* array = dynamic_cast<NSArray*>(uniqueIds);
+    std::vector<std::string> ids;
+    for (const auto& object : array ? array->objects() : NSArray::Objects {}) {
+        if (auto* id = dynamic_cast<const NSString*>(object.get()))
+            ids.push_back(id->utf8());
+    }
+    if (ids.empty())
+        return YES;
+    std::string reason;
+    if (!storeForChange().deleteCalls(ids, &reason)) {
+        NSError::report(error, storeError(reason));
+        return NO;
+    }
+    noteChangeHere();
+    return YES;
+}
+
+BOOL CHManager::deleteAllCallsWithError(RefPtr<NSError>* error)
+{
+    std::string reason;
+    if (!storeForChange().deleteAllCalls(&reason)) {
+        NSError::report(error, storeError(reason));
+        return NO;
+    }
+    noteChangeHere();
+    return YES;
 }
 
 void CHManager::flush()

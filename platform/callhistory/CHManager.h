@@ -7,12 +7,16 @@
 // array while the history does; after a change it is a new array of new
 // records, as a full load would make them (callers write into the records
 // they are handed), though it reads only the calls that changed and copies
-// the rest from the records it has. deleteCall: may be sent on the global
-// queue while the main thread reads. A registered manager also turns the
-// address book's change into addressBookChangedInternalNotification on the
-// Darwin centre.
+// the rest from the records it has; a reading that the store refuses (another
+// connection holding it) leaves the answer as it was, and the next call reads
+// again. The deletions may be sent on the global queue while the main thread
+// reads; each is one transaction that waits a few seconds for a store held by
+// another connection, and the forms with error: say why one failed. A
+// registered manager also turns the address book's change into
+// addressBookChangedInternalNotification on the Darwin centre.
 
 #include <foundation/NSArray.h>
+#include <foundation/NSError.h>
 
 #include <memory>
 #include <mutex>
@@ -33,6 +37,10 @@ public:
     RefPtr<NSArray> recentCalls();
     void deleteCall(CHRecentCall*);
     void deleteAllCalls();
+    // Every call whose unique id is in the array (of strings), or none; NO
+    // with the reason when the store refused.
+    BOOL deleteCallsWithUniqueIds(NSObject* uniqueIds, RefPtr<NSError>* error);
+    BOOL deleteAllCallsWithError(RefPtr<NSError>* error);
     void flush();
 
 protected:
@@ -41,6 +49,9 @@ protected:
 private:
     // All under m_lock.
     callhistory::CallHistoryStore& store();
+    // The store, for a change that waits for it without holding m_lock.
+    callhistory::CallHistoryStore& storeForChange();
+    void noteChangeHere();
     RefPtr<NSArray> loadCalls();
     // The records with the calls added or changed since they were loaded
     // read anew, those gone dropped, and copies of the rest; nil when only
@@ -86,4 +97,6 @@ private:
     bool m_registered {false};
     // A deletion made here, which even a manager that follows no changes sees.
     bool m_changedHere {false};
+    // The last reading failed: m_calls is what was read before it.
+    bool m_readRefused {false};
 };

@@ -11,9 +11,11 @@
 #include <sqlite/SQLiteDatabase.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace callhistory {
@@ -311,62 +313,121 @@ int64_t CallHistoryStore::changeCount()
         return m_ownChanges;
     // data_version moves with commits of other connections; our own are counted.
     auto version = m_database->kept("PRAGMA data_version");
-    int64_t others = version->step() ? version->integer(0) : 0;
-    return (others << 32) + m_ownChanges;
+    if (!version->step())
+        return -1;
+    return (version->integer(0) << 32) + m_ownChanges;
 }
 
-std::string CallHistoryStore::addCall(const NewCall& call)
-{
-    std::string uniqueId;
+// SQLite's code and message of what failed, taken when it failed.
+struct CallHistoryStore::WriteFailure {
+    int code {0};
+    std::string message;
+    bool take(const sqlite::Statement& statement)
     {
-        std::lock_guard guard(m_lock);
-        if (!m_writable)
-            return {};
-        if (!m_database->executeScript("BEGIN IMMEDIATE")) {
-            rt::logLine(
-                "CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
-            return {};
+        code = statement.errorCode();
+        message = statement.errorMessage();
+        return false;
+    }
+    bool take(const sqlite::Database& database)
+    {
+        code = database.lastErrorCode();
+        message = database.lastError();
+        return false;
+    }
+};
+
+namespace {
+
+// Between two tries of a write the store is free for this process's readers.
+constexpr std::chrono::milliseconds writePause {50};
+
+} // namespace
+
+bool CallHistoryStore::write(
+    const std::function<bool(sqlite::Database&, WriteFailure&)>& change, std::string* reason)
+{
+    auto giveUp = std::chrono::steady_clock::now() + writeWait;
+    for (;;) {
+        WriteFailure failure;
+        {
+            std::lock_guard guard(m_lock);
+            if (!m_writable) {
+                if (reason)
+                    *reason = "the call history cannot be changed";
+                return false;
+            }
+            // Waiting happens between tries, with the store unlocked.
+            m_database->setBusyTimeout(0);
+            bool done = (m_database->executeScript("BEGIN IMMEDIATE") || failure.take(*m_database))
+                && change(*m_database, failure)
+                && (m_database->executeScript("COMMIT") || failure.take(*m_database));
+            if (!done && m_database->inTransaction())
+                m_database->executeScript("ROLLBACK");
+            m_database->setBusyTimeout(sqlite::Database::busyTimeoutMilliseconds);
+            if (done) {
+                ++m_ownChanges;
+                return true;
+            }
         }
-        // Core Data hands out primary keys from Z_PRIMARYKEY, never reusing one.
-        sqlite::Statement next(m_database->handle(),
-            "UPDATE Z_PRIMARYKEY SET Z_MAX = MAX(Z_MAX, (SELECT COALESCE(MAX(Z_PK), 0) FROM ZCALLRECORD)) + "
-            "1 "
-            "WHERE Z_ENT = ? RETURNING Z_MAX");
-        next.bind(1, callRecordEntity);
-        bool haveKey = next.step();
-        int64_t primaryKey = haveKey ? next.integer(0) : 0;
-        next.run();
-        CallColumns columns = columnsForCall(call.direction, call.callType, call.duration);
-        uniqueId = makeUUID();
-        sqlite::Statement insert(m_database->handle(),
-            "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
-            "ZFACE_TIME_DATA, "
-            "ZNUMBER_AVAILABILITY, ZORIGINATED, ZREAD, ZDATE, ZDURATION, ZISO_COUNTRY_CODE, ZLOCATION, "
-            "ZUNIQUE_ID, "
-            "ZADDRESS) VALUES (?, ?, 1, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
-        insert.bind(1, primaryKey)
-            .bind(2, callRecordEntity)
-            .bind(3, columns.answered)
-            .bind(4, columns.callType)
-            .bind(5, columns.disconnectedCause)
-            .bind(6, call.dataUsage)
-            .bind(7, columns.originated)
-            .bind(8, int64_t(call.direction != CallDirection::Missed))
-            .bind(9, call.date)
-            .bind(10, columns.duration)
-            .bind(11, call.isoCountryCode)
-            .bind(12,
-                call.location.empty() ? std::string_view(locationNotFound) : std::string_view(call.location))
-            .bind(13, uniqueId)
-            .bind(14, call.address);
-        if (!haveKey || !insert.run() || !m_database->executeScript("COMMIT")) {
-            // The store keeps what it had; the call is lost, so say so.
-            rt::logLine(
-                "CallHistory: cannot record a call in " + m_devicePath + ": " + m_database->lastError());
-            m_database->executeScript("ROLLBACK");
-            return {};
+        if (!sqlite::isBusy(failure.code) || std::chrono::steady_clock::now() >= giveUp) {
+            if (reason)
+                *reason = failure.message;
+            return false;
         }
-        ++m_ownChanges;
+        std::this_thread::sleep_for(writePause);
+    }
+}
+
+std::string CallHistoryStore::addCall(const NewCall& call, std::string* reason)
+{
+    std::string uniqueId = makeUUID();
+    std::string why;
+    bool added = write(
+        [&](sqlite::Database& database, WriteFailure& failure) {
+            // Core Data hands out primary keys from Z_PRIMARYKEY, never reusing one.
+            sqlite::Statement next(database.handle(),
+                "UPDATE Z_PRIMARYKEY SET Z_MAX = MAX(Z_MAX, (SELECT COALESCE(MAX(Z_PK), 0) FROM "
+                "ZCALLRECORD)) + 1 WHERE Z_ENT = ? RETURNING Z_MAX");
+            next.bind(1, callRecordEntity);
+            bool haveKey = next.step();
+            int64_t primaryKey = haveKey ? next.integer(0) : 0;
+            if (!next.run())
+                return failure.take(next);
+            if (!haveKey) {
+                failure.message = "the store keeps no key for call records";
+                return false;
+            }
+            CallColumns columns = columnsForCall(call.direction, call.callType, call.duration);
+            sqlite::Statement insert(database.handle(),
+                "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
+                "ZFACE_TIME_DATA, ZNUMBER_AVAILABILITY, ZORIGINATED, ZREAD, ZDATE, ZDURATION, "
+                "ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS) "
+                "VALUES (?, ?, 1, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?)");
+            insert.bind(1, primaryKey)
+                .bind(2, callRecordEntity)
+                .bind(3, columns.answered)
+                .bind(4, columns.callType)
+                .bind(5, columns.disconnectedCause)
+                .bind(6, call.dataUsage)
+                .bind(7, columns.originated)
+                .bind(8, int64_t(call.direction != CallDirection::Missed))
+                .bind(9, call.date)
+                .bind(10, columns.duration)
+                .bind(11, call.isoCountryCode)
+                .bind(12,
+                    call.location.empty() ? std::string_view(locationNotFound)
+                                          : std::string_view(call.location))
+                .bind(13, uniqueId)
+                .bind(14, call.address);
+            return insert.run() || failure.take(insert);
+        },
+        &why);
+    if (!added) {
+        // The store keeps what it had; the call is lost, so say so.
+        rt::logLine("CallHistory: cannot record a call in " + m_devicePath + ": " + why);
+        if (reason)
+            *reason = why;
+        return {};
     }
     // A recorded call is one that has ended: the telephony centre tells its
     // end before the history's change.
@@ -375,35 +436,60 @@ std::string CallHistoryStore::addCall(const NewCall& call)
     return uniqueId;
 }
 
-bool CallHistoryStore::deleteCall(int64_t primaryKey)
+bool CallHistoryStore::deleteCall(int64_t primaryKey, std::string* reason)
 {
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_writable)
-            return false;
-        sqlite::Statement remove(m_database->handle(), "DELETE FROM ZCALLRECORD WHERE Z_PK = ?");
-        remove.bind(1, primaryKey);
-        if (!remove.run())
-            return false;
-        ++m_ownChanges;
-    }
-    announceChange();
-    return true;
+    bool changed = write(
+        [&](sqlite::Database& database, WriteFailure& failure) {
+            sqlite::Statement remove(database.handle(), "DELETE FROM ZCALLRECORD WHERE Z_PK = ?");
+            remove.bind(1, primaryKey);
+            return remove.run() || failure.take(remove);
+        },
+        reason);
+    if (changed)
+        announceChange();
+    return changed;
 }
 
-bool CallHistoryStore::deleteAllCalls()
+bool CallHistoryStore::deleteCalls(const std::vector<std::string>& uniqueIds, std::string* reason)
 {
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_writable)
-            return false;
-        sqlite::Statement remove(m_database->handle(), "DELETE FROM ZCALLRECORD");
-        if (!remove.run())
-            return false;
-        ++m_ownChanges;
-    }
-    announceChange();
-    return true;
+    bool changed = write(
+        [&](sqlite::Database& database, WriteFailure& failure) {
+            sqlite::Statement byId(database.handle(), "DELETE FROM ZCALLRECORD WHERE ZUNIQUE_ID = ?");
+            sqlite::Statement byKey(
+                database.handle(), "DELETE FROM ZCALLRECORD WHERE Z_PK = ? AND ZUNIQUE_ID IS NULL");
+            for (const std::string& id : uniqueIds) {
+                byId.bind(1, id);
+                if (!byId.run())
+                    return failure.take(byId);
+                byId.reset();
+                int64_t key = 0;
+                auto [end, problem] = std::from_chars(id.data(), id.data() + id.size(), key);
+                if (problem != std::errc() || end != id.data() + id.size() || std::to_string(key) != id)
+                    continue;
+                byKey.bind(1, key);
+                if (!byKey.run())
+                    return failure.take(byKey);
+                byKey.reset();
+            }
+            return true;
+        },
+        reason);
+    if (changed)
+        announceChange();
+    return changed;
+}
+
+bool CallHistoryStore::deleteAllCalls(std::string* reason)
+{
+    bool changed = write(
+        [](sqlite::Database& database, WriteFailure& failure) {
+            sqlite::Statement remove(database.handle(), "DELETE FROM ZCALLRECORD");
+            return remove.run() || failure.take(remove);
+        },
+        reason);
+    if (changed)
+        announceChange();
+    return changed;
 }
 
 bool CallHistoryStore::flush()

@@ -6,6 +6,7 @@
 // code does not know, reads as it would there. Safe to use from several
 // threads; each store has one connection.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ inline constexpr const char* databaseChangedNotification = "kCallHistoryDatabase
 // and labels of the history's parties may have too.
 inline constexpr const char* addressBookChangedInternalNotification
     = "kCallHistoryAddressBookChangedInternalNotification";
+// The domain of the errors a refused change gives (CHManager).
+inline constexpr const char* errorDomain = "CallHistoryErrorDomain";
 // ZLOCATION's way of saying that the number has no known place.
 inline constexpr const char* locationNotFound = "<<RecentsNumberLocationNotFound>>";
 
@@ -105,15 +108,24 @@ public:
     // than that costs, dates of other kinds, an error).
     bool forEachCallChangedSince(
         CallsSeen& seen, std::vector<int64_t>& gone, const std::function<void(const CallRow&)>&);
-    // Changes whenever this or any other connection, in any process, changed the store.
+    // Changes whenever this or any other connection, in any process, changed
+    // the store; -1 when the store does not answer (another connection holds it).
     int64_t changeCount();
 
     // Each change posts databaseChangedNotification on the telephony centre;
     // an added call first posts its end as a call-status change (CTCall.h).
+    // A change is one transaction. While another connection, in any process,
+    // holds the store, it is tried again for up to writeWait, the store free
+    // for this process's readers between tries; on failure nothing changed
+    // and `reason` (when given) says why, in SQLite's words.
+    static constexpr std::chrono::milliseconds writeWait {5000};
     // The new call's unique id, empty on failure.
-    std::string addCall(const NewCall&);
-    bool deleteCall(int64_t primaryKey);
-    bool deleteAllCalls();
+    std::string addCall(const NewCall&, std::string* reason = nullptr);
+    bool deleteCall(int64_t primaryKey, std::string* reason = nullptr);
+    // The calls with these unique ids; a call stored without one is known
+    // by its key, as the readers spell it. Ids that name no call are no failure.
+    bool deleteCalls(const std::vector<std::string>& uniqueIds, std::string* reason = nullptr);
+    bool deleteAllCalls(std::string* reason = nullptr);
     // Makes every change so far durable.
     bool flush();
 
@@ -125,6 +137,10 @@ private:
     bool readRows(sqlite::Statement&, CallsSeen&, const std::function<void(const CallRow&)>&);
     void reportReadError();
     void announceChange();
+    struct WriteFailure;
+    // Runs `change` inside a write transaction, as the changes above describe;
+    // `change` tells what failed.
+    bool write(const std::function<bool(sqlite::Database&, WriteFailure&)>& change, std::string* reason);
 
     std::mutex m_lock;
     std::unique_ptr<sqlite::Database> m_database;

@@ -5,11 +5,29 @@
 
 namespace sqlite {
 
+bool isBusy(int errorCode)
+{
+    int primary = errorCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 Statement::Statement(sqlite3* database, std::string_view sql)
 {
-    if (!database
-        || sqlite3_prepare_v2(database, sql.data(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+    if (!database) {
         m_succeeded = false;
+        m_errorCode = SQLITE_MISUSE;
+        m_errorMessage = "no database";
+        return;
+    }
+    if (sqlite3_prepare_v2(database, sql.data(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+        fail(database);
+}
+
+void Statement::fail(sqlite3* database)
+{
+    m_succeeded = false;
+    m_errorCode = sqlite3_extended_errcode(database);
+    m_errorMessage = sqlite3_errmsg(database);
 }
 
 Statement::~Statement()
@@ -60,7 +78,7 @@ bool Statement::step()
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE)
-        m_succeeded = false;
+        fail(sqlite3_db_handle(m_statement));
     return false;
 }
 
@@ -77,6 +95,8 @@ void Statement::reset()
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_succeeded = true;
+    m_errorCode = 0;
+    m_errorMessage.clear();
 }
 
 bool Statement::isNull(int column) const
@@ -123,7 +143,7 @@ sqlite3* openHandle(const std::string& path, int flags)
         return nullptr;
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 2000);
+    sqlite3_busy_timeout(handle, Database::busyTimeoutMilliseconds);
     return handle;
 }
 
@@ -222,6 +242,21 @@ int64_t Database::lastInsertRowId() const
 std::string Database::lastError() const
 {
     return sqlite3_errmsg(m_handle);
+}
+
+int Database::lastErrorCode() const
+{
+    return sqlite3_extended_errcode(m_handle);
+}
+
+bool Database::inTransaction() const
+{
+    return !sqlite3_get_autocommit(m_handle);
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_handle, milliseconds);
 }
 
 bool Database::hasColumns(std::string_view table, std::initializer_list<std::string_view> columns)

@@ -16,6 +16,9 @@ struct sqlite3_stmt;
 
 namespace sqlite {
 
+// Whether a failure's code says that another connection holds the lock.
+bool isBusy(int errorCode);
+
 class Statement {
 public:
     Statement(sqlite3*, std::string_view sql);
@@ -37,6 +40,10 @@ public:
     // Runs to the end; false on an error.
     bool run();
     bool succeeded() const { return m_succeeded; }
+    // SQLite's extended code and message of the failure, as they were when it
+    // happened: the connection's own are overwritten by its next statement.
+    int errorCode() const { return m_errorCode; }
+    const std::string& errorMessage() const { return m_errorMessage; }
     // Ready to run again from the start, its bindings cleared and any read it
     // had open ended.
     void reset();
@@ -50,13 +57,20 @@ public:
     std::optional<std::string_view> textView(int column) const;
 
 private:
+    void fail(sqlite3*);
+
     sqlite3_stmt* m_statement {nullptr};
     bool m_succeeded {true};
+    int m_errorCode {0};
+    std::string m_errorMessage;
 };
 
 class Database {
 public:
     enum class Mode { ReadOnly, ReadWrite, Create };
+
+    // How long a statement waits for another connection's lock before it fails.
+    static constexpr int busyTimeoutMilliseconds = 2000;
 
     // Nil when the file cannot be opened in that mode. Waits a little for
     // another connection's write lock instead of failing at once.
@@ -70,6 +84,9 @@ public:
     bool executeScript(const char* sql);
     int64_t lastInsertRowId() const;
     std::string lastError() const;
+    int lastErrorCode() const;
+    bool inTransaction() const;
+    void setBusyTimeout(int milliseconds);
     // Whether the table exists and has every one of the columns.
     bool hasColumns(std::string_view table, std::initializer_list<std::string_view> columns);
 

@@ -111,6 +111,32 @@ TEST_F(CallHistoryTest, DeletionsOnTheGlobalQueueWhileTheMainThreadLoads)
         EXPECT_EQ(uniqueIds(left.get())[i], uniqueIds(calls.get())[2 * i + 1]);
 }
 
+// A row's calls go together: each by its unique id, a call stored without
+// one by its key as the records spell it; an id that names nothing is no
+// failure, and a call with an id of its own is not taken for its key.
+TEST_F(CallHistoryTest, CallsDeletedByUniqueIdsGoInOneChange)
+{
+    std::string first = addCall("4155550001", 1000);
+    std::string second = addCall("4155550002", 2000);
+    addCall("4155550003", 3000);
+    addCall("4155550004", 4000);
+    execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = NULL WHERE ZADDRESS = '4155550003'");
+    execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = 'kept' WHERE ZADDRESS = '4155550004'");
+    auto manager = makeManager();
+    auto calls = recentCalls(manager.get());
+    ASSERT_EQ(calls->count(), 4u);
+    auto kept = calls->objectAs<CHRecentCall>(0);
+    auto third = calls->objectAs<CHRecentCall>(1);
+    ASSERT_EQ(third->uniqueId()->utf8(), std::to_string(third->primaryKey()));
+    auto ids = NSArray::create({NSString::create(first), NSString::create(second), third->uniqueId(),
+        NSString::create(std::to_string(kept->primaryKey())), NSString::create("no such call")});
+    RefPtr<NSError> error;
+    EXPECT_TRUE(msgSend<BOOL>(manager, "deleteCallsWithUniqueIds:error:"_sel, ids, &error));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(uniqueIds(recentCalls(manager.get()).get()), std::vector<std::string> {"kept"});
+    EXPECT_EQ(uniqueIds(recentCalls(makeManager(false).get()).get()), std::vector<std::string> {"kept"});
+}
+
 TEST_F(CallHistoryTest, DeleteAllThenFlushIsWhatAFreshManagerFinds)
 {
     for (int i = 0; i < 5; ++i)

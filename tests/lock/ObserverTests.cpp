@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "HistoryDeletion.h"
 #include "RecentCallsModeController.h"
 
 extern char** environ;
@@ -87,14 +88,15 @@ TEST_F(ObserverTest, ChangesThatBringNoNewerCallPostNothing)
                 auto history = msgSend<RefPtr<NSArray>>(lists.manager, "recentCalls"_sel);
                 msgSend(lists.manager, "deleteCall:"_sel, history->firstObject());
             }},
-        {"a merged row deleted from the list, its older call left in the history",
+        {"a merged row deleted from the list, its calls with it",
             [] {
                 auto& lists = velmora::recents::state();
-                auto head = lists.allCalls->firstObject();
-                ASSERT_EQ(static_cast<CHRecentCall*>(head.get())->callOccurrences()->count(), 2u);
+                RefPtr<CHRecentCall> head = lists.allCalls->objectAs<CHRecentCall>(0);
+                ASSERT_EQ(head->callOccurrences()->count(), 2u);
                 lists.allCalls->removeObjectAtIndex(0);
                 lists.displayedCount = NSInteger(lists.allCalls->count());
-                msgSend(lists.manager, "deleteCall:"_sel, head);
+                ASSERT_TRUE(msgSend<BOOL>(lists.manager, "deleteCallsWithUniqueIds:error:"_sel,
+                    velmora::recents::uniqueIdsOfRow(head.get()), static_cast<RefPtr<NSError>*>(nullptr)));
             }},
         {"a call in the same second as the first row", [] { recordCall("400", clockStart - 60); }},
         {"an older call", [] { recordCall("500", clockStart - 3600); }},

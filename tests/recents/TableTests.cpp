@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "RecentCallsTable.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ void recordDetails(id self, SEL cmd, id record)
 
 std::atomic<int> s_deletionsOffMain {0};
 std::atomic<int> s_deletionsOnMain {0};
-void (*s_previousDeleteCall)(id, SEL, id);
-void countDeletion(id self, SEL cmd, id record)
+BOOL (*s_previousDeleteCalls)(id, SEL, id, RefPtr<NSError>*);
+BOOL countDeletion(id self, SEL cmd, id ids, RefPtr<NSError>* error)
 {
     (rt::isMainThread() ? s_deletionsOnMain : s_deletionsOffMain)++;
-    s_previousDeleteCall(self, cmd, record);
+    return s_previousDeleteCalls(self, cmd, ids, error);
 }
 
 class RecentCallsTableTest : public RecentCallsTest {
@@ -51,8 +52,8 @@ protected:
         std::call_once(hooked, [] {
             MSHookMessageEx(objc_getClass("SBBulletinViewController"), sel_registerName("showDetialsView:"),
                 &recordDetails, &s_previousShowDetails);
-            MSHookMessageEx(CHManager::classObject(), sel_registerName("deleteCall:"), &countDeletion,
-                &s_previousDeleteCall);
+            MSHookMessageEx(CHManager::classObject(), sel_registerName("deleteCallsWithUniqueIds:error:"),
+                &countDeletion, &s_previousDeleteCalls);
         });
         s_detailsShown.clear();
         s_deletionsOffMain = 0;
@@ -162,11 +163,13 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     sheet = shownSheet();
     ASSERT_TRUE(sheet);
     (*sheet)->pressButtonAtIndex((*sheet)->destructiveButtonIndex());
-    EXPECT_TRUE(historyIds().empty());
     EXPECT_TRUE(allRows().empty());
     EXPECT_TRUE(missedRows().empty());
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
     EXPECT_FALSE(table->isEditing());
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(historyIds().empty()) << "the history is emptied in the background";
+    EXPECT_TRUE(allRows().empty());
 }
 
 TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
@@ -196,6 +199,8 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
     sheet = shownSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
+    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    RunLoop::main().advanceClock(1s);
 }
 
 TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndItsInset)
@@ -232,31 +237,33 @@ struct DeletionCase {
     std::vector<RecentCallsTest::Call> history;
     NSInteger filter;
     NSInteger row;
-    size_t deletedCall; // index into the history
+    std::vector<size_t> deletedCalls; // indexes into the history
     std::vector<std::string> all;
     std::vector<std::string> missed;
     UITableView::Update update;
 };
 
-TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesOnlyItsRecord)
+TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesEveryCallOfTheRow)
 {
     const auto in = CallDirection::Incoming, missed = CallDirection::Missed;
     const NSInteger automatic = 100, none = 5;
     const DeletionCase cases[] = {
-        {"first row", {{"100", in}, {"200", in}, {"100", in}}, 0, 0, 0, {"200:1", "100:1"}, {},
+        {"first row", {{"100", in}, {"200", in}, {"100", in}}, 0, 0, {0}, {"200:1", "100:1"}, {},
             {{{{0, 0}, automatic}}, {}, {}}},
-        {"last row", {{"100", in}, {"200", in}, {"100", in}}, 0, 2, 2, {"100:1", "200:1"}, {},
+        {"last row", {{"100", in}, {"200", in}, {"100", in}}, 0, 2, {2}, {"100:1", "200:1"}, {},
             {{{{0, 2}, automatic}}, {}, {}}},
-        {"middle row, neighbours merge", {{"100", in}, {"200", in}, {"100", in}}, 0, 1, 1, {"100:2"}, {},
+        {"middle row, neighbours merge", {{"100", in}, {"200", in}, {"100", in}}, 0, 1, {1}, {"100:2"}, {},
             {{{{0, 1}, automatic}, {{0, 2}, none}}, {}, {{{0, 0}, none}}}},
-        {"middle row, neighbours differ", {{"100", in}, {"200", in}, {"300", in}}, 0, 1, 1,
+        {"middle row, neighbours differ", {{"100", in}, {"200", in}, {"300", in}}, 0, 1, {1},
             {"100:1", "300:1"}, {}, {{{{0, 1}, automatic}}, {}, {}}},
-        {"a missed call from all calls", {{"100", missed}, {"200", in}, {"300", missed}}, 0, 0, 0,
+        {"a missed call from all calls", {{"100", missed}, {"200", in}, {"300", missed}}, 0, 0, {0},
             {"200:1", "300:1"}, {"300:1"}, {{{{0, 0}, automatic}}, {}, {}}},
-        {"a missed call from missed calls", {{"100", missed}, {"200", in}, {"300", missed}}, 1, 1, 2,
+        {"a missed call from missed calls", {{"100", missed}, {"200", in}, {"300", missed}}, 1, 1, {2},
             {"100:1", "200:1"}, {"100:1"}, {{{{0, 1}, automatic}}, {}, {}}},
-        {"merged missed rows leave both lists", {{"100", missed}, {"200", missed}, {"100", missed}}, 1, 1, 1,
-            {"100:2"}, {"100:2"}, {{{{0, 1}, automatic}, {{0, 2}, none}}, {}, {{{0, 0}, none}}}},
+        {"merged missed rows leave both lists", {{"100", missed}, {"200", missed}, {"100", missed}}, 1, 1,
+            {1}, {"100:2"}, {"100:2"}, {{{{0, 1}, automatic}, {{0, 2}, none}}, {}, {{{0, 0}, none}}}},
+        {"a row of three calls", {{"100", missed}, {"100", missed}, {"100", missed}, {"200", in}}, 0, 0,
+            {0, 1, 2}, {"200:1"}, {}, {{{{0, 0}, automatic}}, {}, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,13 +277,72 @@ TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesOnlyItsR
         EXPECT_EQ(table->lastUpdate().deleted, c.update.deleted);
         EXPECT_EQ(table->lastUpdate().reloaded, c.update.reloaded);
         RunLoop::main().runUntilIdle();
-        ids.erase(ids.begin() + c.deletedCall);
+        for (size_t deleted : std::vector(c.deletedCalls.rbegin(), c.deletedCalls.rend()))
+            ids.erase(ids.begin() + ptrdiff_t(deleted));
         EXPECT_EQ(historyIds(), ids);
         EXPECT_EQ(s_deletionsOffMain, 1) << "sent from the global queue";
         EXPECT_EQ(s_deletionsOnMain, 0);
         TearDown();
         SetUp();
     }
+}
+
+// Another process holds the call history as a writer does, for longer than
+// a person waits: the row and clear-all are refused, said so in the log with
+// the store's reason, and the rows come back; the history keeps every call.
+TEST_F(RecentCallsTableTest, DeletionsThatAHeldStoreRefusesAreLoggedAndTheRowsComeBack)
+{
+    auto ids = addHistory({{"100"}, {"100"}, {"200"}, {"300"}});
+    showScreen();
+    const std::vector<std::string> rows {"100:2", "200:1", "300:1"};
+    ASSERT_EQ(allRows(), rows);
+    startEditing();
+    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string()});
+    ASSERT_EQ(holder.readLine(), "locked\n");
+
+    testing::internal::CaptureStderr();
+    table->commitDeleteForRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    std::vector<std::string> afterDeletion = allRows();
+    clearButton()->touchUpInside();
+    auto sheet = shownSheet();
+    if (sheet)
+        (*sheet)->pressButtonAtIndex((*sheet)->destructiveButtonIndex());
+    std::vector<std::string> afterClearing = allRows();
+    RunLoop::main().runUntilIdle();
+    std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(afterDeletion, (std::vector<std::string> {"200:1", "300:1"})) << "gone at once";
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(afterClearing.empty());
+
+    EXPECT_EQ(allRows(), rows);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    for (const char* line :
+        {"Unable to delete the 2 calls of a row from the call history: database is locked",
+            "Unable to clear the call history: database is locked"})
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_NE(log.find("com.tovrel.Velmora: Error => "), std::string::npos) << "the system's error line";
+    holder.kill(SIGTERM);
+    holder.wait();
+    EXPECT_EQ(historyIds(), ids);
+}
+
+// A writer that lets the store go within a few seconds is waited for.
+TEST_F(RecentCallsTableTest, ADeletionWaitsForAStoreHeldForAFewSeconds)
+{
+    auto ids = addHistory({{"100"}, {"100"}, {"200"}});
+    showScreen();
+    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string(), "3"});
+    ASSERT_EQ(holder.readLine(), "locked\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(table->commitDeleteForRowAtIndexPath(NSIndexPath::create(0, 0).get()));
+    RunLoop::main().runUntilIdle();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(holder.readLine(), "released\n") << "the holder let go only after its seconds";
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(log.find("Unable to"), std::string::npos) << log;
+    EXPECT_EQ(historyIds(), std::vector<std::string> {ids[2]});
+    EXPECT_EQ(allRows(), (std::vector<std::string> {"200:1"}));
 }
 
 TEST_F(RecentCallsTableTest, ATapCallsBackWhenTapToCallIsOnAndOtherwiseOpensTheDetails)

@@ -101,14 +101,14 @@ TEST_F(ScriptedHomeScreenTest, ADeletionReachesTheHistoryAndTheNextAppearanceRea
     auto result = run("pull\nmode Recents\nfilter missed\nstate\ndelete 0\ndismiss\nstate\npull\nstate\n");
     ASSERT_EQ(result.answers.size(), 9u);
     const Answer& before = result.answers[3]["list"]["missed"][0];
-    ASSERT_GE(before["ids"].size(), 1u);
-    // The row passes its own record, the newest of its calls; the rest stay in the history.
-    std::string own = before["ids"][0];
+    // The demo device's top missed row is Anna Smith's three calls.
+    ASSERT_EQ(before["count"], 3) << before.dump();
+    ASSERT_EQ(before["ids"].size(), 3u);
     EXPECT_TRUE(result.answers[6]["list"]["all"].is_null()) << "the lists are freed after the dismissal";
     auto reloaded = idsOf(result.answers[8]["list"]["all"]);
-    EXPECT_FALSE(reloaded.count(own));
-    for (size_t i = 1; i < before["ids"].size(); ++i)
-        EXPECT_TRUE(reloaded.count(before["ids"][i].get<std::string>())) << "only the row's own record goes";
+    for (const auto& id : before["ids"])
+        EXPECT_FALSE(reloaded.count(id.get<std::string>())) << "every call of the row goes";
+    EXPECT_NE(listNames(result.answers[8]).front(), before["name"]) << "the row does not come back";
 }
 
 TEST_F(ScriptedHomeScreenTest, ATapCallsBackThroughSpringBoardAndANewCallShowsAtTheNextAppearance)

@@ -5,6 +5,10 @@
 //       records COUNT calls from "PREFIX-<n>" (n from 0), as the telephony
 //       daemon does when calls end; one "." after each call is in the store,
 //       one "x" and exit 1 at the first that cannot be recorded
+//   velmora-fault-helper hold-lock ROOT [SECONDS]
+//       takes the call history as another process's writer does (BEGIN
+//       EXCLUSIVE), says "locked", then holds it until killed, or for SECONDS
+//       and lets it go, saying "released"
 //   velmora-fault-helper open-everything ROOT
 //       reads and writes every file of the device that the system opens
 //       (preferences, call history, address book, strings tables, bundles'
@@ -16,6 +20,7 @@
 #include <callhistory/CHManager.h>
 #include <callhistory/CallHistoryStore.h>
 #include <environment/ProcessEnvironment.h>
+#include <foundation/DeviceRoot.h>
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
 #include <foundation/NSDictionary.h>
@@ -25,14 +30,17 @@
 #include <foundation/StringsTable.h>
 #include <preferences/PreferenceDomain.h>
 #include <runtime/MessageSend.h>
+#include <sqlite/SQLiteDatabase.h>
 #include <system/DeviceDescription.h>
 #include <system/InstalledApplications.h>
 
 #include <TLVelmoraSettings.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +69,25 @@ int addCalls(const char* root, long count, const std::string& prefix, size_t loc
         if (write(STDOUT_FILENO, added ? "." : "x", 1) != 1 || !added)
             return 1;
     }
+    return 0;
+}
+
+int holdLock(const char* root, const char* seconds)
+{
+    ProcessEnvironment environment(options(root));
+    callhistory::CallHistoryStore::open();
+    auto database = sqlite::Database::open(
+        foundation::resolveDevicePath(callhistory::callHistoryPath), sqlite::Database::Mode::ReadWrite);
+    if (!database || !database->executeScript("BEGIN EXCLUSIVE"))
+        return 1;
+    std::cout << "locked" << std::endl;
+    if (!seconds) {
+        for (;;)
+            pause();
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(seconds)));
+    database->executeScript("ROLLBACK");
+    std::cout << "released" << std::endl;
     return 0;
 }
 
@@ -121,9 +148,12 @@ int main(int argc, char** argv)
     if (argc >= 5 && !std::strcmp(argv[1], "add-calls"))
         return addCalls(
             argv[2], std::atol(argv[3]), argv[4], argc >= 6 ? std::strtoul(argv[5], nullptr, 10) : 0);
+    if ((argc == 3 || argc == 4) && !std::strcmp(argv[1], "hold-lock"))
+        return holdLock(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 3 && !std::strcmp(argv[1], "open-everything"))
         return openEverything(argv[2]);
     std::cerr << "usage: velmora-fault-helper add-calls ROOT COUNT PREFIX [LOCATION_BYTES]\n"
+                 "       velmora-fault-helper hold-lock ROOT [SECONDS]\n"
                  "       velmora-fault-helper open-everything ROOT\n";
     return 2;
 }
