@@ -1,5 +1,6 @@
 // velmora-sim: boots a simulated device process and shows what it does.
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -114,6 +115,9 @@ int runScript(sim::HostKind kind, std::istream& script, std::ostream& answers)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) makes a write beyond it fail with EFBIG,
+    // which the stores and writers handle, rather than kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     sim::SimulatorOptions options;
     std::filesystem::path build = executableDirectory().parent_path();
     options.host.deviceRoot = build / "device";

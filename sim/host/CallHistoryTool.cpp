@@ -13,8 +13,9 @@ bool addCallToDevice(
 {
     if (!openDemoDevice(deviceRoot, error))
         return false;
-    if (callhistory::CallHistoryStore::open()->addCall(call).empty()) {
-        *error = "cannot write the call history of " + deviceRoot.string();
+    std::string reason;
+    if (callhistory::CallHistoryStore::open()->addCall(call, &reason).empty()) {
+        *error = "cannot write the call history of " + deviceRoot.string() + ": " + reason;
         return false;
     }
     notify_post(callhistory::databaseChangedNotification);

@@ -26,9 +26,10 @@ Answer call(const Arguments& arguments)
     if (std::string problem = parseCall(arguments.text(0), options, call); !problem.empty())
         return error(problem);
     call.date = foundation::now();
-    std::string id = callhistory::CallHistoryStore::open()->addCall(call);
+    std::string reason;
+    std::string id = callhistory::CallHistoryStore::open()->addCall(call, &reason);
     if (id.empty())
-        return error("cannot write the call history");
+        return error("cannot write the call history: " + reason);
     return {{"ok", true}, {"id", id}};
 }
 

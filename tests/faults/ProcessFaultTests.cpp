@@ -186,6 +186,40 @@ TEST_F(ProcessFaultTest, AStoreThatCannotGrowKeepsItsCallsAndTheWriterSaysWhy)
     addCallsHere("after", 1);
 }
 
+// Under a file-size limit the home screen is not killed (SIGXFSZ): the call
+// that cannot be recorded is answered and logged with the store's reason.
+TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGoesOn)
+{
+    const std::string script = m_root.string() + ".script";
+    auto simulator = [&](const std::string& commands, std::vector<std::string> wrapper = {}) {
+        std::ofstream(script) << commands;
+        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", m_root.string(), "--script", script});
+        return wrapper;
+    };
+    {
+        ChildProcess boot(simulator("state\n"), errorPath());
+        boot.read();
+        ASSERT_EQ(boot.wait(), 0) << errors();
+    }
+    auto before = callhistory::CallHistoryStore::open()->calls().size();
+    ChildProcess limited(
+        simulator("call 5550100\nstate\n", {"/bin/bash", "-c", "ulimit -f 1; exec \"$0\" \"$@\""}),
+        errorPath());
+    std::string answers = limited.read();
+    EXPECT_EQ(limited.wait(), 1) << "ended by a signal, or no command failed: " << answers << errors();
+    std::string log = readRaw("/tmp/TLVelmora.log");
+    std::filesystem::remove(script);
+    EXPECT_NE(answers.find("\"error\":\"cannot write the call history: disk I/O error\""), std::string::npos)
+        << answers;
+    EXPECT_NE(answers.find("\"locked\":false"), std::string::npos)
+        << "the next command answered: " << answers;
+    EXPECT_NE(log.find("CallHistory: cannot record a call in " + std::string(callhistory::callHistoryPath)
+                  + ": disk I/O error\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(callhistory::CallHistoryStore::open()->calls().size(), before);
+}
+
 TEST_F(ProcessFaultTest, PreferencesThatCannotBeWrittenStayAsTheyWereAndTheSettingsAppSaysWhy)
 {
     auto settingsApp = [&](const char* label, const char* onOrOff) {
