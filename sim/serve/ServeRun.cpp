@@ -6,6 +6,7 @@
 
 #include <LogRedirection.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -112,7 +113,16 @@ int serveDevice(const ServeRun& run, std::ostream& out, std::ostream& console)
     RunLoop::main().run();
 
     out << "stopping" << std::endl;
-    server.stop();
+    // Requests under way may wait for the main thread: it goes on running
+    // them while the servers end.
+    std::atomic<bool> serversEnded {false};
+    std::thread ending([&] {
+        server.stop();
+        serversEnded = true;
+        RunLoop::main().dispatch([] {});
+    });
+    RunLoop::main().runUntil([&] { return serversEnded.load(); }, std::chrono::seconds(60));
+    ending.join();
     if (settings && !settings->app().stop())
         console << "velmora-sim: the Settings app did not end in time and was killed" << std::endl;
     RunLoop::main().runUntilIdle();

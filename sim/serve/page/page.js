@@ -135,6 +135,7 @@ class TreeView {
     this.panel = $("tree-panel");
     this.fetching = false;
     this.stale = true;
+    this.lastFetch = -Infinity;
     this.list.addEventListener("click", (event) => {
       const line = event.target.closest("li");
       if (line) this.pick(Number(line.dataset.index));
@@ -143,12 +144,17 @@ class TreeView {
     $("screen").addEventListener("mouseleave", () => ($("hover-outline").hidden = true));
     this.panel.addEventListener("toggle", () => this.refresh());
   }
+  // At most a few times a second: the tree is read on the device's main
+  // thread, which a drag keeps busy drawing frames.
   async refresh() {
     this.stale = true;
     if (this.fetching || !this.panel.open) return;
     this.fetching = true;
     while (this.stale) {
       this.stale = false;
+      const wait = this.lastFetch + TreeView.interval - performance.now();
+      if (wait > 0) await new Promise((resolve) => setTimeout(resolve, wait));
+      this.lastFetch = performance.now();
       try {
         const response = await fetch("/api/tree");
         if (response.ok) this.show(await response.json());
@@ -202,6 +208,8 @@ class TreeView {
     $("picked").textContent = "Point at the screen, or click a line.";
   }
 }
+
+TreeView.interval = 250;
 
 function outline(element, view) {
   if (!view) {

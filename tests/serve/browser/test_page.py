@@ -13,8 +13,11 @@ import harness
 
 
 class PageTest(unittest.TestCase):
+    # The device options a test boots with, by its name.
+    DEVICES = {"test_the_buttons_and_keys_beside_the_screen": ("--passcode", "1234")}
+
     def setUp(self):
-        self.device = harness.ServedDevice()
+        self.device = harness.ServedDevice(*self.DEVICES.get(self._testMethodName, ()))
         self.addCleanup(self.device.remove)
         self.browser = harness.chromium()
         self.addCleanup(harness.close, self.browser)
@@ -46,6 +49,26 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.browser.find_element(By.ID, "connection").text, "live")
         self.page.wait(lambda: "Tap to Call" in self.page.js("return velmora.settings && velmora.settings.pane.shown.join()"),
                        "the Settings app's pane")
+
+    def test_the_buttons_and_keys_beside_the_screen(self):
+        page = self.page
+        page.press("lock")
+        page.wait_for_state(lambda s: s["locked"], "the lock screen")
+        page.press("home")
+        page.wait(lambda: page.find_view(lambda v: v["class"] == "SBUIPasscodeLockView", "") is not None,
+                  "the passcode entry")
+        body = self.browser.find_element(By.TAG_NAME, "body")
+        body.send_keys("1234")
+        page.wait_for_state(lambda s: not s["locked"], "unlocked by the typed passcode")
+
+        page.press("rotate")
+        page.wait(lambda: page.js("return velmora.frame.orientation") == "landscapeRight", "a frame held sideways")
+        self.assertEqual(page.js("return [velmora.frame.width, velmora.frame.height]"), [667, 375])
+        self.assertEqual(page.screen().size, {"width": 667, "height": 375})
+
+        status, picture = self.device.request("/api/screenshot")
+        self.assertEqual(status, 200)
+        self.assertEqual(picture[:8], b"\x89PNG\r\n\x1a\n", "the frame shown, as a download")
 
     def test_a_request_of_another_site_is_refused(self):
         status, answer = self.device.request(
