@@ -7,6 +7,7 @@ import signal
 import threading
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 import harness
@@ -69,6 +70,22 @@ class PageTest(unittest.TestCase):
         status, picture = self.device.request("/api/screenshot")
         self.assertEqual(status, 200)
         self.assertEqual(picture[:8], b"\x89PNG\r\n\x1a\n", "the frame shown, as a download")
+
+    def test_the_view_tree_outlines_the_view_under_the_pointer_and_a_line_clicked(self):
+        page = self.page
+        page.wait(lambda: page.js("return document.querySelectorAll('#tree li').length") > 3, "the tree's lines")
+        ActionChains(self.browser).move_to_element_with_offset(page.screen(), *page._offset(330, 10)).perform()
+        hover = self.browser.find_element(By.ID, "hover-outline")
+        page.wait(lambda: hover.is_displayed(), "the outline under the pointer")
+        self.assertEqual(page.js("const s = arguments[0].style; return [s.left, s.top, s.width, s.height]", hover),
+                         ["279px", "0px", "90px", "20px"], "the battery's label, the frontmost view there")
+
+        line = self.browser.find_element(By.XPATH, "//ol[@id='tree']/li[contains(., \"text = 'Velmora'\")]")
+        line.click()
+        self.assertEqual(self.browser.find_element(By.ID, "picked").text, "UILabel frame 6 0 90 20 tag 0")
+        picked = self.browser.find_element(By.ID, "picked-outline")
+        self.assertTrue(picked.is_displayed())
+        self.assertEqual(picked.location["x"] - page.screen().location["x"], 6)
 
     def test_a_request_of_another_site_is_refused(self):
         status, answer = self.device.request(
