@@ -16,7 +16,10 @@ using httplib::Request;
 using httplib::Response;
 using Json = nlohmann::json;
 
-constexpr std::chrono::seconds streamIdle {15};
+// How often an idle event stream is written to, which finds a page that went away.
+constexpr std::chrono::seconds streamIdle {5};
+// Each event stream holds a request thread for as long as its page is open.
+constexpr size_t requestThreads = maxEventStreams + 8;
 
 std::string jsonText(const Json& value)
 {
@@ -100,6 +103,7 @@ bool DeviceServer::bindPort(const std::vector<std::string>& addresses, uint16_t 
     std::vector<std::unique_ptr<httplib::Server>> servers;
     for (const std::string& address : addresses) {
         auto server = std::make_unique<httplib::Server>();
+        server->new_task_queue = [] { return new httplib::ThreadPool(requestThreads); };
         server->set_payload_max_length(maxRequestBytes);
         // Small event-stream writes go out at once, not after the last one was acknowledged.
         server->set_tcp_nodelay(true);

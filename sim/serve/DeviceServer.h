@@ -40,7 +40,7 @@ class HomeScreenActions;
 class SettingsPanel;
 
 inline constexpr size_t maxRequestBytes = 16 * 1024;
-inline constexpr int maxEventStreams = 4;
+inline constexpr int maxEventStreams = 8;
 
 class DeviceServer {
 public:

@@ -6,6 +6,7 @@ import os
 import signal
 import threading
 import unittest
+import urllib.request
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -124,6 +125,22 @@ class PageTest(unittest.TestCase):
         self.browser.get(self.device.address)
         self.page.wait(lambda: self.page.state() is not None, "the page again")
         self.assertFalse(self.page.state()["locked"], "the other site's request did nothing")
+
+    def test_requests_are_bounded(self):
+        status, answer = self.device.request("/api/call", {"number": "5" * 20000})
+        self.assertEqual(status, 413, "a request carries at most 16 KB")
+        status, answer = self.device.request("/api/call", {"number": "5" * 300})
+        self.assertEqual(status, 400)
+        self.assertIn("a call has a number", answer["error"])
+
+        # The page's own stream is one; a few more pages may follow it, and no more.
+        streams = []
+        for _ in range(7):
+            streams.append(urllib.request.urlopen(self.device.address + "api/events", timeout=harness.PATIENCE))
+        self.addCleanup(lambda: [stream.close() for stream in streams])
+        status, answer = self.device.request("/api/events")
+        self.assertEqual(status, 503)
+        self.assertEqual(answer["error"], "too many pages are open")
 
     def test_ctrl_c_ends_both_processes_and_leaves_the_root_whole(self):
         flips = []
