@@ -295,15 +295,16 @@ function main() {
   const tree = new TreeView();
   new Finger($("screen"), "/api/pointer", $("action-error"));
   new Finger($("settings"), "/api/settings/pointer", $("settings-error"));
-  for (const button of document.querySelectorAll("[data-button]")) {
-    button.addEventListener("click", async () =>
-      report($("action-error"), await post("/api/button", { name: button.dataset.button }))
-    );
-  }
-  document.addEventListener("keydown", async (event) => {
+  // Buttons pressed and digits typed reach the device one after another, in
+  // the order they were made, not in the order their requests happen to arrive.
+  let actions = Promise.resolve();
+  const act = (path, body) =>
+    (actions = actions.then(async () => report($("action-error"), await post(path, body))));
+  for (const button of document.querySelectorAll("[data-button]"))
+    button.addEventListener("click", () => act("/api/button", { name: button.dataset.button }));
+  document.addEventListener("keydown", (event) => {
     if (event.target.closest("input, select, textarea") || event.ctrlKey || event.metaKey || event.altKey) return;
-    if (!/^[0-9]$/.test(event.key)) return;
-    report($("action-error"), await post("/api/keypad", { digits: event.key }));
+    if (/^[0-9]$/.test(event.key)) act("/api/keypad", { digits: event.key });
   });
   $("call-form").addEventListener("submit", async (event) => {
     event.preventDefault();
