@@ -236,6 +236,16 @@ void DeviceServer::addRoutes(httplib::Server& server)
         answerDevice(response, onMainThread<Json>([this] { return m_actions.tree(); }));
     });
 
+    server.Post("/api/pointer", [this](const Request& request, Response& response) {
+        auto object = body(request, response);
+        if (!object)
+            return;
+        auto pointer = parsePointerRequest(*object);
+        if (!pointer)
+            return refuse(response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
+        answerDevice(
+            response, onMainThread<Json>([this, pointer = *pointer] { return m_actions.pointer(pointer); }));
+    });
     server.Post("/api/button", [this](const Request& request, Response& response) {
         auto object = body(request, response);
         if (!object)

@@ -12,6 +12,7 @@
 //   GET  /api/frame/screen.png  the latest frame; /api/frame/settings.png the pane's
 //   GET  /api/screenshot        the latest frame as a download
 //   GET  /api/tree              the screen's view tree
+//   POST /api/pointer           {"phase": "down"|"move"|"up"|"cancel", "x", "y"}: a finger
 //   POST /api/button            {"name": "home"|"lock"|"display-off"|"display-on"|"rotate"}
 //   POST /api/keypad            {"digits": "12"}
 //   POST /api/call              {"number", "direction", "kind", "duration"}

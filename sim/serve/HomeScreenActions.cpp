@@ -3,7 +3,11 @@
 #include <runtime/MessageSend.h>
 #include <uikit/UIApplication.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Commands.h"
+#include "Finger.h"
 #include "HomeScreen.h"
 #include "Rendering.h"
 #include "ViewTree.h"
@@ -35,6 +39,27 @@ bool isAskingForPasscode()
 }
 
 } // namespace
+
+std::optional<PointerRequest> parsePointerRequest(const nlohmann::json& body)
+{
+    if (!body.is_object() || !body.contains("phase") || !body["phase"].is_string())
+        return std::nullopt;
+    static const std::pair<const char*, PointerRequest::Phase> phases[] {{"down", PointerRequest::Down},
+        {"move", PointerRequest::Move}, {"up", PointerRequest::Up}, {"cancel", PointerRequest::Up}};
+    auto phase = std::find_if(std::begin(phases), std::end(phases),
+        [&](auto& known) { return body["phase"] == known.first; });
+    auto coordinate = [&](const char* key) -> std::optional<CGFloat> {
+        if (!body.contains(key) || !body[key].is_number())
+            return std::nullopt;
+        double value = body[key].get<double>();
+        return std::isfinite(value) ? std::optional<CGFloat>(value) : std::nullopt;
+    };
+    auto x = coordinate("x");
+    auto y = coordinate("y");
+    if (phase == std::end(phases) || !x || !y)
+        return std::nullopt;
+    return PointerRequest {phase->second, {*x, *y}};
+}
 
 std::optional<CallRequest> parseCallRequest(const nlohmann::json& body)
 {
@@ -74,6 +99,34 @@ HomeScreenActions::HomeScreenActions()
 Answer HomeScreenActions::run(std::vector<std::string> words)
 {
     return m_table.run(words);
+}
+
+Answer HomeScreenActions::pointer(const PointerRequest& pointer)
+{
+    CGSize screen = finger::screenSize();
+    CGPoint point {std::clamp<CGFloat>(pointer.point.x, 0, std::max<CGFloat>(0, screen.width - 0.5)),
+        std::clamp<CGFloat>(pointer.point.y, 0, std::max<CGFloat>(0, screen.height - 0.5))};
+    bool done = false;
+    switch (pointer.phase) {
+    case PointerRequest::Down:
+        // A finger left down (a pointer lost on its way up) is lifted first.
+        if (finger::isDown())
+            finger::up();
+        done = finger::down(point);
+        break;
+    case PointerRequest::Move:
+        done = finger::move(point);
+        break;
+    case PointerRequest::Up:
+        if (finger::isDown())
+            finger::move(point);
+        done = finger::up();
+        break;
+    }
+    if (!done)
+        return script::error(pointer.phase == PointerRequest::Down ? "the finger cannot come down"
+                                                                   : "no finger is on the screen");
+    return script::ok();
 }
 
 Answer HomeScreenActions::button(const std::string& name)

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the page's buttons, keys and panels do to the home screen, each as a
-// person would do it on the device: the home button (the passcode on the lock
+// What the page's pointer, buttons, keys and panels do to the home screen,
+// each as a person would do it on the device: a finger on the screen
+// (Finger.h), the home button (the passcode on the lock
 // screen, the Notification Center pushed back up), the lock button, the
 // display turned off and on, the device turned a quarter to the left, digits
 // typed on the passcode keypad, and a call ending on the phone. They go
@@ -13,11 +14,21 @@
 #include <optional>
 #include <string>
 
+#include <uikit/CGGeometry.h>
+
 #include "CommandTable.h"
 
 namespace sim::serve {
 
 using script::Answer;
+
+struct PointerRequest {
+    enum Phase { Down, Move, Up } phase;
+    CGPoint point; // in points of the screen as held
+};
+// Nothing unless the JSON is {"phase": "down"|"move"|"up"|"cancel", "x", "y"}
+// with finite numbers (a cancelled pointer lifts the finger).
+std::optional<PointerRequest> parsePointerRequest(const nlohmann::json&);
 
 struct CallRequest {
     std::string number;
@@ -33,6 +44,9 @@ class HomeScreenActions {
 public:
     HomeScreenActions();
 
+    // The finger comes down, moves or lifts at the point, brought onto the
+    // screen: a pointer held down and dragged off the picture stays at its edge.
+    Answer pointer(const PointerRequest&);
     // home, lock, display-off, display-on, rotate.
     Answer button(const std::string& name);
     Answer keypad(const std::string& digits);
