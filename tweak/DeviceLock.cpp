@@ -232,8 +232,3 @@ void openURLCore(id self, SEL cmd, id url, id display, bool animating, id sender
 }
 
 } // namespace velmora::lock
-
-extern "C" NSString* velmoraPendingLaunchURL()
-{
-    return velmora::lock::pendingLaunchURL().get();
-}

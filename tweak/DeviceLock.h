@@ -56,7 +56,3 @@ void openURLCore(
     id self, SEL, id url, id display, bool animating, id sender, id activationSettings, OpenURLResult result);
 
 } // namespace velmora::lock
-
-// The pending launch for a reader outside the plug-in (the simulator's state),
-// found by this plain name in the loaded plug-in; borrowed, nil when none.
-extern "C" NSString* velmoraPendingLaunchURL();

@@ -21,11 +21,13 @@
 
 #include <foundation/FoundationTypes.h>
 
+#include "Inspection.h"
+
 namespace velmora::people {
 
-inline constexpr NSInteger containerTag = 9812;
-inline constexpr NSInteger rowTag = 9813;
-inline constexpr NSInteger tableTag = 9814;
+inline constexpr NSInteger containerTag = VelmoraFavoritesContainerTag;
+inline constexpr NSInteger rowTag = VelmoraFavoritesRowTag;
+inline constexpr NSInteger tableTag = VelmoraFavoritesTableTag;
 inline constexpr const char* peopleViewControllerClassName = "TLSBAppSwitcherPeopleViewController";
 inline constexpr const char* peopleDataSourceClassName
     = "TLSBAppSwitcherPeopleRecentsPlusFavoritesDataSource";

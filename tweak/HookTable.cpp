@@ -96,7 +96,7 @@ namespace {
 
 constexpr const char* peopleRow = people::peopleViewControllerClassName;
 constexpr const char* peopleDataSource = people::peopleDataSourceClassName;
-constexpr const char* modeController = "SBNotificationsVelmoraViewController";
+constexpr const char* modeController = recents::modeControllerClassName;
 constexpr const char* bulletins = "SBBulletinViewController";
 constexpr const char* header = "SBNotificationCenterHeaderView";
 constexpr const char* center = "SBNotificationCenterViewController";
@@ -243,7 +243,7 @@ constexpr CreatedClass s_createdClasses[] = {
     {"TLSBAppSwitcherPeopleViewController", "SBAppSwitcherPeopleViewController"},
     {"TLSBAppSwitcherPeopleRecentsPlusFavoritesDataSource",
         "SBAppSwitcherPeopleRecentsPlusFavoritesDataSource"},
-    {"SBNotificationsVelmoraViewController", "SBNotificationsModeViewController"},
+    {recents::modeControllerClassName, "SBNotificationsModeViewController"},
 };
 } // namespace
 

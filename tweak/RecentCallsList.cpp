@@ -140,8 +140,3 @@ void loadLists(const NSArray* history)
 }
 
 } // namespace velmora::recents
-
-extern "C" const velmora::recents::State* velmoraRecentCallsState()
-{
-    return &velmora::recents::state();
-}

@@ -61,7 +61,3 @@ private:
 void loadLists(const NSArray* history);
 
 } // namespace velmora::recents
-
-// The lists for a reader outside the plug-in (the simulator's state), found by
-// this plain name in the loaded plug-in. Main thread only.
-extern "C" const velmora::recents::State* velmoraRecentCallsState();

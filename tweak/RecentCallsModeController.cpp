@@ -205,7 +205,7 @@ void velmoraViewWillBeginAppearing(id self, SEL)
     CGFloat extent = isPortrait() ? screen.size.height : screen.size.width;
     CGRect frame = msgSend<CGRect>(view, "frame"_sel);
     auto superview = msgSend<RefPtr<NSObject>>(view, "superview"_sel);
-    bool inContainer = superview && msgSend<NSInteger>(superview, "tag"_sel) == 9812;
+    bool inContainer = superview && msgSend<NSInteger>(superview, "tag"_sel) == VelmoraFavoritesContainerTag;
     auto reference = ancestor(view, inContainer ? 5 : 4);
     CGFloat referenceY = reference ? msgSend<CGRect>(reference, "frame"_sel).origin.y : 0;
     CGFloat height;

@@ -10,9 +10,11 @@
 
 #include <foundation/FoundationTypes.h>
 
+#include "Inspection.h"
+
 namespace velmora::recents {
 
-inline constexpr const char* modeControllerClassName = "SBNotificationsVelmoraViewController";
+inline constexpr const char* modeControllerClassName = VELMORA_MODE_CLASS_NAME;
 inline constexpr const char* newCallReceivedNotification = "com.tovrel.VelmoraNewCallReceivedNotification";
 inline constexpr const char* showActionSheetNotification = "com.tovrel.VelmoraShowActionSheetNotification";
 

@@ -6,6 +6,8 @@
 #include <foundation/NSDate.h>
 #include <foundation/NSDateFormatter.h>
 
+#include <Inspection.h>
+
 #include <algorithm>
 #include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
@@ -83,7 +85,7 @@ Rendering renderHistoryRows(const std::string& pngPath, size_t maximumRows)
 
 Rendering renderRecentCallsList(const std::string& pngPath)
 {
-    Class modeClass = objc_getClass("SBNotificationsVelmoraViewController");
+    Class modeClass = objc_getClass(VELMORA_MODE_CLASS_NAME);
     if (!modeClass)
         return {false, "the plug-in is not loaded: no recent-calls mode"};
     auto mode = msgSend<RefPtr<NSObject>>(

@@ -11,12 +11,14 @@
 #include <uikit/UISegmentedControl.h>
 #include <uikit/UITableView.h>
 
+#include <Inspection.h>
+
 #include <string>
 #include <vector>
 
 namespace sim::script {
 
-inline constexpr const char* recentCallsModeClassName = "SBNotificationsVelmoraViewController";
+inline constexpr const char* recentCallsModeClassName = VELMORA_MODE_CLASS_NAME;
 
 RefPtr<NSObject> notificationCenterController();
 RefPtr<NSObject> notificationCenterViewController();
@@ -42,8 +44,8 @@ RefPtr<UITableView> recentCallsTableInView(std::string& why);
 
 // The favourites row and the clipping container that holds it above the
 // recent-calls table, found by the tags the plug-in gives them in the mode's view.
-inline constexpr NSInteger favoritesContainerTag = 9812;
-inline constexpr NSInteger favoritesRowTag = 9813;
+inline constexpr NSInteger favoritesContainerTag = VelmoraFavoritesContainerTag;
+inline constexpr NSInteger favoritesRowTag = VelmoraFavoritesRowTag;
 RefPtr<UIView> favoritesContainer();
 RefPtr<UIView> favoritesRow();
 

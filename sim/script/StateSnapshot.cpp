@@ -1,19 +1,12 @@
 #include "StateSnapshot.h"
 
-#include <callhistory/CHRecentCall.h>
-#include <callhistory/CallOccurrenceKeys.h>
-#include <foundation/NSDictionary.h>
 #include <foundation/NSURL.h>
 #include <runtime/MessageSend.h>
 #include <uikit/UIApplication.h>
 
-#include <DeviceLock.h>
-
-#include <dlfcn.h>
-
 #include "CardCommands.h"
 #include "HomeScreen.h"
-#include "RecentCallsLists.h"
+#include "PluginInspection.h"
 
 namespace sim::script {
 namespace {
@@ -24,29 +17,23 @@ std::string text(const RefPtr<NSObject>& object)
     return string ? string->utf8() : std::string();
 }
 
-Answer row(CHRecentCall& record)
+Answer texts(const char* const* values, size_t count)
 {
-    // The record's display name comes from the library's category on the class.
-    std::string name = respondsToSelector(&record, "name"_sel)
-        ? text(msgSend<RefPtr<NSObject>>(&record, "name"_sel))
-        : std::string();
-    Answer ids = Answer::array();
-    auto occurrences = record.callOccurrences();
-    for (const auto& occurrence : occurrences ? occurrences->objects() : NSArray::Objects {}) {
-        if (auto dictionary = dynamicDowncast<NSDictionary>(occurrence))
-            ids.push_back(text(dictionary->get(kCHCallOccurrenceUniqueIdKey)));
-    }
-    return {{"name", name}, {"count", ids.size()}, {"status", record.callStatus()}, {"ids", std::move(ids)}};
+    Answer array = Answer::array();
+    for (size_t i = 0; i < count; ++i)
+        array.push_back(values[i]);
+    return array;
 }
 
-Answer rows(const NSArray* list)
+Answer rows(const VelmoraList& list)
 {
-    if (!list)
+    if (!list.loaded)
         return nullptr;
     Answer entries = Answer::array();
-    for (const auto& object : list->objects()) {
-        if (auto record = dynamicDowncast<CHRecentCall>(object))
-            entries.push_back(row(*record));
+    for (size_t i = 0; i < list.count; ++i) {
+        const VelmoraListRow& row = list.rows[i];
+        entries.push_back({{"name", row.name}, {"count", row.callCount}, {"status", row.status},
+            {"ids", texts(row.callIds, row.callCount)}});
     }
     return entries;
 }
@@ -61,24 +48,25 @@ Answer centre()
         {"selected", selected ? Answer(modeTitle(selected.get())) : Answer(nullptr)}};
 }
 
-Answer lists()
+// The plug-in's entries, or none when it is not loaded.
+using Inspection = const PluginInspection*;
+
+Answer lists(Inspection plugin)
 {
     auto table = recentCallsTable();
     bool editing = table && table->isEditing();
-    const velmora::recents::State* state = recentCallsState();
-    if (!state)
+    const VelmoraLists* lists = plugin ? plugin->lists() : nullptr;
+    if (!lists)
         return {{"filter", 0}, {"displayed", 0}, {"editing", editing}, {"all", nullptr}, {"missed", nullptr}};
-    return {{"filter", state->filterIndex}, {"displayed", state->displayedCount}, {"editing", editing},
-        {"all", rows(state->allCalls.get())}, {"missed", rows(state->missedCalls.get())}};
+    return {{"filter", lists->filterIndex}, {"displayed", lists->displayedCount}, {"editing", editing},
+        {"all", rows(lists->all)}, {"missed", rows(lists->missed)}};
 }
 
-// The launch waiting for the passcode, read from the plug-in's accessor.
-Answer pendingLaunch()
+// The launch waiting for the passcode.
+Answer pendingLaunch(Inspection plugin)
 {
-    auto accessor = reinterpret_cast<decltype(&velmoraPendingLaunchURL)>(
-        dlsym(RTLD_DEFAULT, "velmoraPendingLaunchURL"));
-    auto* pending = accessor ? accessor() : nullptr;
-    return pending ? Answer(pending->utf8()) : Answer(nullptr);
+    const char* pending = plugin ? plugin->pendingLaunch() : nullptr;
+    return pending ? Answer(pending) : Answer(nullptr);
 }
 
 Answer openedURLs()
@@ -89,23 +77,17 @@ Answer openedURLs()
     return opened;
 }
 
-Answer peopleRow()
+Answer peopleRow(Inspection plugin)
 {
-    auto row = favoritesRow();
     auto table = recentCallsTable();
-    bool shown = row && row->superview();
-    Answer names = Answer::array();
-    NSInteger expanded = -1;
-    if (shown) {
-        auto people = dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(row, "_displayedPeople"_sel));
-        for (const auto& person : people ? people->objects() : NSArray::Objects {})
-            names.push_back(text(msgSend<RefPtr<NSObject>>(person, "displayName"_sel)));
-        expanded = msgSend<NSInteger>(row, "_expandedPersonIndex"_sel);
-    }
-    return {{"rowY", shown ? Answer(row->frame().origin.y) : Answer(nullptr)},
+    const VelmoraFavorites* row = plugin ? plugin->favorites() : nullptr;
+    bool shown = row && row->shown;
+    long expanded = shown ? row->expandedIndex : -1;
+    return {{"rowY", shown ? Answer(row->y) : Answer(nullptr)},
         {"tableY", table ? Answer(table->frame().origin.y) : Answer(nullptr)},
         {"container", bool(favoritesContainer())},
-        {"expanded", expanded >= 0 ? Answer(expanded) : Answer(nullptr)}, {"people", std::move(names)},
+        {"expanded", expanded >= 0 ? Answer(expanded) : Answer(nullptr)},
+        {"people", shown ? texts(row->people, row->count) : Answer::array()},
         {"offset", table ? Answer(table->contentOffset().y + 0.0) : Answer(nullptr)},
         {"dragging", table && table->isDragging()}};
 }
@@ -114,9 +96,13 @@ Answer peopleRow()
 
 Answer stateSnapshot()
 {
-    return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists()}, {"opened", openedURLs()},
-        {"pending", pendingLaunch()}, {"unlockRequests", unlockRequests()}, {"people", peopleRow()},
-        {"card", cardState()}};
+    ResolvedInspection resolved = resolvePluginInspection();
+    if (resolved.status == InspectionStatus::Missing)
+        return error("the loaded plug-in exports no " + resolved.missing);
+    Inspection plugin = resolved.status == InspectionStatus::Resolved ? &resolved.entries : nullptr;
+    return {{"locked", isLocked()}, {"nc", centre()}, {"list", lists(plugin)}, {"opened", openedURLs()},
+        {"pending", pendingLaunch(plugin)}, {"unlockRequests", unlockRequests()},
+        {"people", peopleRow(plugin)}, {"card", cardState()}};
 }
 
 } // namespace sim::script

@@ -20,8 +20,7 @@
 
 #include "Host.h"
 
-#include <DeviceLock.h>
-#include <RecentCallsList.h>
+#include <Inspection.h>
 
 extern char** environ;
 
@@ -136,27 +135,31 @@ TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
         EXPECT_TRUE(flag(written, key, true)) << key;
 }
 
-// The simulator reads the plug-in's state through these names; a rename
-// would leave its state empty without an error.
-TEST_F(StartupTest, TheLoadedPlugInExportsItsStateAccessorsByPlainName)
+// The simulator reads the plug-in's state through these names.
+TEST_F(StartupTest, TheLoadedPlugInExportsItsInspectionByPlainName)
 {
     EXPECT_EXIT(
         {
             ChildChecks checks;
             auto host = boot(checks);
-            for (const char* name : {"velmoraRecentCallsState", "velmoraPendingLaunchURL"}) {
+            for (const char* name :
+                {VELMORA_INSPECT_LISTS, VELMORA_INSPECT_PENDING_LAUNCH, VELMORA_INSPECT_FAVORITES}) {
                 void* symbol = dlsym(RTLD_DEFAULT, name);
                 Dl_info info {};
                 checks.check(symbol && dladdr(symbol, &info) && info.dli_fname
                         && fs::path(info.dli_fname).filename() == "TLVelmora.so",
                     std::string(name) + " resolves in the loaded plug-in");
             }
-            auto lists = reinterpret_cast<decltype(&velmoraRecentCallsState)>(
-                dlsym(RTLD_DEFAULT, "velmoraRecentCallsState"));
-            auto pending = reinterpret_cast<decltype(&velmoraPendingLaunchURL)>(
-                dlsym(RTLD_DEFAULT, "velmoraPendingLaunchURL"));
-            checks.check(lists && lists() && !lists()->allCalls, "the lists, not loaded yet");
+            auto lists = reinterpret_cast<decltype(&velmoraInspectLists)>(
+                dlsym(RTLD_DEFAULT, VELMORA_INSPECT_LISTS));
+            auto pending = reinterpret_cast<decltype(&velmoraInspectPendingLaunch)>(
+                dlsym(RTLD_DEFAULT, VELMORA_INSPECT_PENDING_LAUNCH));
+            auto favorites = reinterpret_cast<decltype(&velmoraInspectFavorites)>(
+                dlsym(RTLD_DEFAULT, VELMORA_INSPECT_FAVORITES));
+            checks.check(
+                lists && !lists()->all.loaded && !lists()->missed.loaded, "the lists, not loaded yet");
             checks.check(pending && !pending(), "no launch waits");
+            checks.check(favorites && !favorites()->shown, "no favourites row yet");
             checks.finish();
         },
         testing::ExitedWithCode(0), "");
