@@ -19,6 +19,9 @@ void addLockCommands(CommandTable&);
 // drag, release, person: the favourites row above the list.
 void addPeopleCommands(CommandTable&);
 
+// finger down, finger move, finger up, here: a finger at points of the screen.
+void addFingerCommands(CommandTable&);
+
 // Every command of the home-screen host, state included.
 void addHomeScreenCommands(CommandTable&);
 // Every command of the Settings app's host.

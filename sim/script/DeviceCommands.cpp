@@ -124,11 +124,13 @@ void addHomeScreenCommands(CommandTable& table)
     addPeopleCommands(table);
     addCardCommands(table);
     addDeviceCommands(table);
+    addFingerCommands(table);
 }
 
 void addSettingsAppCommands(CommandTable& table)
 {
     addDeviceCommands(table);
+    addFingerCommands(table);
 }
 
 } // namespace sim::script

@@ -242,7 +242,8 @@ void DeviceServer::addRoutes(httplib::Server& server)
             return;
         auto pointer = parsePointerRequest(*object);
         if (!pointer)
-            return refuse(response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
+            return refuse(
+                response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
         answerDevice(
             response, onMainThread<Json>([this, pointer = *pointer] { return m_actions.pointer(pointer); }));
     });
@@ -276,6 +277,19 @@ void DeviceServer::addRoutes(httplib::Server& server)
                 "a call has a number, a direction (incoming, outgoing, missed), a kind (phone, "
                 "facetime-video, facetime-audio) and a duration from 0 to 86400 seconds");
         answerDevice(response, onMainThread<Json>([this, call = *call] { return m_actions.call(call); }));
+    });
+    server.Post("/api/settings/pointer", [this](const Request& request, Response& response) {
+        auto object = body(request, response);
+        if (!object)
+            return;
+        auto pointer = parsePointerRequest(*object);
+        if (!pointer)
+            return refuse(
+                response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
+        if (!m_settings)
+            return refuse(response, 503, "the Settings app is not running");
+        auto answer = m_settings->pointer(*pointer);
+        answerJSON(response, answer, script::isError(answer) ? 409 : 200);
     });
     server.Post("/api/settings/switch", [this](const Request& request, Response& response) {
         auto object = body(request, response);

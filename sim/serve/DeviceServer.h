@@ -16,6 +16,7 @@
 //   POST /api/button            {"name": "home"|"lock"|"display-off"|"display-on"|"rotate"}
 //   POST /api/keypad            {"digits": "12"}
 //   POST /api/call              {"number", "direction", "kind", "duration"}
+//   POST /api/settings/pointer  as /api/pointer, on the Settings app's screen
 //   POST /api/settings/switch   {"label": "Tap to Call", "on": false}
 
 #include <atomic>

@@ -42,6 +42,26 @@ nlohmann::json SettingsPanel::setSwitch(const std::string& label, bool on)
     return answer;
 }
 
+nlohmann::json SettingsPanel::pointer(const PointerRequest& pointer)
+{
+    std::string x = std::to_string(pointer.point.x), y = std::to_string(pointer.point.y);
+    nlohmann::json answer;
+    switch (pointer.phase) {
+    case PointerRequest::Down:
+        answer = answerOf({"finger", "down", x, y});
+        break;
+    case PointerRequest::Move:
+        answer = answerOf({"finger", "move", x, y});
+        break;
+    case PointerRequest::Up:
+        answerOf({"finger", "move", x, y});
+        answer = answerOf({"finger", "up"});
+        break;
+    }
+    publish();
+    return answer;
+}
+
 void SettingsPanel::publish()
 {
     auto state = answerOf({"state"});

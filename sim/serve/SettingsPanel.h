@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EventBoard.h"
+#include "PageRequests.h"
 #include "SettingsApp.h"
 
 namespace sim::serve {
@@ -22,6 +23,9 @@ public:
 
     // The switch with the label set as a tap on it sets it; the app's answer.
     nlohmann::json setSwitch(const std::string& label, bool on);
+    // A finger on the app's screen at the point (in its points), as the page's
+    // pointer over the pane moves; the app's answer.
+    nlohmann::json pointer(const PointerRequest&);
     // Takes the pane's picture and state and publishes them.
     void publish();
     SettingsApp& app() { return *m_app; }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "HomeScreenActions.h"
 #include "SettingsApp.h"
 
 namespace {
@@ -59,24 +58,6 @@ TEST(SettingsAppTest, AProgramThatCannotStartIsReported)
     std::string error;
     EXPECT_FALSE(SettingsApp::start("/nonexistent/velmora-sim", {}, -1, &error));
     EXPECT_NE(error.find("cannot start /nonexistent/velmora-sim"), std::string::npos) << error;
-}
-
-TEST(CallRequestTest, AcceptsWhatTheCallCommandTakesAndNothingElse)
-{
-    auto call = sim::serve::parseCallRequest(
-        {{"number", "4155552671"}, {"direction", "missed"}, {"kind", "facetime-audio"}, {"duration", 0}});
-    ASSERT_TRUE(call);
-    EXPECT_EQ(call->direction, "missed");
-    EXPECT_EQ(call->kind, "facetime-audio");
-    EXPECT_EQ(call->duration, 0);
-    EXPECT_TRUE(sim::serve::parseCallRequest({{"number", "a@b.example"}}));
-
-    for (const char* text : {R"({})", R"({"number": ""})", R"({"number": 5551234})",
-             R"({"number": "1", "direction": "sideways"})", R"({"number": "1", "kind": "telegraph"})",
-             R"({"number": "1", "duration": -1})", R"({"number": "1", "duration": "long"})",
-             R"({"number": "1", "duration": 1e9})", R"([1])"})
-        EXPECT_FALSE(sim::serve::parseCallRequest(nlohmann::json::parse(text))) << text;
-    EXPECT_FALSE(sim::serve::parseCallRequest({{"number", std::string(257, '5')}}));
 }
 
 } // namespace

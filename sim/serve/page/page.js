@@ -73,9 +73,11 @@ function pointOf(event, image) {
   const box = image.getBoundingClientRect();
   const width = parseFloat(image.style.width) || box.width;
   const height = parseFloat(image.style.height) || box.height;
+  // A pointer held down and dragged off the picture stays at its edge.
+  const within = (value, size) => Math.min(Math.max(value, 0), size - 0.5);
   return {
-    x: ((event.clientX - box.left) * width) / box.width,
-    y: ((event.clientY - box.top) * height) / box.height,
+    x: within(((event.clientX - box.left) * width) / box.width, width),
+    y: within(((event.clientY - box.top) * height) / box.height, height),
   };
 }
 
