@@ -11,7 +11,10 @@
 #if defined(__clang__) && !defined(__cpp_lib_source_location)
 namespace std {
 struct source_location {
-    static constexpr source_location current(const char* function = __builtin_FUNCTION()) { return {function}; }
+    static constexpr source_location current(const char* function = __builtin_FUNCTION())
+    {
+        return {function};
+    }
     constexpr const char* function_name() const noexcept { return m_function; }
     const char* m_function {""};
 };

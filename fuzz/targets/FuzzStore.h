@@ -56,8 +56,8 @@ public:
         // The file lives in memory for the run; its durability is no part of
         // what is fuzzed, so this connection neither syncs nor keeps its
         // rollback journal in a file (the readers are not affected).
-        sqlite3_exec(m_database, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr,
-            nullptr);
+        sqlite3_exec(
+            m_database, "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
     }
     ~FuzzStore()
     {

@@ -106,7 +106,8 @@ inline CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy)
 }
 
 // The null rectangle, what two rectangles that do not meet have in common.
-inline const CGRect CGRectNull {{std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::infinity()}, {0, 0}};
+inline const CGRect CGRectNull {
+    {std::numeric_limits<CGFloat>::infinity(), std::numeric_limits<CGFloat>::infinity()}, {0, 0}};
 
 inline bool CGRectIsNull(CGRect rect)
 {

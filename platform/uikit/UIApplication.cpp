@@ -2,8 +2,8 @@
 
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
-#include <runtime/MainThread.h>
 #include <foundation/NSURL.h>
+#include <runtime/MainThread.h>
 #include <system/DeviceDescription.h>
 
 #include <algorithm>
@@ -119,8 +119,9 @@ std::vector<RefPtr<UIWindow>> UIApplication::shownWindows() const
         if (auto window = weak.get())
             shown.push_back(window);
     }
-    std::stable_sort(shown.begin(), shown.end(),
-        [](const RefPtr<UIWindow>& a, const RefPtr<UIWindow>& b) { return a->windowLevel() < b->windowLevel(); });
+    std::stable_sort(shown.begin(), shown.end(), [](const RefPtr<UIWindow>& a, const RefPtr<UIWindow>& b) {
+        return a->windowLevel() < b->windowLevel();
+    });
     return shown;
 }
 

@@ -93,7 +93,8 @@ bool UIGestureRecognizer::shouldBegin()
 {
     auto delegate = m_delegate.get();
     SEL ask = "gestureRecognizerShouldBegin:"_sel;
-    if (respondsToSelector(delegate.get(), ask) && !msgSend<bool>(delegate, ask, static_cast<NSObject*>(this)))
+    if (respondsToSelector(delegate.get(), ask)
+        && !msgSend<bool>(delegate, ask, static_cast<NSObject*>(this)))
         return false;
     for (auto& touch : m_touches) {
         auto view = touch->view();

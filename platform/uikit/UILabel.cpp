@@ -40,8 +40,7 @@ void UILabel::registerClass(rt::ClassBuilder<UILabel>& b)
 RefPtr<NSObject> UILabel::initWithFrame(CGRect frame)
 {
     rt::assertIsMainThread();
-    auto self = msgSendSuper<RefPtr<NSObject>>(
-        this, UIView::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
     if (!self)
         return nullptr;
     m_font = UIFont::systemFont(17);

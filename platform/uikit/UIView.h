@@ -122,7 +122,10 @@ public:
     void addGestureRecognizer(NSObject* recognizer);
     void removeGestureRecognizer(NSObject* recognizer);
     RefPtr<NSArray> gestureRecognizers() const;
-    const std::vector<RefPtr<UIGestureRecognizer>>& gestureRecognizerList() const { return m_gestureRecognizers; }
+    const std::vector<RefPtr<UIGestureRecognizer>>& gestureRecognizerList() const
+    {
+        return m_gestureRecognizers;
+    }
     // Asked of the touched view before a recogniser takes its touch.
     bool gestureRecognizerShouldBegin(NSObject* recognizer) const;
 

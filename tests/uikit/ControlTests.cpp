@@ -19,7 +19,8 @@ class Listener : public NSObject {
 public:
     void segmentAction(NSObject* sender)
     {
-        s_heard.push_back("segment " + std::to_string(msgSend<NSInteger>(sender, "selectedSegmentIndex"_sel)));
+        s_heard.push_back(
+            "segment " + std::to_string(msgSend<NSInteger>(sender, "selectedSegmentIndex"_sel)));
     }
     void tapped() { s_heard.push_back("tapped"); }
     void touchedDown(NSObject*) { s_heard.push_back("down"); }
@@ -72,8 +73,8 @@ TEST_F(ControlTest, AButtonSendsItsActionsOnATapUnlessDisabledOrHidden)
         NSUInteger(UIControlStateNormal));
     msgSend(button, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("tapped"),
         NSUInteger(UIControlEventTouchUpInside));
-    msgSend(button, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("touchedDown:"),
-        NSUInteger(UIControlEventTouchDown));
+    msgSend(button, "addTarget:action:forControlEvents:"_sel, listener.get(),
+        sel_registerName("touchedDown:"), NSUInteger(UIControlEventTouchDown));
     auto layer = msgSend<RefPtr<CALayer>>(button, "layer"_sel);
     msgSend(layer, "setCornerRadius:"_sel, 10.0);
     msgSend(layer, "setMasksToBounds:"_sel, true);
@@ -115,7 +116,8 @@ TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppear
             "initWithItems:"_sel, items.get()));
     ASSERT_TRUE(control);
     EXPECT_EQ(msgSend<NSUInteger>(control, "numberOfSegments"_sel), 2u);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(control, "titleForSegmentAtIndex:"_sel, NSUInteger(1))->utf8(), "Missed");
+    EXPECT_EQ(
+        msgSend<RefPtr<NSString>>(control, "titleForSegmentAtIndex:"_sel, NSUInteger(1))->utf8(), "Missed");
     EXPECT_EQ(msgSend<NSInteger>(control, "selectedSegmentIndex"_sel), UISegmentedControlNoSegment);
     auto normal = msgSend<RefPtr<NSDictionary>>(
         control, "titleTextAttributesForState:"_sel, NSUInteger(UIControlStateNormal));
@@ -126,8 +128,8 @@ TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppear
         control, "titleTextAttributesForState:"_sel, NSUInteger(UIControlStateNormal)))
         << "a control keeps what it started with";
 
-    msgSend(control, "addTarget:action:forControlEvents:"_sel, listener.get(), sel_registerName("segmentAction:"),
-        NSUInteger(UIControlEventValueChanged));
+    msgSend(control, "addTarget:action:forControlEvents:"_sel, listener.get(),
+        sel_registerName("segmentAction:"), NSUInteger(UIControlEventValueChanged));
     msgSend(control, "setSelectedSegmentIndex:"_sel, NSInteger(0));
     EXPECT_TRUE(s_heard.empty()) << "a selection in code sends nothing";
     control->tapSegmentAtIndex(1);
@@ -155,8 +157,8 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
     for (auto& c : cases) {
         auto sheet = dynamicDowncast<UIActionSheet>(
             msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"_sel),
-                "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel, nullptr,
-                listener.get(), c.cancel ? string(c.cancel).get() : nullptr,
+                "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel,
+                nullptr, listener.get(), c.cancel ? string(c.cancel).get() : nullptr,
                 c.destructive ? string(c.destructive).get() : nullptr,
                 c.other ? string(c.other).get() : nullptr));
         ASSERT_TRUE(sheet);

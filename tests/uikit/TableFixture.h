@@ -78,9 +78,8 @@ protected:
         table = makeView<UITableView>(CGRectMake(0, 0, 320, 568));
         msgSend(table, "registerClass:forCellReuseIdentifier:"_sel, UITableViewCell::classObject(),
             NSString::create("Row").get());
-        msgSend(table,
-            "registerClass:forHeaderFooterViewReuseIdentifier:"_sel, UITableViewHeaderFooterView::classObject(),
-            NSString::create("Header").get());
+        msgSend(table, "registerClass:forHeaderFooterViewReuseIdentifier:"_sel,
+            UITableViewHeaderFooterView::classObject(), NSString::create("Header").get());
         msgSend(table, "setDataSource:"_sel, source.get());
         msgSend(table, "setDelegate:"_sel, source.get());
     }

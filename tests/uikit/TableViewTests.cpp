@@ -17,7 +17,8 @@ TEST_F(TableTest, LaysOutTheRowsInViewAndReusesCellsThatLeaveIt)
     EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get())->frame(),
         CGRectMake(0, 44 + 2 * 56, 320, 56));
     EXPECT_EQ(msgSend<CGSize>(table, "contentSize"_sel), CGSizeMake(320, 44 + 30 * 56));
-    auto header = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
+    auto header
+        = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->frame(), CGRectMake(0, 0, 320, 44));
 
@@ -33,14 +34,15 @@ TEST_F(TableTest, LaysOutTheRowsInViewAndReusesCellsThatLeaveIt)
 TEST_F(TableTest, HeadersComeBackFromThePoolOnReload)
 {
     msgSend(table, "layoutIfNeeded"_sel);
-    auto first = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
+    auto first
+        = msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0));
     ASSERT_TRUE(first);
     EXPECT_EQ(msgSend<RefPtr<NSString>>(first, "reuseIdentifier"_sel)->utf8(), "Header");
     msgSend(table, "reloadData"_sel);
     EXPECT_EQ(msgSend<RefPtr<UIView>>(first, "superview"_sel), nullptr);
     msgSend(table, "layoutIfNeeded"_sel);
-    EXPECT_EQ(
-        msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0)), first);
+    EXPECT_EQ(msgSend<RefPtr<UITableViewHeaderFooterView>>(table, "headerViewForSection:"_sel, NSInteger(0)),
+        first);
 }
 
 TEST_F(TableTest, ABatchDeletesReloadsAndMovesTheRowsBelowUp)
@@ -65,7 +67,8 @@ TEST_F(TableTest, ABatchDeletesReloadsAndMovesTheRowsBelowUp)
     EXPECT_EQ(
         update.deleted, (std::vector<UITableView::RowChange> {{{0, 1}, UITableViewRowAnimationAutomatic}}));
     EXPECT_EQ(update.reloaded, (std::vector<UITableView::RowChange> {{{0, 0}, UITableViewRowAnimationNone}}));
-    EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(1).get()), movingCell);
+    EXPECT_EQ(
+        msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(1).get()), movingCell);
     EXPECT_EQ(movingCell->frame().origin.y, 44 + 56);
     EXPECT_EQ(source->cellRequests, (std::vector<NSInteger> {0, 9}))
         << "the reloaded row is asked for again, and the row that moved into view";
