@@ -4,6 +4,7 @@
 #include <foundation/RunLoop.h>
 #include <runtime/MessageSend.h>
 #include <uikit/UIApplication.h>
+#include <uikit/UIColor.h>
 #include <uikit/UIImage.h>
 #include <uikit/UIScreen.h>
 #include <uikit/UIView.h>
@@ -39,17 +40,34 @@ struct Picture {
     CGFloat scale {1};
 };
 
+bool isDisplayOn()
+{
+    Class cls = objc_getClass("SpringBoard");
+    auto application = cls ? msgSend<RefPtr<NSObject>>(cls, "sharedApplication"_sel) : nullptr;
+    return !application || msgSend<bool>(application, "isDisplayOn"_sel);
+}
+
+void drawImage(UIView* view, Picture& picture)
+{
+    auto image = UIViewRenderImage(view);
+    if (!image)
+        return;
+    picture.png = encodeFramePNG(image->CGImage()->surface());
+    picture.size = image->size();
+    picture.scale = image->scale();
+}
+
 Picture drawScreen()
 {
     Picture picture;
-    useScreen([&](UIView* screen) {
-        auto image = UIViewRenderImage(screen);
-        if (!image)
-            return;
-        picture.png = encodeFramePNG(image->CGImage()->surface());
-        picture.size = image->size();
-        picture.scale = image->scale();
-    });
+    if (!isDisplayOn()) {
+        // A display that is off shows nothing.
+        auto dark = makeView(UIScreenBoundsForStatusBarOrientation());
+        dark->setBackgroundColor(UIColor::create(0, 0, 0, 1).get());
+        drawImage(dark.get(), picture);
+        return picture;
+    }
+    useScreen([&](UIView* screen) { drawImage(screen, picture); });
     return picture;
 }
 
@@ -96,7 +114,8 @@ void ScreenPublisher::publish()
         auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
         m_board.publish("frame",
             nlohmann::json({{"n", ++m_frames}, {"width", picture.size.width}, {"height", picture.size.height},
-                               {"scale", picture.scale}, {"orientation", orientationName(orientation)}})
+                               {"scale", picture.scale}, {"orientation", orientationName(orientation)},
+                               {"display", isDisplayOn() ? "on" : "off"}})
                 .dump());
     }
     m_board.publish("state", script::answerLine(script::stateSnapshot()));

@@ -51,12 +51,11 @@ class FrameView {
         const response = await fetch(this.url + "?n=" + frame.n);
         if (!response.ok) continue;
         const url = URL.createObjectURL(await response.blob());
-        const next = new Image();
-        next.src = url;
-        await next.decode();
         this.image.src = url;
-        const width = frame.width || next.naturalWidth / frame.scale;
-        const height = frame.height || next.naturalHeight / frame.scale;
+        // Shown once decoded: until then the last picture stays.
+        await this.image.decode();
+        const width = frame.width || this.image.naturalWidth / frame.scale;
+        const height = frame.height || this.image.naturalHeight / frame.scale;
         this.image.style.width = width + "px";
         this.image.style.height = height + "px";
         if (this.objectURL) URL.revokeObjectURL(this.objectURL);

@@ -238,5 +238,17 @@ class Page:
             )
         actions.release().perform()
 
+    def pixel(self, x, y):
+        """The colour shown at a point of the screen's picture, [r, g, b, a]."""
+        return self.js("""
+            const image = arguments[0], scale = velmora.frame.scale;
+            const canvas = document.createElement("canvas");
+            canvas.width = image.naturalWidth;
+            canvas.height = image.naturalHeight;
+            const context = canvas.getContext("2d");
+            context.drawImage(image, 0, 0);
+            return Array.from(context.getImageData(arguments[1] * scale, arguments[2] * scale, 1, 1).data);""",
+                       self.screen(), x, y)
+
     def press(self, name):
         self.browser.find_element(By.CSS_SELECTOR, '[data-button="%s"]' % name).click()

@@ -68,6 +68,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.js("return [velmora.frame.width, velmora.frame.height]"), [667, 375])
         self.assertEqual(page.screen().size, {"width": 667, "height": 375})
 
+        page.press("display-off")
+        page.wait(lambda: page.js("return velmora.frame.display") == "off", "the display off")
+        self.assertEqual(page.pixel(300, 200), [0, 0, 0, 255], "a display that is off shows nothing")
+        page.press("display-on")
+        page.wait(lambda: page.js("return velmora.frame.display") == "on", "the display on")
+        self.assertNotEqual(page.pixel(300, 200), [0, 0, 0, 255])
+
         status, picture = self.device.request("/api/screenshot")
         self.assertEqual(status, 200)
         self.assertEqual(picture[:8], b"\x89PNG\r\n\x1a\n", "the frame shown, as a download")
