@@ -77,6 +77,22 @@ const char* contentType(const std::string& path)
     return "application/octet-stream";
 }
 
+void answerSettings(Response& response, const Json& answer)
+{
+    answerJSON(response, answer, script::isError(answer) ? 409 : 200);
+}
+
+constexpr const char* pointerUsage = "a pointer has a phase (down, move, up, cancel) and x and y in points";
+
+// A route of requests that act, each carrying a JSON object; one without is refused.
+template <typename Handler> void postJSON(httplib::Server& server, const char* path, Handler handler)
+{
+    server.Post(path, [handler](const Request& request, Response& response) {
+        if (auto object = body(request, response))
+            handler(*object, response);
+    });
+}
+
 void sendImage(Response& response, std::vector<uint8_t> png)
 {
     if (png.empty())
@@ -236,72 +252,51 @@ void DeviceServer::addRoutes(httplib::Server& server)
         answerDevice(response, onMainThread<Json>([this] { return m_actions.tree(); }));
     });
 
-    server.Post("/api/pointer", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto pointer = parsePointerRequest(*object);
+    postJSON(server, "/api/pointer", [this](const Json& object, Response& response) {
+        auto pointer = parsePointerRequest(object);
         if (!pointer)
-            return refuse(
-                response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
+            return refuse(response, 400, pointerUsage);
         answerDevice(
             response, onMainThread<Json>([this, pointer = *pointer] { return m_actions.pointer(pointer); }));
     });
-    server.Post("/api/button", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto name = textField(*object, "name");
+    postJSON(server, "/api/button", [this](const Json& object, Response& response) {
+        auto name = textField(object, "name");
         if (!name)
             return refuse(response, 400, "a button has a name");
         answerDevice(response, onMainThread<Json>([this, name = *name] { return m_actions.button(name); }));
     });
-    server.Post("/api/keypad", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto digits = textField(*object, "digits");
+    postJSON(server, "/api/keypad", [this](const Json& object, Response& response) {
+        auto digits = textField(object, "digits");
         if (!digits || digits->empty() || digits->size() > 16
             || digits->find_first_not_of("0123456789") != std::string::npos)
             return refuse(response, 400, "the keypad takes 1 to 16 digits");
         answerDevice(
             response, onMainThread<Json>([this, digits = *digits] { return m_actions.keypad(digits); }));
     });
-    server.Post("/api/call", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto call = parseCallRequest(*object);
+    postJSON(server, "/api/call", [this](const Json& object, Response& response) {
+        auto call = parseCallRequest(object);
         if (!call)
             return refuse(response, 400,
                 "a call has a number, a direction (incoming, outgoing, missed), a kind (phone, "
                 "facetime-video, facetime-audio) and a duration from 0 to 86400 seconds");
         answerDevice(response, onMainThread<Json>([this, call = *call] { return m_actions.call(call); }));
     });
-    server.Post("/api/settings/pointer", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto pointer = parsePointerRequest(*object);
+    postJSON(server, "/api/settings/pointer", [this](const Json& object, Response& response) {
+        auto pointer = parsePointerRequest(object);
         if (!pointer)
-            return refuse(
-                response, 400, "a pointer has a phase (down, move, up, cancel) and x and y in points");
+            return refuse(response, 400, pointerUsage);
         if (!m_settings)
             return refuse(response, 503, "the Settings app is not running");
-        auto answer = m_settings->pointer(*pointer);
-        answerJSON(response, answer, script::isError(answer) ? 409 : 200);
+        answerSettings(response, m_settings->pointer(*pointer));
     });
-    server.Post("/api/settings/switch", [this](const Request& request, Response& response) {
-        auto object = body(request, response);
-        if (!object)
-            return;
-        auto label = textField(*object, "label");
-        if (!label || label->empty() || label->size() > 256 || !(*object)["on"].is_boolean())
+    postJSON(server, "/api/settings/switch", [this](const Json& object, Response& response) {
+        auto label = textField(object, "label");
+        if (!label || label->empty() || label->size() > 256 || !object.contains("on")
+            || !object["on"].is_boolean())
             return refuse(response, 400, "a switch has a label and on (true or false)");
         if (!m_settings)
             return refuse(response, 503, "the Settings app is not running");
-        auto answer = m_settings->setSwitch(*label, (*object)["on"].get<bool>());
-        answerJSON(response, answer, script::isError(answer) ? 409 : 200);
+        answerSettings(response, m_settings->setSwitch(*label, object["on"].get<bool>()));
     });
 }
 
