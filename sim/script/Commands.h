@@ -19,7 +19,8 @@ void addLockCommands(CommandTable&);
 // drag, release, person: the favourites row above the list.
 void addPeopleCommands(CommandTable&);
 
-// finger down, finger move, finger up, here: a finger at points of the screen.
+// finger down, finger move, finger up, here, tree: a finger at points of the
+// screen, and what is where.
 void addFingerCommands(CommandTable&);
 
 // Every command of the home-screen host, state included.

@@ -4,6 +4,8 @@
 #include <foundation/RunLoop.h>
 
 #include "Finger.h"
+#include "Rendering.h"
+#include "ViewTree.h"
 
 namespace sim::script {
 namespace {
@@ -68,6 +70,14 @@ Answer here(const Arguments& arguments)
     return {{"views", std::move(views)}};
 }
 
+// The whole screen's views with their places on it, for finding where to touch.
+Answer tree(const Arguments&)
+{
+    Answer views;
+    useScreen([&](UIView* screen) { views = viewTree(screen); });
+    return {{"views", std::move(views)}};
+}
+
 } // namespace
 
 void addFingerCommands(CommandTable& table)
@@ -83,6 +93,9 @@ void addFingerCommands(CommandTable& table)
     table.add({"finger up", "", "the finger lifts", 0, 0, Effect::Acts, fingerUp});
     table.add({"here", "X Y", "what a finger at the point would touch: the view, then its superviews", 2, 2,
         Effect::Reads, here});
+    table.add(
+        {"tree", "", "the screen's views, each with its class, frame, place on the screen, tag and line", 0,
+            0, Effect::Reads, tree});
 }
 
 } // namespace sim::script

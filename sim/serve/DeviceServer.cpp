@@ -252,6 +252,13 @@ void DeviceServer::addRoutes(httplib::Server& server)
         answerDevice(response, onMainThread<Json>([this] { return m_actions.tree(); }));
     });
 
+    server.Get("/api/settings/tree", [this](const Request&, Response& response) {
+        if (!m_settings)
+            return refuse(response, 503, "the Settings app is not running");
+        auto answer = m_settings->tree();
+        answerSettings(response, answer.contains("views") ? answer["views"] : answer);
+    });
+
     postJSON(server, "/api/pointer", [this](const Json& object, Response& response) {
         auto pointer = parsePointerRequest(object);
         if (!pointer)

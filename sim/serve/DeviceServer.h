@@ -11,7 +11,7 @@
 //   GET  /api/events            the event stream: "frame", "settings", "state", "log"
 //   GET  /api/frame/screen.png  the latest frame; /api/frame/settings.png the pane's
 //   GET  /api/screenshot        the latest frame as a download
-//   GET  /api/tree              the screen's view tree
+//   GET  /api/tree              the screen's view tree; /api/settings/tree the Settings app's
 //   POST /api/pointer           {"phase": "down"|"move"|"up"|"cancel", "x", "y"}: a finger
 //   POST /api/button            {"name": "home"|"lock"|"display-off"|"display-on"|"rotate"}
 //   POST /api/keypad            {"digits": "12"}

@@ -9,8 +9,6 @@
 #include "Commands.h"
 #include "Finger.h"
 #include "HomeScreen.h"
-#include "Rendering.h"
-#include "ViewTree.h"
 
 namespace sim::serve {
 namespace {
@@ -124,9 +122,7 @@ Answer HomeScreenActions::call(const CallRequest& call)
 
 nlohmann::json HomeScreenActions::tree()
 {
-    nlohmann::json tree;
-    useScreen([&](UIView* screen) { tree = viewTree(screen); });
-    return tree;
+    return run({"tree"})["views"];
 }
 
 } // namespace sim::serve

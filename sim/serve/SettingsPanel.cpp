@@ -62,6 +62,11 @@ nlohmann::json SettingsPanel::pointer(const PointerRequest& pointer)
     return answer;
 }
 
+nlohmann::json SettingsPanel::tree()
+{
+    return answerOf({"tree"});
+}
+
 void SettingsPanel::publish()
 {
     auto state = answerOf({"state"});

@@ -26,6 +26,8 @@ public:
     // A finger on the app's screen at the point (in its points), as the page's
     // pointer over the pane moves; the app's answer.
     nlohmann::json pointer(const PointerRequest&);
+    // The Settings app's screen's views (the tree command's answer).
+    nlohmann::json tree();
     // Takes the pane's picture and state and publishes them.
     void publish();
     SettingsApp& app() { return *m_app; }

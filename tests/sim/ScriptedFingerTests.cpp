@@ -28,4 +28,14 @@ TEST_F(ScriptedFingerTest, AFingerComesDownMovesAndLiftsAtPointsOfTheScreen)
     EXPECT_EQ(answers[8]["error"], "a point of the screen, which is 375 by 667 points as held");
 }
 
+TEST_F(ScriptedFingerTest, TheTreeGivesEachViewItsPlaceOnTheScreen)
+{
+    auto result = run("pull\ntree\n");
+    auto& views = result.answers.at(1)["views"];
+    ASSERT_GT(views.size(), 2u) << result.errors;
+    EXPECT_EQ(views[0]["depth"], 0);
+    EXPECT_EQ(views[0]["screen"], nlohmann::ordered_json({0, 0, 375, 667}));
+    EXPECT_EQ(views[1]["class"], "UIWindow") << "the centre's window, over the wallpaper";
+}
+
 } // namespace

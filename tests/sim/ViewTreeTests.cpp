@@ -24,7 +24,7 @@ TEST_F(ViewTreeTest, GivesEachViewItsPlaceOnTheScreenInDrawingOrder)
     screen->addSubview(list.get());
     screen->addSubview(hidden.get());
 
-    auto tree = sim::serve::viewTree(screen.get());
+    auto tree = sim::script::viewTree(screen.get());
     ASSERT_EQ(tree.size(), 5u);
     EXPECT_EQ(tree[2]["class"], "UILabel");
     EXPECT_EQ(tree[2]["depth"], 2);

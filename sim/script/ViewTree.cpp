@@ -4,7 +4,7 @@
 #include <runtime/MessageSend.h>
 #include <uikit/UIView.h>
 
-namespace sim::serve {
+namespace sim::script {
 namespace {
 
 nlohmann::json rectangle(CGRect rect)
@@ -42,4 +42,4 @@ nlohmann::json viewTree(UIView* root)
     return tree;
 }
 
-} // namespace sim::serve
+} // namespace sim::script

@@ -1,6 +1,7 @@
 #pragma once
 
-// The screen's view tree for the page's view debugger: one entry per view,
+// The screen's view tree for a view debugger (the page's, the tree command):
+// one entry per view,
 // depth first in drawing order, each with its class, its frame in its
 // superview, the same rectangle in screen points (as held), its tag, whether
 // it is shown, and its description line as the dump gives it.
@@ -12,8 +13,8 @@
 
 class UIView;
 
-namespace sim::serve {
+namespace sim::script {
 
 nlohmann::json viewTree(UIView* root);
 
-} // namespace sim::serve
+} // namespace sim::script
