@@ -227,10 +227,10 @@ void DeviceServer::addRoutes(httplib::Server& server)
             "text/event-stream",
             [this, cursor](size_t, httplib::DataSink& sink) {
                 auto news = m_board.waitForNews(*cursor, streamIdle);
-                if (m_board.isClosed()) {
-                    sink.done();
+                // The server is stopping: the stream is cut rather than ended,
+                // which a page's event source takes as a server gone away.
+                if (m_board.isClosed())
                     return false;
-                }
                 std::string text = news.empty() ? ": idle\n\n" : "";
                 for (auto& event : news)
                     text += "event: " + event.name + "\ndata: " + event.data + "\n\n";
