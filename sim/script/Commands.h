@@ -19,9 +19,9 @@ void addLockCommands(CommandTable&);
 // drag, release, person: the favourites row above the list.
 void addPeopleCommands(CommandTable&);
 
-// finger down, finger move, finger up, here, tree: a finger at points of the
-// screen, and what is where.
-void addFingerCommands(CommandTable&);
+// finger down, finger move, finger up: a finger's single steps, as the
+// page's pointer gives them; tree: the screen's views and where they are.
+void addFingerStepCommands(CommandTable&);
 
 // Every command of the home-screen host, state included.
 void addHomeScreenCommands(CommandTable&);

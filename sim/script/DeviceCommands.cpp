@@ -124,13 +124,13 @@ void addHomeScreenCommands(CommandTable& table)
     addPeopleCommands(table);
     addCardCommands(table);
     addDeviceCommands(table);
-    addFingerCommands(table);
+    addFingerStepCommands(table);
 }
 
 void addSettingsAppCommands(CommandTable& table)
 {
     addDeviceCommands(table);
-    addFingerCommands(table);
+    addFingerStepCommands(table);
 }
 
 } // namespace sim::script

@@ -57,19 +57,6 @@ Answer fingerUp(const Arguments&)
     return ok();
 }
 
-Answer here(const Arguments& arguments)
-{
-    auto point = pointOnScreen(arguments);
-    if (!point)
-        return error("a point of the screen, which is " + screenText() + " points as held");
-    Answer views = Answer::array();
-    for (const finger::TouchedView& view : finger::viewsAt(*point))
-        views.push_back({{"class", view.className}, {"tag", view.tag},
-            {"frame",
-                {view.frame.origin.x, view.frame.origin.y, view.frame.size.width, view.frame.size.height}}});
-    return {{"views", std::move(views)}};
-}
-
 // The whole screen's views with their places on it, for finding where to touch.
 Answer tree(const Arguments&)
 {
@@ -80,7 +67,7 @@ Answer tree(const Arguments&)
 
 } // namespace
 
-void addFingerCommands(CommandTable& table)
+void addFingerStepCommands(CommandTable& table)
 {
     table.add({"finger down", "X Y", "a finger comes down at the point of the screen as held, in points", 2,
         2, Effect::MovesClock, [](const Arguments& arguments) {
@@ -91,8 +78,6 @@ void addFingerCommands(CommandTable& table)
             return fingerAt(arguments, finger::move, "no finger is on the screen");
         }});
     table.add({"finger up", "", "the finger lifts", 0, 0, Effect::Acts, fingerUp});
-    table.add({"here", "X Y", "what a finger at the point would touch: the view, then its superviews", 2, 2,
-        Effect::Reads, here});
     table.add(
         {"tree", "", "the screen's views, each with its class, frame, place on the screen, tag and line", 0,
             0, Effect::Reads, tree});
