@@ -2,21 +2,25 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <foundation/NSString.h>
+#include <foundation/SafeFileWrite.h>
 
 namespace velmora {
 
 void redirectStandardErrorToLog()
 {
-    std::string path = NSString::create(velmoraLogPath)->fileSystemPath();
-    if (path.empty())
+    std::filesystem::path path(velmoraLogPath);
+    // Its folder is opened as every write opens one: no link leads the log
+    // out of the device.
+    foundation::FileDescriptor folder = foundation::openDeviceFolder(path.parent_path().string(), false);
+    if (!folder.isValid())
         return;
     // Non-blocking open, so that a planted FIFO cannot hang the home screen.
-    int descriptor
-        = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    int descriptor = ::openat(folder.get(), path.filename().c_str(),
+        O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (descriptor < 0)
         return;
     struct stat status { };

@@ -3,6 +3,7 @@
 #include <sqlite/SQLiteDatabase.h>
 
 #include <foundation/DeviceRoot.h>
+#include <foundation/SafeFileWrite.h>
 #include <notify/notify.h>
 #include <runtime/Log.h>
 
@@ -64,8 +65,14 @@ std::unique_ptr<ABAddressBookStore> ABAddressBookStore::openForWriting(const std
     std::string path = foundation::resolveDevicePath(devicePath);
     if (path.empty())
         return nullptr;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // SQLite opens the book by its path: its folders are made, and checked,
+    // so that no link inside the root leads the write out of it.
+    if (!foundation::openDeviceFolder(std::filesystem::path(devicePath).parent_path().string(), true)
+             .isValid()) {
+        rt::logLine("AddressBook: cannot write the address book at " + devicePath
+            + ": its folder cannot be reached inside the device");
+        return nullptr;
+    }
     std::unique_ptr<ABAddressBookStore> store(new ABAddressBookStore);
     store->m_region = deviceRegion();
     store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);

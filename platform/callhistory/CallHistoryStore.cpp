@@ -5,6 +5,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
+#include <foundation/SafeFileWrite.h>
 #include <notify/CTCall.h>
 #include <notify/CTTelephonyCenter.h>
 #include <runtime/Log.h>
@@ -79,9 +80,16 @@ std::unique_ptr<CallHistoryStore> CallHistoryStore::open(const std::string& devi
         return store;
     }
     std::error_code error;
+    // SQLite opens the store by its path: its folders are made, and checked,
+    // so that no link inside the root leads a write out of it.
+    if (!foundation::openDeviceFolder(std::filesystem::path(devicePath).parent_path().string(), true)
+             .isValid()) {
+        rt::logLine(
+            "CallHistory: " + devicePath + " cannot be reached inside the device; reading it as empty");
+        return store;
+    }
     // Anything at the path, a dangling link included, is the user's.
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
         store->m_database = sqlite::Database::open(path, sqlite::Database::Mode::Create);
         if (store->m_database && store->createSchema() && store->validate() && store->addFunctions()) {
             store->m_writable = true;

@@ -1,9 +1,10 @@
 #pragma once
 
-// Whole-file reads and writes by device path. An atomic write goes to a
-// temporary file in the same folder, is flushed to the disk, then renamed over
-// the target, so readers see the old contents or the new, never a part; when
-// it fails the old file is left as it was.
+// Whole-file reads and writes by device path. Every write is atomic, as
+// SafeFileWrite.h makes it: readers see the old contents or the new, never a
+// part, and a failed write leaves the old file as it was. A write that was not
+// asked to be atomic is made so as well, since writing in place cuts the file
+// first and loses it when the write then fails.
 
 #include <cstdint>
 #include <optional>

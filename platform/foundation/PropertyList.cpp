@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -710,7 +712,8 @@ bool write(const NSObject* root, const std::string& devicePath, Format format, b
         return false;
     }
     if (!foundation::writeFileContents(devicePath, serialized->bytes, atomically)) {
-        NSLog("Property list not written to %s: the file could not be written", devicePath.c_str());
+        NSLog("Property list not written to %s: the file could not be written (%s)", devicePath.c_str(),
+            std::strerror(errno));
         return false;
     }
     // The values as a read of this file would give them, from the tree just

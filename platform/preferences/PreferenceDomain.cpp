@@ -1,11 +1,14 @@
 #include "PreferenceDomain.h"
 
 #include <foundation/DeviceRoot.h>
+#include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSLog.h>
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
+#include <foundation/SafeFileWrite.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -42,20 +45,20 @@ bool keepUnreadableFile(const std::string& devicePath)
     if (file.empty() || !std::filesystem::is_regular_file(status)
         || std::filesystem::file_size(file, error) == 0)
         return true;
+    auto contents = foundation::readRegularFile(file, SIZE_MAX, foundation::FollowLinks::No);
+    std::string root = foundation::deviceRoot();
     constexpr int attempts = 100;
-    for (int n = 0; n < attempts; ++n) {
+    for (int n = 0; contents && n < attempts; ++n) {
         std::string suffix = n ? ".unreadable-" + std::to_string(n) : ".unreadable";
-        // copy_file does not replace a copy kept earlier.
-        if (std::filesystem::copy_file(file, file + suffix, std::filesystem::copy_options::none, error)) {
+        // A copy kept earlier is never replaced.
+        if (foundation::writeFileBelow(
+                root, file.substr(root.size()) + suffix, *contents, {.replace = false})) {
             NSLog("Preferences %s could not be read; kept as %s%s before replacing it", devicePath.c_str(),
                 devicePath.c_str(), suffix.c_str());
             return true;
         }
-        if (error != std::errc::file_exists) {
-            std::error_code ignored;
-            std::filesystem::remove(file + suffix, ignored);
+        if (errno != EEXIST)
             break;
-        }
     }
     NSLog("Preferences %s could not be read and no copy of it could be kept; it is left as it is",
         devicePath.c_str());

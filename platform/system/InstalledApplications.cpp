@@ -43,10 +43,7 @@ bool writeInstallationList()
     }
     auto list = NSMutableDictionary::create();
     list->set("User", user.get());
-    std::string folder = foundation::resolveDevicePath("/var/mobile/Library/Caches");
-    std::error_code error;
-    if (folder.empty() || (std::filesystem::create_directories(folder, error), error))
-        return false;
+    // The write makes the folder, never through a link out of the root.
     return PropertyList::write(list.get(), installationListPath, PropertyList::Format::Binary, true);
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+
+#include <foundation/SafeFileWrite.h>
 
 #include "DrawingRecording.h"
 #include "UIColor.h"
@@ -121,13 +122,14 @@ RefPtr<UIImage> UIViewRenderImage(UIView* view, CGFloat scale)
     return image;
 }
 
-bool UIViewWritePNG(UIView* view, const std::string& path, CGFloat scale)
+bool UIViewWritePNG(UIView* view, const std::string& path, CGFloat scale, std::string* reason)
 {
     auto image = UIViewRenderImage(view, scale);
     auto data = image ? image->pngData() : std::nullopt;
-    if (!data)
+    if (!data) {
+        if (reason)
+            *reason = "nothing to draw";
         return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data->data()), std::streamsize(data->size()));
-    return bool(file);
+    }
+    return foundation::writeFileSafely(path, *data, reason);
 }

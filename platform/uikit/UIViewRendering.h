@@ -22,5 +22,8 @@ void UIViewRenderInContext(UIView*, CGContextRef);
 // A new image of the view's size at the scale (0: the main screen's); nil
 // for an empty view.
 RefPtr<UIImage> UIViewRenderImage(UIView*, CGFloat scale = 0);
-// The image as a PNG file at a host path; false when it cannot be written.
-bool UIViewWritePNG(UIView*, const std::string& path, CGFloat scale = 0);
+// The image as a PNG file at a host path, written as every file is
+// (foundation/SafeFileWrite.h: a FIFO or folder there is refused, a link
+// replaced, an old file kept whole when the write fails); false, with the
+// reason when asked, when it cannot be written.
+bool UIViewWritePNG(UIView*, const std::string& path, CGFloat scale = 0, std::string* reason = nullptr);

@@ -1,32 +1,34 @@
 #include "DemoDevice.h"
 
-#include <fstream>
+#include <cerrno>
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/FileContents.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/PropertyList.h>
+#include <foundation/SafeFileWrite.h>
 #include <system/DeviceDescription.h>
 
 namespace sim {
 
 bool installDemoDevice(const std::filesystem::path& root)
 {
+    // The root is the caller's to name; what is below it is written as every file is.
     std::error_code error;
+    std::filesystem::create_directories(root, error);
     for (const DemoFile& file : demoFiles()) {
-        std::filesystem::path target = root / file.path;
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (error)
-            return false;
-        // Placeholders only carry their folder into the embedded device. A
-        // link, even a dangling one, is the device's own: writing through it
-        // would create a file outside the root.
-        if (target.filename() == ".keep"
-            || std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+        std::filesystem::path path(file.path);
+        // Placeholders only carry their folder into the embedded device.
+        if (path.filename() == ".keep") {
+            if (!foundation::openFolderBelow(root.string(), path.parent_path().string(), true).isValid())
+                return false;
             continue;
-        std::ofstream out(target, std::ios::binary);
-        out.write(file.contents.data(), std::streamsize(file.contents.size()));
-        if (!out)
+        }
+        // What is there already, a link (even a dangling one) included, is the
+        // device's own and stays.
+        auto bytes = std::span(reinterpret_cast<const uint8_t*>(file.contents.data()), file.contents.size());
+        if (!foundation::writeFileBelow(root.string(), file.path, bytes, {.replace = false})
+            && errno != EEXIST)
             return false;
     }
     return true;

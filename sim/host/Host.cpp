@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <foundation/FileContents.h>
+#include <foundation/SafeFileWrite.h>
 #include <runtime/Log.h>
 #include <runtime/MessageSend.h>
 #include <system/InstalledApplications.h>
@@ -44,22 +46,20 @@ bool sameContents(const std::filesystem::path& a, const std::filesystem::path& b
 }
 
 // Replaces by rename, so that a process that has the old library mapped keeps it intact.
-void installFile(const std::filesystem::path& source, const std::filesystem::path& target)
+void installFile(const std::filesystem::path& source, const std::filesystem::path& deviceRoot,
+    const std::filesystem::path& devicePath)
 {
+    std::filesystem::path target = deviceRoot / devicePath.relative_path();
     std::error_code error;
     if (!std::filesystem::exists(source, error)
         || (std::filesystem::exists(target, error) && sameContents(source, target)))
         return;
-    std::filesystem::create_directories(target.parent_path(), error);
-    std::filesystem::path temporary = target;
-    temporary += ".installing";
-    // Never copied through a link left at the temporary name.
-    std::filesystem::remove(temporary, error);
-    std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error)
-        std::filesystem::rename(temporary, target, error);
-    if (error)
-        rt::logLine("velmora-sim: cannot install " + target.string() + ": " + error.message());
+    auto contents = foundation::readRegularFile(source.string());
+    std::string reason = "cannot read " + source.string();
+    if (!contents
+        || !foundation::writeFileBelow(
+            deviceRoot.string(), devicePath.relative_path().string(), *contents, {}, &reason))
+        rt::logLine("velmora-sim: cannot install " + target.string() + ": " + reason);
 }
 
 } // namespace
@@ -69,31 +69,29 @@ void installDeliverables(
 {
     if (buildLibraryDirectory.empty())
         return;
-    installFile(buildLibraryDirectory / "libtlvelmora.so", deviceRoot / "usr/lib/libtlvelmora.so");
+    installFile(buildLibraryDirectory / "libtlvelmora.so", deviceRoot, "/usr/lib/libtlvelmora.so");
     // A plug-in is a library with its filter beside it.
-    std::filesystem::path plugins
-        = deviceRoot / std::filesystem::path(substrate::pluginFolder).relative_path();
+    std::filesystem::path plugins = substrate::pluginFolder;
     std::error_code error;
     for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory, error)) {
         std::filesystem::path library = entry.path();
         library.replace_extension(".so");
         if (entry.path().extension() != ".plist" || !std::filesystem::exists(library, error))
             continue;
-        installFile(library, plugins / library.filename());
-        installFile(entry.path(), plugins / entry.path().filename());
+        installFile(library, deviceRoot, plugins / library.filename());
+        installFile(entry.path(), deviceRoot, plugins / entry.path().filename());
     }
     // The settings pane: its bundle, and the entry through which the Settings app finds it.
     std::filesystem::path bundle = buildLibraryDirectory / settingsBundleName;
     for (auto& entry : std::filesystem::directory_iterator(bundle, error)) {
         if (entry.is_regular_file())
-            installFile(entry.path(),
-                deviceRoot / "System/Library/PreferenceBundles" / settingsBundleName
+            installFile(entry.path(), deviceRoot,
+                std::filesystem::path("/System/Library/PreferenceBundles") / settingsBundleName
                     / entry.path().filename());
     }
     for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory / "PreferenceLoader", error))
-        installFile(entry.path(),
-            deviceRoot / std::filesystem::path(preferenceLoaderFolder).relative_path()
-                / entry.path().filename());
+        installFile(entry.path(), deviceRoot,
+            std::filesystem::path(preferenceLoaderFolder) / entry.path().filename());
     // The package the build describes, as the device's package manager records it.
     for (auto& entry : std::filesystem::directory_iterator(buildLibraryDirectory, error)) {
         if (entry.path().extension() == ".control" && !installPackageRecord(entry.path(), deviceRoot))

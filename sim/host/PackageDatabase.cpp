@@ -1,10 +1,12 @@
 #include "PackageDatabase.h"
 
 #include <foundation/FileContents.h>
+#include <foundation/SafeFileWrite.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <sstream>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -16,6 +18,13 @@ std::string readText(const std::filesystem::path& path)
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// As dpkg reads the file: a line of nothing but spaces and tabs ends a
+// stanza as an empty one does.
+bool isBlank(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
 // The stanzas of a control or status file, each without its closing blank line.
 std::vector<std::string> stanzas(const std::string& text)
 {
@@ -23,7 +32,7 @@ std::vector<std::string> stanzas(const std::string& text)
     std::istringstream lines(text);
     std::string line, current;
     while (std::getline(lines, line)) {
-        if (line.empty()) {
+        if (isBlank(line)) {
             if (!current.empty())
                 found.push_back(std::move(current));
             current.clear();
@@ -35,14 +44,24 @@ std::vector<std::string> stanzas(const std::string& text)
     return found;
 }
 
+bool sameFieldName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// Field names are matched without regard to case, as dpkg matches them.
 std::string packageOf(const std::string& stanza)
 {
     std::istringstream lines(stanza);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Package:", 0) == 0) {
-            size_t start = line.find_first_not_of(' ', 8);
-            return start == std::string::npos ? std::string() : line.substr(start);
-        }
+        size_t colon = line.find(':');
+        if (colon == std::string::npos || !sameFieldName(std::string_view(line).substr(0, colon), "Package"))
+            continue;
+        size_t start = line.find_first_not_of(" \t", colon + 1);
+        size_t end = line.find_last_not_of(" \t");
+        return start == std::string::npos ? std::string() : line.substr(start, end + 1 - start);
     }
     return {};
 }
@@ -61,9 +80,11 @@ bool installPackageRecord(const std::filesystem::path& controlFile, const std::f
     if (package.empty())
         return false;
     std::filesystem::path folder = packageDatabase(deviceRoot);
-    std::error_code error;
-    std::filesystem::create_directories(folder / "info", error);
-    std::filesystem::create_directories(folder / "updates", error);
+    std::string root = deviceRoot.string();
+    std::string admin = std::filesystem::path(packageDatabaseFolder).relative_path().string();
+    // Made as the writes are, never through a link out of the root.
+    for (const char* sub : {"info", "updates"})
+        foundation::openFolderBelow(root, admin + "/" + sub, true);
     std::string status;
     for (auto& stanza : stanzas(readText(folder / "status"))) {
         if (packageOf(stanza) != package)
@@ -74,20 +95,10 @@ bool installPackageRecord(const std::filesystem::path& controlFile, const std::f
     size_t afterName = record.find('\n') + 1;
     record.insert(afterName, "Status: install ok installed\n");
     status += record;
-    // Two processes of one device may boot at once.
-    std::filesystem::path temporary = folder / ("status.installing." + std::to_string(getpid()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(status.data(), std::streamsize(status.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::filesystem::rename(temporary, folder / "status", error);
-    if (!error)
-        return true;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
+    // Two processes of one device may boot at once: each writes a temporary
+    // of its own and renames it over the status.
+    auto bytes = std::span(reinterpret_cast<const uint8_t*>(status.data()), status.size());
+    return foundation::writeFileBelow(root, admin + "/status", bytes);
 }
 
 } // namespace sim

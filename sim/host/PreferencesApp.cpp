@@ -191,10 +191,10 @@ Rendering renderPane(NSObject* pane, const std::string& pngPath)
     table->reloadData();
     table->layoutIfNeeded();
     Rendering rendering;
-    rendering.written = UIViewWritePNG(table.get(), pngPath);
-    rendering.dump = table->recursiveDescription()->utf8();
-    if (!rendering.written)
-        rendering.dump += "\ncannot write " + pngPath;
+    std::string reason;
+    rendering.written = UIViewWritePNG(table.get(), pngPath, 0, &reason);
+    rendering.dump = rendering.written ? table->recursiveDescription()->utf8()
+                                       : "cannot write " + pngPath + ": " + reason;
     return rendering;
 }
 

@@ -49,10 +49,10 @@ CGFloat screenWidth()
 Rendering finish(UIView* view, const std::string& pngPath)
 {
     Rendering rendering;
-    rendering.written = UIViewWritePNG(view, pngPath);
-    rendering.dump = view->recursiveDescription()->utf8();
-    if (!rendering.written)
-        rendering.dump += "\ncannot write " + pngPath;
+    std::string reason;
+    rendering.written = UIViewWritePNG(view, pngPath, 0, &reason);
+    rendering.dump = rendering.written ? view->recursiveDescription()->utf8()
+                                       : "cannot write " + pngPath + ": " + reason;
     return rendering;
 }
 

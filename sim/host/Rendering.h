@@ -15,7 +15,7 @@ namespace sim {
 
 struct Rendering {
     bool written {false};
-    std::string dump; // the view tree, or why nothing was drawn
+    std::string dump; // the view tree, or why nothing was drawn or written
 };
 
 // At most the given number of rows, from the newest (0: all of them).

@@ -1,5 +1,7 @@
 #include "SystemResources.h"
 
+#include <foundation/SafeFileWrite.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -19,28 +21,15 @@ bool hasContents(const std::filesystem::path& path, std::string_view contents)
 
 bool installSystemResources(const std::filesystem::path& root)
 {
+    // The root is the caller's to name; what is below it is written as every file is.
     std::error_code error;
+    std::filesystem::create_directories(root, error);
     for (const DemoFile& file : systemResourceFiles()) {
-        std::filesystem::path target = root / file.path;
-        if (hasContents(target, file.contents))
+        if (hasContents(root / file.path, file.contents))
             continue;
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (error)
-            return false;
-        // By rename, so that a process reading the old file sees it whole.
-        std::filesystem::path temporary = target;
-        temporary += ".installing";
-        // Whatever is at the temporary name, a link included, goes first:
-        // the file is never written through one.
-        std::filesystem::remove(temporary, error);
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(file.contents.data(), std::streamsize(file.contents.size()));
-            if (!out)
-                return false;
-        }
-        std::filesystem::rename(temporary, target, error);
-        if (error)
+        // Renamed into place, so that a process reading the old file sees it whole.
+        auto bytes = std::span(reinterpret_cast<const uint8_t*>(file.contents.data()), file.contents.size());
+        if (!foundation::writeFileBelow(root.string(), file.path, bytes))
             return false;
     }
     return true;

@@ -91,7 +91,7 @@ Answer screenshot(const Arguments& arguments)
         return error("no file at \"" + arguments.text(0) + "\"");
     Rendering rendering = renderScreen(path.string());
     if (!rendering.written)
-        return error("cannot write " + path.string());
+        return error(rendering.dump);
     return {{"ok", true}, {"path", path.string()}};
 }
 

@@ -220,6 +220,61 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
     EXPECT_EQ(callhistory::CallHistoryStore::open()->calls().size(), before);
 }
 
+// The probe's screenshots: at a FIFO (which hung the home screen), at a link
+// planted inside the device (written through), and over a picture that a
+// file-size limit then cut short (truncated first).
+TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsTheOldPicture)
+{
+    const std::string script = m_root.string() + ".script";
+    auto simulator = [&](const std::string& commands, std::vector<std::string> wrapper) {
+        std::ofstream(script) << commands;
+        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", m_root.string(), "--script", script});
+        return wrapper;
+    };
+    const std::vector<std::string> watchdog {"/usr/bin/timeout", "120"};
+    {
+        ChildProcess boot(simulator("state\n", watchdog), errorPath());
+        boot.read();
+        ASSERT_EQ(boot.wait(), 0) << errors();
+    }
+    const std::filesystem::path folder = real("/tmp");
+    const std::string outside = m_root.string() + ".outside.png";
+    std::ofstream(outside) << "elsewhere";
+    ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink(outside, folder / "link.png");
+    ChildProcess shots(
+        simulator("screenshot " + (folder / "fifo.png").string() + "\nscreenshot "
+                + (folder / "link.png").string() + "\nscreenshot " + (folder / "old.png").string() + "\n",
+            watchdog),
+        errorPath());
+    std::string answers = shots.read();
+    EXPECT_EQ(shots.wait(), 1) << "the FIFO is refused, the rest written: " << answers << errors();
+    EXPECT_NE(answers.find("not a regular file"), std::string::npos) << answers;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "fifo.png"));
+    {
+        std::ifstream file(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "elsewhere");
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "link.png")));
+    const std::string picture = readRaw("/tmp/old.png");
+    ASSERT_GT(picture.size(), 8 * 1024u);
+
+    ChildProcess limited(simulator("screenshot " + (folder / "old.png").string() + "\n",
+                             {"/bin/bash", "-c", "ulimit -f 8; exec \"$0\" \"$@\""}),
+        errorPath());
+    answers = limited.read();
+    EXPECT_EQ(limited.wait(), 1) << answers << errors();
+    EXPECT_NE(answers.find("File too large"), std::string::npos) << answers;
+    EXPECT_EQ(readRaw("/tmp/old.png"), picture) << "the old picture is whole";
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"TLVelmora.log", "fifo.png", "link.png", "old.png"}));
+    std::filesystem::remove(outside);
+    std::filesystem::remove(script);
+}
+
 TEST_F(ProcessFaultTest, PreferencesThatCannotBeWrittenStayAsTheyWereAndTheSettingsAppSaysWhy)
 {
     auto settingsApp = [&](const char* label, const char* onOrOff) {
