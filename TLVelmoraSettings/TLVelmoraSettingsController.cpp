@@ -139,6 +139,12 @@ void TLVelmoraSettingsController::setPreferenceValueSpecifier(NSObject* value, N
 
 void TLVelmoraSettingsController::updateSettingsDictForKey(NSObject* value, NSObject* key)
 {
+    // Read afresh for each change: the home screen's defaults or another pane
+    // may have written the file since this one opened, and writing back the
+    // copy read then would undo them. A file missing or unreadable now is
+    // left to the framework's own store, which keeps what it held.
+    m_settings = msgSend<RefPtr<NSMutableDictionary>>(NSMutableDictionary::classObject(),
+        "dictionaryWithContentsOfFile:"_sel, TLVelmoraPreferencesPath().get());
     if (!m_settings)
         return;
     if (value && key)

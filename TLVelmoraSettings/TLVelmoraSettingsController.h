@@ -2,10 +2,11 @@
 
 // The settings pane: the feature switches of the specifier list
 // "TLVelmoraSettings", the whole list while the main switch is on and only
-// its leading and trailing blocks while it is off. Every switch change writes
-// the pane's copy of the preferences file (binary, atomically), then the base
-// class stores the value in the switch's domain and posts the change
-// notification, so the home screen reloads after the file is complete.
+// its leading and trailing blocks while it is off. Every switch change reads
+// the preferences file afresh, sets the one key and writes it back (binary,
+// atomically), then the base class stores the value in the switch's domain and
+// posts the change notification, so the home screen reloads after the file is
+// complete.
 
 #include <foundation/NSDictionary.h>
 #include <preferences/PSListController.h>

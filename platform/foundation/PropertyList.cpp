@@ -20,6 +20,7 @@
 #include "NSLog.h"
 #include "NSNumber.h"
 #include "NSString.h"
+#include "PropertyListValues.h"
 #include "UTF8.h"
 #include "XMLPropertyListShape.h"
 
@@ -40,14 +41,56 @@ struct MallocDeleter {
 };
 template <typename T> using Malloced = std::unique_ptr<T, MallocDeleter>;
 
+// A binary list's object as libplist makes a node of it, where libplist
+// would read it as something else: a set (an array), a UID (which has no
+// object of its own), a UTF-16 string with a lone surrogate (dropped).
+struct BinaryNode {
+    enum class Kind { Other, Array, Dictionary, String, Set, UID, BrokenString } kind {Kind::Other};
+    // A broken string as it is, its lone surrogates spelt as three bytes
+    // each: not UTF-8, so it has no written form either.
+    std::string text;
+};
+
+bool isKindOf(const BinaryNode& binary, plist_type type)
+{
+    using Kind = BinaryNode::Kind;
+    switch (binary.kind) {
+    case Kind::Array:
+    case Kind::Set:
+        return type == PLIST_ARRAY;
+    case Kind::Dictionary:
+        return type == PLIST_DICT;
+    case Kind::String:
+    case Kind::BrokenString:
+        return type == PLIST_STRING;
+    case Kind::UID:
+        return type == PLIST_UID;
+    case Kind::Other:
+        return type != PLIST_ARRAY && type != PLIST_DICT && type != PLIST_STRING && type != PLIST_UID;
+    }
+    return false;
+}
+
 // The kinds of the XML elements, in the order their nodes are visited; none
-// for the binary form.
+// for the binary form, which may instead tell its nodes (BinaryNode).
 class ElementReader {
 public:
-    ElementReader(const std::vector<Element>* elements, bool keysAreCStrings)
+    ElementReader(const std::vector<Element>* elements, bool keysAreCStrings,
+        const std::vector<BinaryNode>* binaryNodes = nullptr)
         : m_elements(elements)
         , m_keysAreCStrings(keysAreCStrings)
+        , m_binaryNodes(binaryNodes)
     {
+    }
+    // The binary list's node being visited; nothing when none are told, and
+    // an empty node when they ran out (the tree is not the list's).
+    std::optional<std::optional<BinaryNode>> takeBinary()
+    {
+        if (!m_binaryNodes)
+            return std::nullopt;
+        if (m_nextBinary == m_binaryNodes->size())
+            return std::optional<BinaryNode>();
+        return std::optional((*m_binaryNodes)[m_nextBinary++]);
     }
     // Whether every dictionary key is known to hold no NUL.
     bool keysAreCStrings() const { return m_keysAreCStrings; }
@@ -60,12 +103,18 @@ public:
             return std::nullopt;
         return (*m_elements)[m_next++];
     }
-    bool isFinished() const { return !m_elements || m_next == m_elements->size(); }
+    bool isFinished() const
+    {
+        return (!m_elements || m_next == m_elements->size())
+            && (!m_binaryNodes || m_nextBinary == m_binaryNodes->size());
+    }
 
 private:
     const std::vector<Element>* m_elements;
     bool m_keysAreCStrings;
+    const std::vector<BinaryNode>* m_binaryNodes;
     size_t m_next {0};
+    size_t m_nextBinary {0};
 };
 
 RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader&);
@@ -239,12 +288,20 @@ RefPtr<NSObject> dictionaryToObject(plist_t node, unsigned depth, ElementReader&
     return NSDictionary::create(std::move(entries));
 }
 
+RefPtr<NSObject> valueReadAsOther(plist_t node, const BinaryNode&, unsigned depth, ElementReader&);
+
 RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
 {
     if (!node || depth > maximumDepth)
         return nullptr;
     auto element = reader.take();
     plist_type type = plist_get_node_type(node);
+    if (auto binary = reader.takeBinary()) {
+        if (!*binary || !isKindOf(**binary, type))
+            return nullptr;
+        if ((*binary)->kind == BinaryNode::Kind::Set || (*binary)->kind == BinaryNode::Kind::BrokenString)
+            return valueReadAsOther(node, **binary, depth, reader);
+    }
     if (element == Element::Dictionary && type == PLIST_ARRAY)
         return pairsToDictionary(node, depth, reader);
     // libplist reads a key anywhere but before a dictionary's value as a string.
@@ -285,8 +342,7 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
     case PLIST_UID: {
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        return NSDictionary::create(
-            {{NSString::create("CF$UID"), NSNumber::createInteger(static_cast<int64_t>(value))}});
+        return PropertyListUID::create(value);
     }
     case PLIST_ARRAY:
         return arrayToObject(node, depth, reader);
@@ -295,6 +351,15 @@ RefPtr<NSObject> toObject(plist_t node, unsigned depth, ElementReader& reader)
     default:
         return nullptr;
     }
+}
+
+RefPtr<NSObject> valueReadAsOther(
+    plist_t node, const BinaryNode& binary, unsigned depth, ElementReader& reader)
+{
+    if (binary.kind == BinaryNode::Kind::BrokenString)
+        return NSString::create(binary.text);
+    auto array = dynamicDowncast<NSArray>(arrayToObject(node, depth, reader));
+    return array ? PropertyListSet::create(array->objects()) : nullptr;
 }
 
 // libplist takes a string as a C string and its binary writer re-encodes it
@@ -314,6 +379,8 @@ const char* writableText(const NSString& string)
 Node toNode(const NSObject* object, unsigned depth, std::vector<Element>* shape)
 {
     if (!object || depth > maximumDepth)
+        return nullptr;
+    if (dynamic_cast<const PropertyListUID*>(object) || dynamic_cast<const PropertyListSet*>(object))
         return nullptr;
     auto* dictionary = dynamic_cast<const NSDictionary*>(object);
     if (shape)
@@ -450,7 +517,107 @@ public:
     // nestsWithin holds.
     bool keysAreCStrings() const { return m_keysAreCStrings; }
 
+    // When the list holds a set or a UTF-16 string with a lone surrogate
+    // (which libplist reads as an array, and without the surrogate): the node
+    // of every object libplist reads, in the order toObject visits them (a
+    // dictionary's values, not its keys). Nothing for any other list, which
+    // libplist reads as it is. Meaningful once nestsWithin holds.
+    std::optional<std::vector<BinaryNode>> nodesOfListReadAsOthers() const
+    {
+        bool readAsOthers = false;
+        for (uint64_t object = 0; object < m_objectCount && !readAsOthers; ++object) {
+            auto kind = nodeOf(object).kind;
+            readAsOthers = kind == BinaryNode::Kind::Set || kind == BinaryNode::Kind::BrokenString;
+        }
+        if (!readAsOthers)
+            return std::nullopt;
+        std::vector<BinaryNode> nodes;
+        struct Frame {
+            uint64_t refs;
+            uint64_t next;
+            uint64_t end;
+        };
+        std::vector<Frame> stack;
+        auto visit = [&](uint64_t object) {
+            nodes.push_back(nodeOf(object));
+            uint64_t refs = 0, count = 0;
+            bool dictionary = false;
+            if (containerOf(object, refs, count, dictionary) && count)
+                stack.push_back({refs, dictionary ? count / 2 : 0, count});
+        };
+        visit(m_topObject);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.end) {
+                stack.pop_back();
+                continue;
+            }
+            auto child = readUnsigned(frame.refs + frame.next++ * m_referenceSize, m_referenceSize);
+            if (!child || *child >= m_objectCount)
+                return std::vector<BinaryNode>();
+            visit(*child);
+        }
+        return nodes;
+    }
+
 private:
+    BinaryNode nodeOf(uint64_t object) const
+    {
+        using Kind = BinaryNode::Kind;
+        auto offset = offsetOf(object);
+        if (!offset)
+            return {};
+        uint8_t marker = m_bytes[*offset];
+        switch (marker >> 4) {
+        case 0x5:
+            return {Kind::String, {}};
+        case 0x6: {
+            std::string text;
+            return utf16WithLoneSurrogate(marker, *offset + 1, text) ? BinaryNode {Kind::BrokenString, text}
+                                                                     : BinaryNode {Kind::String, {}};
+        }
+        case 0x8:
+            return {Kind::UID, {}};
+        case 0xA:
+            return {Kind::Array, {}};
+        case 0xC:
+            return {Kind::Set, {}};
+        case 0xD:
+            return {Kind::Dictionary, {}};
+        default:
+            return {};
+        }
+    }
+
+    // A UTF-16 string's text when it holds a surrogate without its pair,
+    // each such surrogate spelt as its three-byte form.
+    bool utf16WithLoneSurrogate(uint8_t marker, uint64_t at, std::string& text) const
+    {
+        auto units = countOf(marker, at);
+        if (!units || at > m_bytes.size() || (m_bytes.size() - at) / 2 < *units)
+            return false;
+        auto unit = [&](uint64_t i) { return uint16_t(m_bytes[at + 2 * i] << 8 | m_bytes[at + 2 * i + 1]); };
+        bool lone = false;
+        for (uint64_t i = 0; i < *units; ++i) {
+            uint16_t u = unit(i);
+            bool high = u >= 0xD800 && u <= 0xDBFF;
+            bool low = u >= 0xDC00 && u <= 0xDFFF;
+            if (high && i + 1 < *units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+                foundation::appendUTF8(
+                    text, 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+                ++i;
+            } else if (high || low) {
+                lone = true;
+                text += char(0xE0 | (u >> 12));
+                text += char(0x80 | ((u >> 6) & 0x3F));
+                text += char(0x80 | (u & 0x3F));
+            } else {
+                foundation::appendUTF8(text, u);
+            }
+        }
+        return lone;
+    }
+
     std::optional<uint64_t> readUnsigned(uint64_t offset, uint64_t size) const
     {
         if (size == 0 || size > 8 || offset > m_bytes.size() || m_bytes.size() - offset < size)
@@ -584,6 +751,7 @@ RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
         return nullptr;
     plist_t raw = nullptr;
     std::optional<ArrayShapedXML> shaped;
+    std::optional<std::vector<BinaryNode>> binaryNodes;
     bool keysAreCStrings = false;
     if (text.starts_with("bplist")) {
         // The root and the innermost value are one level more than the values' nesting.
@@ -591,6 +759,7 @@ RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
         if (!binary.nestsWithin(maximumDepth + 1))
             return nullptr;
         keysAreCStrings = binary.keysAreCStrings();
+        binaryNodes = binary.nodesOfListReadAsOthers();
         plist_from_memory(text.data(), static_cast<uint32_t>(text.size()), &raw);
     } else {
         // <plist> and the innermost leaf are two levels more.
@@ -600,7 +769,8 @@ RefPtr<NSObject> parse(std::span<const uint8_t> bytes)
         plist_from_memory(shaped->text.data(), static_cast<uint32_t>(shaped->text.size()), &raw);
     }
     Node root(raw);
-    ElementReader reader(shaped ? &shaped->elements : nullptr, keysAreCStrings);
+    ElementReader reader(
+        shaped ? &shaped->elements : nullptr, keysAreCStrings, binaryNodes ? &*binaryNodes : nullptr);
     auto object = toObject(root.get(), 0, reader);
     return reader.isFinished() ? object : nullptr;
 }

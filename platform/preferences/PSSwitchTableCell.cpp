@@ -67,6 +67,9 @@ void PSSwitchTableCell::controlChanged(NSObject*)
     if (!target || !entry->setter())
         return;
     msgSend(target, entry->setter(), NSNumber::create(m_switch->isOn()).get(), entry.get());
+    // The switch shows what was stored: a change that could not be saved
+    // turns it back.
+    msgSend(this, "refreshCellContentsWithSpecifier:"_sel, entry.get());
 }
 
 void PSSwitchTableCell::layoutSubviews()

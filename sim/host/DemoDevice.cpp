@@ -20,12 +20,15 @@ bool installDemoDevice(const std::filesystem::path& root)
         std::filesystem::path path(file.path);
         // Placeholders only carry their folder into the embedded device.
         if (path.filename() == ".keep") {
-            if (!foundation::openFolderBelow(root.string(), path.parent_path().string(), true).isValid())
+            if (!std::filesystem::is_directory(root / path.parent_path(), error)
+                && !foundation::openFolderBelow(root.string(), path.parent_path().string(), true).isValid())
                 return false;
             continue;
         }
         // What is there already, a link (even a dangling one) included, is the
         // device's own and stays.
+        if (std::filesystem::exists(std::filesystem::symlink_status(root / path, error)))
+            continue;
         auto bytes = std::span(reinterpret_cast<const uint8_t*>(file.contents.data()), file.contents.size());
         if (!foundation::writeFileBelow(root.string(), file.path, bytes, {.replace = false})
             && errno != EEXIST)

@@ -164,7 +164,7 @@ PaneState paneState(NSObject* pane)
     return state;
 }
 
-bool setPaneSwitch(NSObject* pane, const std::string& label, bool on)
+SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on)
 {
     auto specifiers = specifiersOf(pane);
     for (auto& specifier : specifiers ? specifiers->objects() : NSArray::Objects {}) {
@@ -173,12 +173,12 @@ bool setPaneSwitch(NSObject* pane, const std::string& label, bool on)
             continue;
         auto control = switchOf(pane, specifier.get());
         if (!control)
-            return false;
+            return SwitchSet::NoSwitch;
         if (msgSend<bool>(control, "isOn"_sel) != on)
             control->touchUpInside();
-        return true;
+        return msgSend<bool>(control, "isOn"_sel) == on ? SwitchSet::Set : SwitchSet::NotSaved;
     }
-    return false;
+    return SwitchSet::NoSwitch;
 }
 
 Rendering renderPane(NSObject* pane, const std::string& pngPath)

@@ -54,8 +54,9 @@ struct PaneState {
 PaneState paneState(NSObject* pane);
 
 // Sets the shown switch with the label to the state by tapping it when it
-// differs; false when the pane shows no switch of that label.
-bool setPaneSwitch(NSObject* pane, const std::string& label, bool on);
+// differs. NotSaved: the switch turned back, as the change could not be stored.
+enum class SwitchSet { Set, NotSaved, NoSwitch };
+SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on);
 
 // The pane's table at the screen's size, laid out and drawn.
 Rendering renderPane(NSObject* pane, const std::string& pngPath);

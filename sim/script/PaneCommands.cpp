@@ -26,9 +26,16 @@ Answer setSwitch(const Arguments& arguments)
         return error("switch takes a label and on or off");
     if (!pane())
         return error("no settings pane is open");
-    if (!setPaneSwitch(pane().get(), arguments.text(0), *state == 1))
-        return error("the pane shows no switch \"" + arguments.text(0) + "\"");
-    return ok();
+    switch (setPaneSwitch(pane().get(), arguments.text(0), *state == 1)) {
+    case SwitchSet::Set:
+        return ok();
+    case SwitchSet::NotSaved:
+        return error("the switch \"" + arguments.text(0) + "\" is still " + (*state == 1 ? "off" : "on")
+            + ": the change could not be saved");
+    case SwitchSet::NoSwitch:
+        break;
+    }
+    return error("the pane shows no switch \"" + arguments.text(0) + "\"");
 }
 
 Answer screenshot(const Arguments& arguments)

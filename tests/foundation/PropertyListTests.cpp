@@ -1,5 +1,7 @@
 #include "DeviceRootFixture.h"
 
+#include "support/BinaryPropertyList.h"
+
 #include <foundation/NSArray.h>
 #include <foundation/NSData.h>
 #include <foundation/NSDate.h>
@@ -11,6 +13,7 @@
 #include <foundation/PropertyList.h>
 
 #include <bit>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -503,6 +506,67 @@ TEST_F(PropertyListTest, AStringThatCannotBeWrittenAsItReadFailsTheWriteAndLeave
             EXPECT_FALSE(PropertyList::serialize(list.get(), Format::XML));
         }
     }
+}
+
+// What libplist reads as something else and would write back changed: a
+// keyed archiver's UID (written back as a dictionary), a set (as an array) and
+// a UTF-16 string with a lone surrogate (without it, as "x"). Each reads as it
+// is, and a list holding one, or a copy of it with a value changed, is not
+// written: the file stays whole.
+TEST_F(PropertyListTest, AUidASetAndALoneSurrogateReadAsTheyAreAndAreNeverWrittenBack)
+{
+    const std::string path = "/var/mobile/Library/Preferences/held.plist";
+    struct Case {
+        const char* name;
+        std::vector<std::string> value; // v0, and what it refers to
+        std::function<void(NSObject*)> check;
+    };
+    const Case cases[] = {
+        {"a UID", {binaryUID5},
+            [](NSObject* value) {
+                auto* uid = dynamic_cast<NSDictionary*>(value);
+                ASSERT_TRUE(uid);
+                EXPECT_EQ(uid->get<NSNumber>("CF$UID")->integerValue(), 5);
+            }},
+        // The set holds object 3, after the dictionary, its key and the set.
+        {"a set", {"\xC1\x03", "\x10\x07"},
+            [](NSObject* value) {
+                auto* set = dynamic_cast<NSArray*>(value);
+                ASSERT_TRUE(set);
+                ASSERT_EQ(set->count(), 1u);
+                EXPECT_EQ(set->objectAs<NSNumber>(0)->integerValue(), 7);
+            }},
+        {"a lone surrogate", {binaryLoneSurrogate},
+            [](NSObject* value) {
+                auto* string = dynamic_cast<NSString*>(value);
+                ASSERT_TRUE(string);
+                EXPECT_EQ(string->utf8(), "x\xED\xA0\x80");
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = binaryDictionary({{"v0", c.value[0]}}, {c.value.begin() + 1, c.value.end()});
+        writeRaw(path, text);
+        auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
+        ASSERT_TRUE(read);
+        c.check(read->get("v0").get());
+        auto changed = read->mutableCopy();
+        changed->set("VelmoraEnabled", NSNumber::create(true).get());
+        for (auto format : {Format::Binary, Format::XML}) {
+            EXPECT_FALSE(PropertyList::serialize(read.get(), format));
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(PropertyList::write(changed.get(), path, format, true));
+            std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("a value has no property list form"), std::string::npos) << log;
+            EXPECT_EQ(readRaw(path), text);
+        }
+    }
+    // A pair of surrogates is a character as any other.
+    writeRaw(path, binaryDictionary({{"v0", std::string("\x62\xD8\x3D\xDE\x00", 5)}}));
+    auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->get<NSString>("v0")->utf8(), "\xF0\x9F\x98\x80");
+    EXPECT_TRUE(PropertyList::serialize(read.get(), Format::Binary));
 }
 
 // A binary list holds a date as a double, which reads and writes back exact

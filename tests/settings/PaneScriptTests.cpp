@@ -66,4 +66,26 @@ TEST_F(PaneScriptTest, SwitchesStateAndScreenshotOfThePane)
     EXPECT_EQ(file.substr(0, 8), "bplist00");
 }
 
+// A change the device cannot store (its preferences folder replaced by a link,
+// which no write follows) is answered as an error, and the switch shows
+// what the file holds.
+TEST_F(PaneScriptTest, ASwitchWhoseChangeCannotBeSavedAnswersAnErrorAndShowsTheFile)
+{
+    auto first
+        = runSimulator(m_root, "switch Enabled on\nswitch \"Tap to Call\" on\n", {"--host", "preferences"});
+    ASSERT_EQ(first.status, 0) << first.errors;
+    fs::path folder = m_root / "var/mobile/Library/Preferences";
+    fs::rename(folder, m_root / "var/mobile/Library/Moved");
+    fs::create_directory_symlink("Moved", folder);
+    auto file = readWholeFile(folder / "com.tovrel.velmora.plist");
+
+    auto run = runSimulator(m_root, "switch \"Tap to Call\" off\nstate\n", {"--host", "preferences"});
+    ASSERT_EQ(run.answers.size(), 2u) << run.errors;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.answers[0]["error"], "the switch \"Tap to Call\" is still on: the change could not be saved");
+    EXPECT_EQ(run.answers[1]["pane"]["values"]["VelmoraCallOnTapEnabled"], true);
+    EXPECT_EQ(readWholeFile(folder / "com.tovrel.velmora.plist"), file);
+}
+
 } // namespace

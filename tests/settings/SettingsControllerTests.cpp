@@ -3,6 +3,8 @@
 
 #include "SettingsPaneFixture.h"
 
+#include "support/BinaryPropertyList.h"
+
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
 #include <notify/CFNotificationCenter.h>
@@ -92,23 +94,30 @@ TEST_F(SettingsControllerTest, TurningTheMainSwitchOffRemovesTheFeatureBlock)
     EXPECT_FALSE(TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled());
 }
 
-TEST_F(SettingsControllerTest, AChangeWritesTheWholeFileInBinaryFormWithTheChangedKey)
+// The file as another writer left it after the pane opened (the home
+// screen's defaults, another pane) with the one key changed: nothing of the
+// other writer's is undone by the copy the pane read when it opened.
+TEST_F(SettingsControllerTest, AChangeWritesTheFileAsItIsNowWithTheOneKeyChanged)
 {
     writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, true),
         flag(TLVelmoraCallOnTapEnabledKey, true), flag(TLVelmoraFavoritesEnabledKey, true),
         {NSString::create("Other"), NSString::create("kept")}});
     auto pane = openPane();
-    // Written after the pane opened: the pane's copy wins at the next change.
-    writeSwitches(false);
+    writePreferences({flag(TLVelmoraEnabledKey, true), flag(TLVelmoraLockScreenEnabledKey, false),
+        flag(TLVelmoraCallOnTapEnabledKey, true), flag(TLVelmoraFavoritesEnabledKey, true),
+        {NSString::create("Other"), NSString::create("kept")},
+        {NSString::create("Later"), NSString::create("new")}});
     tapSwitch(*pane, "Tap to Call");
     EXPECT_EQ(readRaw(preferencesPath).substr(0, 8), "bplist00");
     auto file = preferences();
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->count(), 5u);
+    EXPECT_EQ(file->count(), 6u);
     EXPECT_FALSE(file->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
-    for (const char* key : {TLVelmoraEnabledKey, TLVelmoraLockScreenEnabledKey, TLVelmoraFavoritesEnabledKey})
+    EXPECT_FALSE(file->get<NSNumber>(TLVelmoraLockScreenEnabledKey)->boolValue()) << "the later writer's";
+    for (const char* key : {TLVelmoraEnabledKey, TLVelmoraFavoritesEnabledKey})
         EXPECT_TRUE(file->get<NSNumber>(key)->boolValue()) << key;
     EXPECT_EQ(file->get<NSString>("Other")->utf8(), "kept");
+    EXPECT_EQ(file->get<NSString>("Later")->utf8(), "new");
 }
 
 TEST_F(SettingsControllerTest, TheChangeNotificationFollowsTheWrittenFile)
@@ -166,13 +175,19 @@ TEST_F(SettingsControllerTest, WithoutAFileAtOpeningOnlyTheBaseClassStoresAndNot
     EXPECT_TRUE(file->get<NSNumber>(TLVelmoraEnabledKey)->boolValue());
 }
 
-TEST_F(SettingsControllerTest, AFailedWriteLogsThePathAndKeepsTheChangeInMemory)
+// The folder of the file replaced by a link after the pane opened: the file
+// still reads through it, but neither the pane nor the base class writes
+// through it. The change is logged, kept in memory, and the switch shows what
+// the file holds.
+TEST_F(SettingsControllerTest, AFailedWriteLogsThePathKeepsTheChangeInMemoryAndShowsTheFile)
 {
     writeSwitches(true);
     auto pane = openPane();
-    // A folder where the file was: neither the pane nor the base class can replace it.
-    std::filesystem::remove(real(preferencesPath));
-    std::filesystem::create_directories(real(preferencesPath) / "in-the-way");
+    auto folder = real(preferencesPath).parent_path();
+    auto moved = m_root / "elsewhere";
+    std::filesystem::rename(folder, moved);
+    std::filesystem::create_directory_symlink(moved, folder);
+    std::string before = readRaw(preferencesPath);
     testing::internal::CaptureStderr();
     tapSwitch(*pane, "Tap to Call");
     std::string log = testing::internal::GetCapturedStderr();
@@ -183,7 +198,10 @@ TEST_F(SettingsControllerTest, AFailedWriteLogsThePathAndKeepsTheChangeInMemory)
         std::string::npos)
         << log;
     EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
-    EXPECT_TRUE(std::filesystem::is_directory(real(preferencesPath)));
+    EXPECT_EQ(readRaw(preferencesPath), before);
+    auto cell = pane->cachedCellForSpecifier(specifierNamed(*pane, "Tap to Call").get());
+    EXPECT_TRUE(dynamicDowncast<UISwitch>(msgSend<RefPtr<NSObject>>(cell, "control"_sel))->isOn())
+        << "the switch shows what the file holds";
 }
 
 // A value the file holds but that cannot be written back as it is (here an
@@ -210,6 +228,39 @@ TEST_F(SettingsControllerTest, AStoredValueThatCannotBeWrittenBackLeavesTheFileA
         std::string::npos)
         << log;
     EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
+}
+
+// A UID, a set or a string with a lone surrogate beside the switches (which
+// a binary list can hold, and the Preferences framework's write would change
+// into a dictionary, an array and "x"): neither the pane nor the framework
+// writes, both say so, and the switch shows what the file holds.
+TEST_F(SettingsControllerTest, AUidASetOrALoneSurrogateInTheFileIsNeverWrittenBack)
+{
+    const std::pair<const char*, std::vector<std::string>> held[] = {{"a UID", {binaryUID5}},
+        {"a set", {"\xC1\x0B", binaryTrue}}, {"a lone surrogate", {binaryLoneSurrogate}}};
+    for (const auto& [name, value] : held) {
+        SCOPED_TRACE(name);
+        // Objects 0 to 10: the dictionary, its five keys, their values; the set holds object 11.
+        std::string file = binaryDictionary(
+            {{TLVelmoraEnabledKey, binaryTrue}, {TLVelmoraLockScreenEnabledKey, binaryTrue},
+                {TLVelmoraCallOnTapEnabledKey, binaryTrue}, {TLVelmoraFavoritesEnabledKey, binaryTrue},
+                {"Other", value[0]}},
+            {value.begin() + 1, value.end()});
+        std::ofstream(real(preferencesPath), std::ios::binary) << file;
+        auto pane = openPane();
+        testing::internal::CaptureStderr();
+        tapSwitch(*pane, "Tap to Call");
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(readRaw(preferencesPath), file);
+        EXPECT_NE(
+            log.find("Unable to save settings to /var/mobile/Library/Preferences/com.tovrel.velmora.plist"),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find("com.tovrel.velmora.plist: a value has no property list form"), std::string::npos)
+            << "the framework's own store: " << log;
+        auto cell = pane->cachedCellForSpecifier(specifierNamed(*pane, "Tap to Call").get());
+        EXPECT_TRUE(dynamicDowncast<UISwitch>(msgSend<RefPtr<NSObject>>(cell, "control"_sel))->isOn());
+    }
 }
 
 // A file that does not read as preferences is replaced by the change, but

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include "Host.h"
+#include "support/BinaryPropertyList.h"
 
 #include <Inspection.h>
 
@@ -247,6 +248,29 @@ TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
             testing::ExitedWithCode(0), "");
         EXPECT_EQ(readRaw(preferencesPath), contents);
     }
+}
+
+// A default is missing, but the file holds a UID (which a write-back would
+// turn into a dictionary): start-up leaves the file as it was and logs why,
+// and the settings read what the file holds.
+TEST_F(StartupTest, AFileHoldingAValueWithoutAWrittenFormIsLeftAsItWasAndTheFailureLogged)
+{
+    const std::string file = binaryDictionary({{"VelmoraEnabled", binaryTrue}, {"Archived", binaryUID5}});
+    writeRaw(preferencesPath, file);
+    // Before the plug-in takes standard error for its log.
+    EXPECT_EXIT(
+        {
+            ChildChecks checks;
+            auto host = boot(checks);
+            checks.check(
+                sharedSwitches() == Switches {true, false, false, false}, "the switches the file holds");
+            checks.finish();
+        },
+        testing::ExitedWithCode(0),
+        "Property list not written to /var/mobile/Library/Preferences/com.tovrel.velmora.plist: a value has "
+        "no "
+        "property list form");
+    EXPECT_EQ(readRaw(preferencesPath), file);
 }
 
 TEST_F(StartupTest, InTheSettingsAppThePluginOnlyInstallsItsHooks)

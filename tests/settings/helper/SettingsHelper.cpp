@@ -67,7 +67,7 @@ int writesUntilKilled(const char* root, const char* libraries)
         bool on = false;
         for (auto& [shownKey, value] : sim::paneState(pane.get()).values)
             on = shownKey == key ? value : on;
-        if (!sim::setPaneSwitch(pane.get(), label, !on))
+        if (sim::setPaneSwitch(pane.get(), label, !on) != sim::SwitchSet::Set)
             return 1;
         // The parent kills at whatever point it likes after this much.
         if (write(STDOUT_FILENO, ".", 1) != 1)
@@ -79,7 +79,7 @@ int setSwitch(const char* root, const char* libraries, const char* label, bool o
 {
     auto host = boot(sim::HostKind::Preferences, root, libraries);
     auto pane = host ? openPane() : nullptr;
-    if (!pane || !sim::setPaneSwitch(pane.get(), label, on)) {
+    if (!pane || sim::setPaneSwitch(pane.get(), label, on) == sim::SwitchSet::NoSwitch) {
         std::cout << "no switch " << label << std::endl;
         return 1;
     }
