@@ -1,9 +1,10 @@
 #pragma once
 
-// A frame's picture as PNG, encoded with libpng at zlib's fastest level: a
-// frame lives for a moment on the loopback, where bytes are cheap and every
-// millisecond of encoding is a millisecond before the page shows it
-// (Cairo's own writer compresses harder, at three to four times the cost).
+// A frame's picture as PNG, encoded with libpng at zlib's fastest level and
+// without row filters: a frame lives for a moment on the loopback, where
+// bytes are cheap and every millisecond of encoding is a millisecond before
+// the page shows it (Cairo's own writer compresses four times smaller, at four
+// times the cost: bench-frame-encoding).
 // Takes Cairo's image surfaces (RGB24, and premultiplied ARGB32, which is
 // written unpremultiplied as PNG wants it).
 
