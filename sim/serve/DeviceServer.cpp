@@ -2,6 +2,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "EventBoard.h"
 #include "HomeScreenActions.h"
 #include "MainThreadCall.h"
@@ -100,6 +105,28 @@ void sendImage(Response& response, std::vector<uint8_t> png)
     response.set_content(std::string(png.begin(), png.end()), "image/png");
 }
 
+// Whether a socket can be bound to the address at all, at a port the system picks.
+bool canBindLocally(const std::string& address)
+{
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    if (inet_pton(AF_INET6, address.c_str(), &reinterpret_cast<sockaddr_in6&>(storage).sin6_addr) == 1) {
+        storage.ss_family = AF_INET6;
+        length = sizeof(sockaddr_in6);
+    } else if (inet_pton(AF_INET, address.c_str(), &reinterpret_cast<sockaddr_in&>(storage).sin_addr) == 1) {
+        storage.ss_family = AF_INET;
+        length = sizeof(sockaddr_in);
+    } else {
+        return false;
+    }
+    int probe = socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&storage), length) == 0;
+    close(probe);
+    return bound;
+}
+
 } // namespace
 
 DeviceServer::DeviceServer(EventBoard& board, HomeScreenActions& actions, SettingsPanel* settings)
@@ -139,8 +166,15 @@ bool DeviceServer::bindPort(const std::vector<std::string>& addresses, uint16_t 
     return true;
 }
 
-bool DeviceServer::bind(const ServeOptions& options, std::string* error)
+bool DeviceServer::bind(const ServeOptions& given, std::string* error)
 {
+    ServeOptions options = given;
+    // A machine without IPv6 (or without IPv4) is served on the loopback it has.
+    if (!options.addressesChosen) {
+        std::erase_if(options.addresses, [](const std::string& address) { return !canBindLocally(address); });
+        if (options.addresses.empty())
+            options.addresses = given.addresses;
+    }
     m_addresses = options.addresses;
     bool bound = false;
     if (options.port) {
