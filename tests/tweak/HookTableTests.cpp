@@ -120,7 +120,7 @@ TEST(HookTable, CreatedClassIsRegisteredAfterItsLastRowWhereverItsRowsAre)
 
 // A hook and its previous-implementation slot share one signature, or the row
 // does not compile.
-double (*s_previousHalf)(id, SEL, double);
+[[maybe_unused]] double (*s_previousHalf)(id, SEL, double);
 double hookedHalf(id, SEL, double value)
 {
     return value / 2;
