@@ -86,12 +86,56 @@ std::unique_ptr<ABAddressBookStore> ABAddressBookStore::openForWriting(const std
 
 ABAddressBookStore::~ABAddressBookStore() = default;
 
-void ABAddressBookStore::loadEntries()
+void ABAddressBookStore::clearEntries()
 {
     m_people.clear();
     m_entries.clear();
-    m_parsedPhones.clear();
     m_phoneEntries.clear();
+    m_parsedPhones.clear();
+    m_phonesByLastFour.clear();
+    m_phonesAlwaysCompared.clear();
+}
+
+void ABAddressBookStore::addPhoneEntry(size_t entryIndex)
+{
+    size_t position = m_phoneEntries.size();
+    m_phoneEntries.push_back(entryIndex);
+    m_parsedPhones.emplace_back();
+    if (auto key = lastFourDigits(m_entries[entryIndex].value))
+        m_phonesByLastFour[*key].push_back(position);
+    else
+        m_phonesAlwaysCompared.push_back(position);
+}
+
+std::vector<size_t> ABAddressBookStore::phoneCandidates(std::string_view number) const
+{
+    auto key = lastFourDigits(number);
+    if (!key) {
+        std::vector<size_t> all(m_phoneEntries.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        return all;
+    }
+    std::vector<size_t> candidates;
+    auto filed = m_phonesByLastFour.find(*key);
+    const std::vector<size_t> none;
+    const auto& ending = filed == m_phonesByLastFour.end() ? none : filed->second;
+    std::merge(ending.begin(), ending.end(), m_phonesAlwaysCompared.begin(), m_phonesAlwaysCompared.end(),
+        std::back_inserter(candidates));
+    return candidates;
+}
+
+const ParsedPhoneNumber& ABAddressBookStore::parsedPhone(size_t position) const
+{
+    auto& parsed = m_parsedPhones[position];
+    if (!parsed)
+        parsed = std::make_unique<ParsedPhoneNumber>(m_entries[m_phoneEntries[position]].value, m_region);
+    return *parsed;
+}
+
+void ABAddressBookStore::loadEntries()
+{
+    clearEntries();
     if (!m_database)
         return;
     sqlite::Statement people(m_database->handle(),
@@ -123,18 +167,14 @@ void ABAddressBookStore::loadEntries()
         MultiValueEntry entry {values.integer(0), int(values.integer(1)),
             values.isNull(2) ? invalidMultiValueIdentifier : values.integer(2), values.text(3).value_or(""),
             values.text(4).value_or("")};
-        if (entry.property == phoneProperty) {
-            m_phoneEntries.push_back(m_entries.size());
-            m_parsedPhones.emplace_back(entry.value, m_region);
-        }
+        bool phone = entry.property == phoneProperty;
         m_entries.push_back(std::move(entry));
+        if (phone)
+            addPhoneEntry(m_entries.size() - 1);
     }
     if (!people.succeeded() || !values.succeeded()) {
         rt::logLine("AddressBook: cannot read the address book: " + m_database->lastError());
-        m_people.clear();
-        m_entries.clear();
-        m_parsedPhones.clear();
-        m_phoneEntries.clear();
+        clearEntries();
     }
 }
 
@@ -185,11 +225,13 @@ std::optional<CallerMatch> ABAddressBookStore::matchPhoneNumber(std::string_view
 {
     if (number.empty())
         return std::nullopt;
-    ParsedPhoneNumber wanted(number, m_region);
-    for (size_t i = 0; i < m_phoneEntries.size(); ++i) {
-        if (!m_parsedPhones[i].matches(wanted))
+    std::optional<ParsedPhoneNumber> wanted;
+    for (size_t position : phoneCandidates(number)) {
+        if (!wanted)
+            wanted.emplace(number, m_region);
+        if (!parsedPhone(position).matches(*wanted))
             continue;
-        auto& entry = m_entries[m_phoneEntries[i]];
+        auto& entry = m_entries[m_phoneEntries[position]];
         if (auto owner = person(entry.recordId))
             return CallerMatch {*owner, entry};
     }
@@ -262,11 +304,9 @@ int64_t ABAddressBookStore::addValue(
     insert.bind(1, recordId).bind(2, int64_t(property)).bind(3, identifier).bind(4, label).bind(5, value);
     if (!insert.run())
         return invalidMultiValueIdentifier;
-    if (property == phoneProperty) {
-        m_phoneEntries.push_back(m_entries.size());
-        m_parsedPhones.emplace_back(value, m_region);
-    }
     m_entries.push_back({recordId, property, identifier, std::string(label), std::string(value)});
+    if (property == phoneProperty)
+        addPhoneEntry(m_entries.size() - 1);
     m_changed = true;
     return identifier;
 }

@@ -4,12 +4,17 @@
 // ("/var/mobile/Library/AddressBook/AddressBook.sqlitedb"): people with their
 // birthdays, and their phone numbers, e-mail addresses, web addresses, dates
 // and social profiles with labels. Callers are matched by phone and e-mail.
+// Numbers are filed by their last four digits, as the device files them, and
+// a caller is parsed and compared only with the numbers that end as it does;
+// a number is parsed when it is first compared. A book is used by one thread
+// at a time.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "PhoneNumbers.h"
@@ -102,13 +107,22 @@ public:
 private:
     ABAddressBookStore() = default;
     void loadEntries();
+    void clearEntries();
+    void addPhoneEntry(size_t entryIndex);
+    // The positions among m_phoneEntries that may be the number's party, in order.
+    std::vector<size_t> phoneCandidates(std::string_view number) const;
+    const ParsedPhoneNumber& parsedPhone(size_t position) const;
 
     std::unique_ptr<sqlite::Database> m_database;
     std::string m_region;
     std::vector<PersonRecord> m_people;
     std::vector<MultiValueEntry> m_entries;
-    std::vector<ParsedPhoneNumber> m_parsedPhones; // beside the phone entries, in order
-    std::vector<size_t> m_phoneEntries;
+    std::vector<size_t> m_phoneEntries; // into m_entries
+    // Beside m_phoneEntries; parsed on first comparison.
+    mutable std::vector<std::unique_ptr<ParsedPhoneNumber>> m_parsedPhones;
+    // Positions in m_phoneEntries, ascending, by lastFourDigits, and those without.
+    std::unordered_map<std::string, std::vector<size_t>> m_phonesByLastFour;
+    std::vector<size_t> m_phonesAlwaysCompared;
     bool m_changed {false};
 };
 

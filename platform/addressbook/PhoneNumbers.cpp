@@ -59,6 +59,19 @@ std::string formatPhoneNumber(std::string_view number, const std::string& region
     return formatted.empty() ? typed : formatted;
 }
 
+std::optional<std::string> lastFourDigits(std::string_view numberOrAddress)
+{
+    if (std::any_of(
+            numberOrAddress.begin(), numberOrAddress.end(), [](unsigned char c) { return c >= 0x80; }))
+        return std::nullopt;
+    std::string digits;
+    for (auto c = numberOrAddress.rbegin(); c != numberOrAddress.rend() && digits.size() < 4; ++c) {
+        if (std::isdigit(static_cast<unsigned char>(*c)))
+            digits.insert(digits.begin(), *c);
+    }
+    return digits;
+}
+
 struct ParsedPhoneNumber::Parsed {
     PhoneNumber number;
 };

@@ -20,6 +20,13 @@ std::string deviceRegion();
 // 250 bytes) comes back as typed.
 std::string formatPhoneNumber(std::string_view number, const std::string& region);
 
+// The last four digits of a number or address as typed (fewer when it has
+// fewer), the key under which the device's address book files its numbers
+// (ABPhoneLastFour): two texts that are the same party end in the same
+// digits. Nothing for text with bytes outside ASCII, whose digits may be
+// written in another script; those are compared with every number.
+std::optional<std::string> lastFourDigits(std::string_view numberOrAddress);
+
 // A number parsed once, to be compared with many.
 class ParsedPhoneNumber {
 public:

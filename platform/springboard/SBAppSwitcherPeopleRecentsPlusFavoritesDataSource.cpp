@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 
 #include "SBAppSwitcherPerson.h"
 
@@ -52,8 +53,10 @@ RefPtr<NSArray> recentsFrom(const addressbook::ABAddressBookStore& book, size_t 
     auto history = callhistory::CallHistoryStore::open();
     NSArray::Objects people;
     std::set<int64_t> seen;
+    // A history calls the same numbers again and again.
+    std::unordered_set<std::string> looked;
     history->forEachCall([&](const callhistory::CallRow& call) {
-        if (people.size() >= maximum || !call.address)
+        if (people.size() >= maximum || !call.address || !looked.insert(std::string(*call.address)).second)
             return;
         auto match = book.matchCaller(*call.address);
         if (match && seen.insert(match->person.recordId).second)
@@ -69,8 +72,19 @@ void SBAppSwitcherPeopleRecentsPlusFavoritesDataSource::loadPeople()
     rt::assertIsMainThread();
     auto book = addressbook::ABAddressBookStore::open();
     m_favoritePeople = favoritesFrom(*book);
-    m_recentPeople = recentsFrom(*book, maximumRecentPeople);
+    m_recentPeople = nullptr;
+    m_recentPeopleRead = false;
     m_loaded = true;
+}
+
+RefPtr<NSArray> SBAppSwitcherPeopleRecentsPlusFavoritesDataSource::recentPeople()
+{
+    if (m_loaded && !m_recentPeopleRead) {
+        rt::assertIsMainThread();
+        m_recentPeopleRead = true;
+        m_recentPeople = recentsFrom(*addressbook::ABAddressBookStore::open(), maximumRecentPeople);
+    }
+    return m_recentPeople;
 }
 
 std::vector<RefPtr<NSArray>> SBAppSwitcherPeopleRecentsPlusFavoritesDataSource::sections()

@@ -5,7 +5,10 @@
 // eight, newest first) and the favourite people (the Phone app's favourites
 // list, in the user's order). Nothing is read until loadPeople (the row's
 // controller sends it when it configures its data source); before that, and
-// when the device keeps no favourites list, favoritePeople is nil.
+// when the device keeps no favourites list, favoritePeople is nil. The
+// recent people are looked for in the history when they are first asked for
+// after a load (a row that shows none never reads the history), each number
+// matched against the address book once.
 //
 // Sections are the lists that are not nil, recents first. The row asks
 // through messages (numberOfSections, peopleInSection:, and these through
@@ -23,7 +26,7 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     RefPtr<NSArray> favoritePeople() const { return m_favoritePeople; }
-    RefPtr<NSArray> recentPeople() const { return m_recentPeople; }
+    RefPtr<NSArray> recentPeople();
     NSInteger numberOfSections();
     // Nil for a section that is not there.
     RefPtr<NSArray> peopleInSection(NSInteger section);
@@ -35,6 +38,7 @@ private:
     std::vector<RefPtr<NSArray>> sections();
 
     bool m_loaded {false};
+    bool m_recentPeopleRead {false};
     RefPtr<NSArray> m_favoritePeople;
     RefPtr<NSArray> m_recentPeople;
 };
