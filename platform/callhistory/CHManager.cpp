@@ -190,8 +190,7 @@ RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Read
         return CHRecentCall::makeParty(
             address, callerFor(address.value_or(std::string_view()), reading.book, reading.labels));
     };
-    auto party
-        = [&](std::optional<std::string_view> address) -> const std::shared_ptr<const CHRecentCall::Party>& {
+    auto party = [&](std::optional<std::string_view> address) -> const RefPtr<const CHRecentCall::Party>& {
         if (!address) {
             if (!m_partyWithoutAddress)
                 m_partyWithoutAddress = resolve(address);

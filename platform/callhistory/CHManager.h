@@ -79,8 +79,8 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
-    using PartyMap = std::unordered_map<std::string, std::shared_ptr<const CHRecentCall::Party>, TextHash,
-        std::equal_to<>>;
+    using PartyMap
+        = std::unordered_map<std::string, RefPtr<const CHRecentCall::Party>, TextHash, std::equal_to<>>;
 
     std::mutex m_lock;
     std::unique_ptr<callhistory::CallHistoryStore> m_store;
@@ -92,7 +92,7 @@ private:
     // A history calls the same few parties again and again: who each stored
     // number or address is, kept while the address book stays as stamped.
     PartyMap m_parties;
-    std::shared_ptr<const CHRecentCall::Party> m_partyWithoutAddress;
+    RefPtr<const CHRecentCall::Party> m_partyWithoutAddress;
     AddressBookStamp m_partiesAddressBook;
     bool m_registered {false};
     // A deletion made here, which even a manager that follows no changes sees.

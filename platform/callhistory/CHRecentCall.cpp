@@ -2,6 +2,8 @@
 
 #include <foundation/NSDictionary.h>
 
+#include <array>
+
 #include "CallOccurrenceKeys.h"
 
 VM_DEFINE_CLASS(CHRecentCall)
@@ -30,10 +32,10 @@ void CHRecentCall::registerClass(rt::ClassBuilder<CHRecentCall>& b)
     b.ivar<&CHRecentCall::m_multiCall>("_multiCall");
 }
 
-std::shared_ptr<const CHRecentCall::Party> CHRecentCall::makeParty(
+RefPtr<const CHRecentCall::Party> CHRecentCall::makeParty(
     std::optional<std::string_view> address, const Caller& caller)
 {
-    auto party = std::make_shared<Party>();
+    auto party = adoptRef(new Party);
     if (address)
         party->callerId = NSString::create(std::string(*address));
     party->name = caller.name;
@@ -43,7 +45,7 @@ std::shared_ptr<const CHRecentCall::Party> CHRecentCall::makeParty(
     return party;
 }
 
-Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::shared_ptr<const Party> party,
+Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, RefPtr<const Party> party,
     RefPtr<NSString> isoCountryCode, RefPtr<NSString> location)
 {
     auto call = makeRef<CHRecentCall>();
@@ -53,7 +55,7 @@ Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, std::sha
     call->m_duration = row.kind.duration;
     call->m_dateValue = row.date;
     call->m_dataUsageValue = row.dataUsage;
-    call->m_uniqueIdText = row.uniqueId;
+    call->m_uniqueIdText = callhistory::CallUniqueId(row.uniqueId);
     call->m_read = row.read;
     call->m_party = std::move(party);
     call->m_isoCountryCode = std::move(isoCountryCode);
@@ -118,7 +120,7 @@ RefPtr<NSString> CHRecentCall::uniqueId() const
 {
     auto& uniqueId = made().uniqueId;
     if (!uniqueId)
-        uniqueId = NSString::create(m_uniqueIdText);
+        uniqueId = NSString::create(m_uniqueIdText.text());
     return uniqueId;
 }
 
@@ -138,19 +140,33 @@ RefPtr<CHPhoneBookManager> CHRecentCall::phoneBookManager()
     return manager;
 }
 
+namespace {
+
+// One of each key for every occurrence of every record (never freed).
+const std::array<RefPtr<NSString>, 6>& occurrenceKeys()
+{
+    static const auto* keys = new std::array<RefPtr<NSString>, 6> {
+        NSString::create(kCHCallOccurrenceUniqueIdKey), NSString::create(kCHCallOccurrenceDateKey),
+        NSString::create(kCHCallOccurrenceCallStatusKey), NSString::create(kCHCallOccurrenceDurationKey),
+        NSString::create(kCHCallOccurrenceCallTypeKey), NSString::create(kCHCallOccurrenceDataUsageKey)};
+    return *keys;
+}
+
+} // namespace
+
 RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
 {
     auto& made = this->made();
-    if (!made.occurrencesMade) {
-        made.occurrencesMade = true;
-        auto occurrence = NSMutableDictionary::create();
-        occurrence->set(kCHCallOccurrenceUniqueIdKey, uniqueId().get());
-        occurrence->set(kCHCallOccurrenceDateKey, date().get());
-        occurrence->set(kCHCallOccurrenceCallStatusKey, NSNumber::create(m_callStatus).get());
-        occurrence->set(kCHCallOccurrenceDurationKey, NSNumber::create(m_duration).get());
-        occurrence->set(kCHCallOccurrenceCallTypeKey, NSNumber::create(m_callType).get());
-        occurrence->set(kCHCallOccurrenceDataUsageKey, dataUsage().get());
-        made.callOccurrences = NSMutableArray::create({occurrence});
+    if (!m_occurrencesMade) {
+        m_occurrencesMade = true;
+        const auto& keys = occurrenceKeys();
+        RefPtr<NSObject> values[] {uniqueId(), date(), NSNumber::create(m_callStatus),
+            NSNumber::create(m_duration), NSNumber::create(m_callType), dataUsage()};
+        NSDictionary::Entries entries;
+        entries.reserve(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            entries.emplace_back(keys[i], std::move(values[i]));
+        made.callOccurrences = NSMutableArray::create({NSMutableDictionary::create(std::move(entries))});
     }
     return made.callOccurrences;
 }
@@ -158,6 +174,6 @@ RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
 void CHRecentCall::setCallOccurrences(NSMutableArray* occurrences)
 {
     auto& made = this->made();
-    made.occurrencesMade = true;
+    m_occurrencesMade = true;
     made.callOccurrences = occurrences;
 }

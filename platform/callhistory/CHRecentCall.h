@@ -10,6 +10,7 @@
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "CHPhoneBookManager.h"
 #include "CallHistoryStore.h"
+#include "CallUniqueId.h"
 
 class CHRecentCall : public NSObject {
     VM_DECLARE_CLASS(CHRecentCall, NSObject)
@@ -37,10 +39,20 @@ public:
         RefPtr<NSString> label;
         RefPtr<NSNumber> recordId;
         RefPtr<NSNumber> multiValueId;
+
+        void retain() const { m_count.fetch_add(1, std::memory_order_relaxed); }
+        void release() const
+        {
+            if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                delete this;
+        }
+
+    private:
+        mutable std::atomic<uint32_t> m_count {1};
     };
-    static std::shared_ptr<const Party> makeParty(std::optional<std::string_view> address, const Caller&);
+    static RefPtr<const Party> makeParty(std::optional<std::string_view> address, const Caller&);
     // The place texts are shared the same way; nil for none.
-    static Ref<CHRecentCall> create(const callhistory::CallRow&, std::shared_ptr<const Party>,
+    static Ref<CHRecentCall> create(const callhistory::CallRow&, RefPtr<const Party>,
         RefPtr<NSString> isoCountryCode, RefPtr<NSString> location);
     static Ref<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
     // A record of the same stored call as another, as a load of its row makes
@@ -81,17 +93,18 @@ protected:
     CHRecentCall() = default;
 
 private:
-    // As stored.
+    // As stored, packed: a history holds a record a call.
     int64_t m_primaryKey {0};
     double m_duration {0};
     double m_dateValue {0};
     int64_t m_dataUsageValue {0};
-    std::string m_uniqueIdText;
+    callhistory::CallUniqueId m_uniqueIdText;
     uint32_t m_callStatus {0};
     uint32_t m_callType {0};
     BOOL m_read {YES};
     BOOL m_multiCall {NO};
-    std::shared_ptr<const Party> m_party;
+    bool m_occurrencesMade {false};
+    RefPtr<const Party> m_party;
     RefPtr<NSString> m_callerIdLocation;
     RefPtr<NSString> m_isoCountryCode;
 
@@ -103,7 +116,6 @@ private:
         RefPtr<NSNumber> dataUsage;
         RefPtr<CHPhoneBookManager> phoneBookManager;
         RefPtr<NSMutableArray> callOccurrences;
-        bool occurrencesMade {false};
     };
     Made& made() const;
     mutable std::unique_ptr<Made> m_made;

@@ -81,24 +81,40 @@ const NSDictionary::Entry* NSDictionary::find(const NSObject* key) const
 {
     if (!key)
         return nullptr;
-    auto [first, last] = m_index.equal_range(key->hash());
+    auto matches = [&](const Entry& entry) { return entry.first.get() == key || entry.first->isEqual(key); };
+    if (!m_index) {
+        for (const Entry& entry : m_entries) {
+            if (matches(entry))
+                return &entry;
+        }
+        return nullptr;
+    }
+    auto [first, last] = m_index->equal_range(key->hash());
     for (auto it = first; it != last; ++it) {
-        const Entry& entry = m_entries[it->second];
-        if (entry.first.get() == key || entry.first->isEqual(key))
-            return &entry;
+        if (matches(m_entries[it->second]))
+            return &m_entries[it->second];
     }
     return nullptr;
 }
 
 const NSDictionary::Entry* NSDictionary::find(std::string_view key) const
 {
-    // NSString hashes its UTF-8 text as std::string does, which string_view matches.
-    auto [first, last] = m_index.equal_range(std::hash<std::string_view>()(key));
-    for (auto it = first; it != last; ++it) {
-        const Entry& entry = m_entries[it->second];
+    auto matches = [&](const Entry& entry) {
         auto* string = dynamic_cast<const NSString*>(entry.first.get());
-        if (string && string->utf8() == key)
-            return &entry;
+        return string && string->utf8() == key;
+    };
+    if (!m_index) {
+        for (const Entry& entry : m_entries) {
+            if (matches(entry))
+                return &entry;
+        }
+        return nullptr;
+    }
+    // NSString hashes its UTF-8 text as std::string does, which string_view matches.
+    auto [first, last] = m_index->equal_range(std::hash<std::string_view>()(key));
+    for (auto it = first; it != last; ++it) {
+        if (matches(m_entries[it->second]))
+            return &m_entries[it->second];
     }
     return nullptr;
 }
@@ -113,8 +129,11 @@ void NSDictionary::setEntry(RefPtr<NSObject> key, RefPtr<NSObject> value)
         std::swap(entry->second, value);
         return;
     }
-    m_index.emplace(key->hash(), m_entries.size());
+    if (m_index)
+        m_index->emplace(key->hash(), m_entries.size());
     m_entries.emplace_back(std::move(key), std::move(value));
+    if (!m_index && m_entries.size() > searchedInOrder)
+        reindex();
 }
 
 void NSDictionary::removeEntry(const NSObject* key)
@@ -132,16 +151,21 @@ void NSDictionary::replaceEntries(Entries entries)
 {
     Entries old;
     old.swap(m_entries);
-    m_index.clear();
+    m_index.reset();
+    m_entries.reserve(entries.size());
     for (auto& [key, value] : entries)
         setEntry(std::move(key), std::move(value));
 }
 
 void NSDictionary::reindex()
 {
-    m_index.clear();
+    if (m_entries.size() <= searchedInOrder) {
+        m_index.reset();
+        return;
+    }
+    m_index = std::make_unique<std::unordered_multimap<size_t, size_t>>();
     for (size_t i = 0; i < m_entries.size(); ++i)
-        m_index.emplace(m_entries[i].first->hash(), i);
+        m_index->emplace(m_entries[i].first->hash(), i);
 }
 
 RefPtr<NSObject> NSDictionary::objectForKey(const NSObject* key) const

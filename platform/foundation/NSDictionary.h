@@ -8,6 +8,7 @@
 
 #include <runtime/ClassBuilder.h>
 
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -81,8 +82,10 @@ private:
 
     Entries m_entries;
     unsigned long m_mutations {0};
-    // Key hash to position in m_entries.
-    std::unordered_multimap<size_t, size_t> m_index;
+    // Key hash to position in m_entries, for the larger dictionaries; the
+    // small ones, which a history makes by the million, are searched in order.
+    static constexpr size_t searchedInOrder = 8;
+    std::unique_ptr<std::unordered_multimap<size_t, size_t>> m_index;
 };
 
 class NSMutableDictionary : public NSDictionary {

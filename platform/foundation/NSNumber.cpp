@@ -1,5 +1,6 @@
 #include "NSNumber.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -65,19 +66,45 @@ void NSNumber::registerClass(rt::ClassBuilder<NSNumber>& b)
     b.method<&NSNumber::description>("description");
 }
 
+// Numbers are values: the booleans, the small integers and the whole numbers
+// of seconds of an hour, which a history holds by the million, are made once
+// and shared by everyone who asks (never freed).
 Ref<NSNumber> NSNumber::create(bool value)
 {
-    return makeRef<NSNumber>(Kind::Bool, value ? 1 : 0, value ? 1.0 : 0.0);
+    static NSNumber* const shared[2] {
+        makeRef<NSNumber>(Kind::Bool, 0, 0.0).leakRef(), makeRef<NSNumber>(Kind::Bool, 1, 1.0).leakRef()};
+    return *shared[value];
 }
 
 Ref<NSNumber> NSNumber::create(double value)
 {
-    return makeRef<NSNumber>(Kind::Real, 0, value);
+    constexpr int64_t largestShared = 3600;
+    if (!(value >= 0 && value <= double(largestShared)) || std::trunc(value) != value || std::signbit(value))
+        return makeRef<NSNumber>(Kind::Real, 0, value);
+    static std::atomic<NSNumber*> shared[largestShared + 1];
+    auto& slot = shared[static_cast<size_t>(value)];
+    if (NSNumber* made = slot.load(std::memory_order_acquire))
+        return *made;
+    NSNumber* expected = nullptr;
+    NSNumber* made = makeRef<NSNumber>(Kind::Real, 0, value).leakRef();
+    if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel))
+        return *made;
+    made->release();
+    return *expected;
 }
 
 Ref<NSNumber> NSNumber::createInteger(int64_t value)
 {
-    return makeRef<NSNumber>(Kind::Integer, value, 0.0);
+    constexpr int64_t smallestShared = -1, largestShared = 1023;
+    if (value < smallestShared || value > largestShared)
+        return makeRef<NSNumber>(Kind::Integer, value, 0.0);
+    static NSNumber* const* const shared = [] {
+        auto* made = new NSNumber*[largestShared - smallestShared + 1];
+        for (int64_t v = smallestShared; v <= largestShared; ++v)
+            made[v - smallestShared] = makeRef<NSNumber>(Kind::Integer, v, 0.0).leakRef();
+        return made;
+    }();
+    return *shared[value - smallestShared];
 }
 
 Ref<NSNumber> NSNumber::createUnsignedInteger(uint64_t value)

@@ -2,9 +2,12 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <forward_list>
 #include <functional>
 #include <limits>
 #include <locale.h>
+#include <memory>
+#include <mutex>
 
 #include "DeviceRoot.h"
 #include "StringFormat.h"
@@ -180,13 +183,36 @@ std::string NSString::fileSystemPath() const
     return foundation::resolveDevicePath(m_string);
 }
 
+struct NSString::ResolvedPaths {
+    std::mutex lock;
+    std::forward_list<std::string> paths;
+};
+
+NSString::~NSString()
+{
+    delete m_resolvedPaths.load(std::memory_order_acquire);
+}
+
+NSString::ResolvedPaths& NSString::resolvedPaths() const
+{
+    if (auto* made = m_resolvedPaths.load(std::memory_order_acquire))
+        return *made;
+    auto made = std::make_unique<ResolvedPaths>();
+    ResolvedPaths* expected = nullptr;
+    // Another thread may have made them first; theirs are kept.
+    if (m_resolvedPaths.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *expected;
+}
+
 const char* NSString::fileSystemRepresentation() const
 {
     std::string path = fileSystemPath();
-    std::lock_guard guard(m_pathLock);
-    if (m_resolvedPaths.empty() || m_resolvedPaths.front() != path)
-        m_resolvedPaths.push_front(std::move(path));
-    return m_resolvedPaths.front().c_str();
+    auto& resolved = resolvedPaths();
+    std::lock_guard guard(resolved.lock);
+    if (resolved.paths.empty() || resolved.paths.front() != path)
+        resolved.paths.push_front(std::move(path));
+    return resolved.paths.front().c_str();
 }
 
 bool NSString::boolValue() const

@@ -5,9 +5,8 @@
 
 #include <runtime/ClassBuilder.h>
 
+#include <atomic>
 #include <cstdarg>
-#include <forward_list>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -53,12 +52,17 @@ protected:
     {
     }
 
+public:
+    ~NSString() override;
+
 private:
     std::string m_string;
     // Paths handed out by fileSystemRepresentation stay valid as long as the
-    // string does, even if the device root changes in between.
-    mutable std::mutex m_pathLock;
-    mutable std::forward_list<std::string> m_resolvedPaths;
+    // string does, even if the device root changes in between. Made on the
+    // first, since few strings are paths.
+    struct ResolvedPaths;
+    ResolvedPaths& resolvedPaths() const;
+    mutable std::atomic<ResolvedPaths*> m_resolvedPaths {nullptr};
 };
 
 RefPtr<NSString> NSStringFromSelector(SEL);

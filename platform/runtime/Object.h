@@ -85,10 +85,12 @@ private:
     // while dealloc runs move below it and never reach zero again.
     static constexpr uint32_t deallocating = 1u << 31;
 
+    // In this order, the count and the flag share a word: a history holds
+    // millions of objects.
     Class m_isa {nullptr};
     mutable std::atomic<uint32_t> m_refCount {1};
-    mutable std::atomic<rt::WeakControl*> m_weak {nullptr};
     mutable std::atomic<bool> m_hasAssociations {false};
+    mutable std::atomic<rt::WeakControl*> m_weak {nullptr};
 };
 
 using id = NSObject*;
