@@ -123,6 +123,34 @@ TEST_F(AddressBookTest, FindsPeopleByNumberInAnyFormatAndByAddressInAnyCase)
     EXPECT_FALSE(reader->person(acme + 100));
 }
 
+// Numbers are filed by their last four digits; one written in other digits
+// (full-width here) is compared with every number, either way round.
+TEST_F(AddressBookTest, NumbersInOtherDigitsAreFoundAndFind)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    int64_t ben = book->addPerson("Ben", "Carter", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    book->addValue(
+        ben, addressbook::phoneProperty, "_$!<Mobile>!$_", "(\xEF\xBC\x92\xEF\xBC\x91\xEF\xBC\x92) 555-0147");
+    auto reader = addressbook::ABAddressBookStore::open();
+    struct Case {
+        const char* caller;
+        int64_t recordId;
+    } cases[] = {
+        {"+1 \xEF\xBC\x94\xEF\xBC\x91\xEF\xBC\x95 555 \xEF\xBC\x92\xEF\xBC\x96\xEF\xBC\x97\xEF\xBC\x91",
+            anna},
+        {"2125550147", ben},
+        {"+1 212-555-0147", ben},
+        {"2125550148", 0},
+    };
+    for (auto& c : cases) {
+        auto match = reader->matchCaller(c.caller);
+        EXPECT_EQ(match ? match->person.recordId : 0, c.recordId) << c.caller;
+    }
+}
+
 TEST_F(AddressBookTest, AMissingOrForeignBookIsEmptyAndUntouched)
 {
     EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller("4155552671"));

@@ -152,6 +152,33 @@ TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
     }
 }
 
+// A phone's unique ids are canonical UUIDs, which a record keeps compactly;
+// every other text comes back exactly as stored.
+TEST_F(CallHistoryTest, UniqueIdsComeBackAsStored)
+{
+    const char* ids[] = {"8C457D15-5F1D-47DC-87A8-CDA012AD1B98", "00000000-0000-0000-0000-000000000000",
+        "8c457d15-5f1d-47dc-87a8-cda012ad1b98", "8C457D15-5F1D-47DC-87A8-CDA012AD1B9G",
+        "8C457D15+5F1D-47DC-87A8-CDA012AD1B98", "8C457D15-5F1D-47DC-87A8-CDA012AD1B980", "call-7", ""};
+    double date = 1000;
+    for (const char* id : ids) {
+        addCall("5551234", date);
+        execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = '" + std::string(id)
+            + "' WHERE ZDATE = " + std::to_string(date));
+        date += 1;
+    }
+    auto calls = recentCalls(makeManager().get());
+    ASSERT_EQ(calls->count(), std::size(ids));
+    for (size_t i = 0; i < calls->count(); ++i) {
+        auto record = calls->objectAs<CHRecentCall>(i);
+        const char* id = ids[std::size(ids) - 1 - i]; // newest first
+        EXPECT_EQ(record->uniqueId()->utf8(), id);
+        auto occurrence = dynamicDowncast<NSDictionary>(record->callOccurrences()->objectAtIndex(0));
+        ASSERT_TRUE(occurrence);
+        EXPECT_EQ(occurrence->get<NSString>(kCHCallOccurrenceUniqueIdKey)->utf8(), id);
+        EXPECT_EQ(CHRecentCall::create(*record)->uniqueId()->utf8(), id) << "a copy of the record";
+    }
+}
+
 // Records keep what the store held when they were loaded: one first read
 // after its call changed, left or lost its caller answers as a record read at
 // once did.

@@ -371,6 +371,60 @@ TEST(NSDictionary, KeysAreFoundByEqualityAndKeepTheirFirstPosition)
     EXPECT_TRUE(msgSend<RefPtr<NSObject>>(dictionary, "objectForKey:"_sel, NSNumber::create(1)));
 }
 
+// Small dictionaries are searched in order, larger ones hashed: lookups work
+// on both sides of the change and across it.
+TEST(NSDictionary, KeysAreFoundWhateverTheDictionaryGrowsOrShrinksTo)
+{
+    auto dictionary = NSMutableDictionary::create();
+    auto check = [&](int count) {
+        ASSERT_EQ(dictionary->count(), NSUInteger(2 * count)) << "a text and a number key each";
+        for (int i = 0; i < 40; ++i) {
+            auto value = dictionary->get<NSNumber>("key" + std::to_string(i));
+            EXPECT_EQ(bool(value), i < count) << i << " of " << count;
+            if (value) {
+                EXPECT_EQ(value->intValue(), i * 10) << i;
+            }
+            EXPECT_EQ(bool(dictionary->objectForKey(NSNumber::create(i).get())), i < count)
+                << i << " of " << count;
+        }
+    };
+    for (int i = 0; i < 40; ++i) {
+        dictionary->set("key" + std::to_string(i), NSNumber::create(i * 10).get());
+        dictionary->setObjectForKey(str("n").get(), NSNumber::create(i).get());
+        dictionary->set("key" + std::to_string(i), NSNumber::create(i * 10).get());
+        if (i == 3 || i == 8 || i == 9 || i == 39)
+            check(i + 1);
+    }
+    for (int i = 39; i >= 2; --i) {
+        dictionary->removeObjectForKey(NSString::create("key" + std::to_string(i)).get());
+        dictionary->removeObjectForKey(NSNumber::create(i).get());
+    }
+    check(2);
+    EXPECT_TRUE(NSDictionary::create(dictionary->entries())->isEqual(dictionary.get()));
+}
+
+TEST(NSNumber, SharedNumbersKeepTheirKindAndValue)
+{
+    struct Case {
+        RefPtr<NSNumber> number;
+        NSNumber::Kind kind;
+        const char* description;
+    } cases[] = {
+        {NSNumber::create(true), NSNumber::Kind::Bool, "1"},
+        {NSNumber::create(-1), NSNumber::Kind::Integer, "-1"},
+        {NSNumber::create(1023u), NSNumber::Kind::Integer, "1023"},
+        {NSNumber::create(1024), NSNumber::Kind::Integer, "1024"},
+        {NSNumber::create(60.0), NSNumber::Kind::Real, "60"},
+        {NSNumber::create(-0.0), NSNumber::Kind::Real, "-0"},
+        {NSNumber::create(3600.5), NSNumber::Kind::Real, "3600.5"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(c.number->kind(), c.kind) << c.description;
+        EXPECT_EQ(c.number->description()->utf8(), c.description);
+    }
+    EXPECT_TRUE(std::signbit(NSNumber::create(-0.0)->doubleValue())) << "not the shared zero";
+}
+
 TEST(NSDictionary, CopiesAreEqualButIndependent)
 {
     auto original = NSMutableDictionary::create({{str("k"), str("v")}});
