@@ -34,7 +34,6 @@
 #include "Commands.h"
 #include "HomeScreen.h"
 #include "PhoneHistory.h"
-#include "RecentCallsLists.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -57,7 +56,7 @@ int64_t residentBytes()
 struct Measured {
     double seconds {0};
     int64_t residentBytes {0};
-    int64_t rows {0}; // what the list displays, or the rows scanned
+    int64_t rows {0}; // the rows the table shows, or the rows scanned
     double phases[3] {0, 0, 0};
 };
 
@@ -137,8 +136,8 @@ std::optional<Measured> firstPull(const std::filesystem::path& root)
     measured.phases[1] = shown - loaded;
     measured.phases[2] = drawn - shown;
     measured.residentBytes = residentBytes();
-    auto* lists = sim::script::recentCallsState();
-    measured.rows = lists && lists->allCalls ? int64_t(lists->allCalls->count()) : 0;
+    auto list = sim::script::recentCallsTable();
+    measured.rows = list && list->numberOfSections() ? int64_t(list->numberOfRowsInSection(0)) : 0;
     UIGraphicsEndImageContext();
     if (pulled.errors || chosen.errors)
         return std::nullopt;

@@ -12,7 +12,8 @@ namespace {
 
 bool sameString(const NSString* a, const NSString* b)
 {
-    return a && b && a->utf8() == b->utf8();
+    // The records of one party most often share one string.
+    return a && b && (a == b || a->utf8() == b->utf8());
 }
 
 // The platform answers 0 (or less) for a caller outside the address book:

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace velmora::recents {
@@ -53,7 +54,8 @@ public:
 private:
     CHRecentCall* m_first;
     RefPtr<NSMutableArray> m_occurrences;
-    std::unordered_set<std::string> m_ids;
+    // Into the texts of the occurrences the head holds, which outlive the run.
+    std::unordered_set<std::string_view> m_ids;
 };
 
 // Empties (or makes) both lists and refills them from the history, then sets

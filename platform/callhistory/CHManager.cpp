@@ -12,6 +12,7 @@
 #include <system/DeviceDescription.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -72,19 +73,35 @@ CHRecentCall::Caller callerFor(
     return caller;
 }
 
-// Places repeat from call to call, most often the one just before: one
-// string serves the run.
-struct SharedText {
-    std::optional<std::string> text;
-    RefPtr<NSString> string;
-    RefPtr<NSString> operator()(std::optional<std::string_view> value)
+// Places repeat from call to call, most often the one just before, and a
+// history has few: each is made once a reading.
+class SharedPlaces {
+public:
+    const RefPtr<const CHRecentCall::Place>& operator()(
+        std::optional<std::string_view> isoCountryCode, std::optional<std::string_view> location)
     {
-        if (value != text) {
-            text = value ? std::optional<std::string>(*value) : std::nullopt;
-            string = value ? RefPtr(NSString::create(std::string(*value))) : nullptr;
-        }
-        return string;
+        if (m_last && same(m_last->isoCountryCode, isoCountryCode) && same(m_last->location, location))
+            return m_last;
+        auto text = [](std::optional<std::string_view> value) {
+            return value ? std::optional<std::string>(*value) : std::nullopt;
+        };
+        auto& place = m_places[{text(isoCountryCode), text(location)}];
+        if (!place)
+            place = CHRecentCall::makePlace(isoCountryCode, location);
+        m_last = place;
+        return m_last;
     }
+
+private:
+    static bool same(const RefPtr<NSString>& made, std::optional<std::string_view> value)
+    {
+        return made ? value && made->utf8() == *value : !value;
+    }
+
+    std::map<std::pair<std::optional<std::string>, std::optional<std::string>>,
+        RefPtr<const CHRecentCall::Place>>
+        m_places;
+    RefPtr<const CHRecentCall::Place> m_last;
 };
 
 } // namespace
@@ -180,8 +197,9 @@ RefPtr<NSArray> CHManager::recentCalls()
 struct CHManager::Reading {
     std::unique_ptr<addressbook::ABAddressBookStore> book;
     LabelTexts labels;
-    SharedText isoCountryCode;
-    SharedText location;
+    SharedPlaces places;
+    // The party of the call before, which the next call often has too.
+    RefPtr<const CHRecentCall::Party> last;
 };
 
 RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Reading& reading)
@@ -196,12 +214,15 @@ RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Read
                 m_partyWithoutAddress = resolve(address);
             return m_partyWithoutAddress;
         }
-        if (auto known = m_parties.find(*address); known != m_parties.end())
-            return known->second;
-        return m_parties.emplace(std::string(*address), resolve(address)).first->second;
+        if (reading.last && reading.last->callerId->utf8() == *address)
+            return reading.last;
+        auto known = m_parties.find(*address);
+        if (known == m_parties.end())
+            known = m_parties.emplace(std::string(*address), resolve(address)).first;
+        reading.last = known->second;
+        return known->second;
     };
-    return CHRecentCall::create(
-        row, party(row.address), reading.isoCountryCode(row.isoCountryCode), reading.location(row.location));
+    return CHRecentCall::create(row, party(row.address), reading.places(row.isoCountryCode, row.location));
 }
 
 RefPtr<NSArray> CHManager::loadCalls()

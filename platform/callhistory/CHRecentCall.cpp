@@ -45,8 +45,19 @@ RefPtr<const CHRecentCall::Party> CHRecentCall::makeParty(
     return party;
 }
 
-Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, RefPtr<const Party> party,
-    RefPtr<NSString> isoCountryCode, RefPtr<NSString> location)
+RefPtr<const CHRecentCall::Place> CHRecentCall::makePlace(
+    std::optional<std::string_view> isoCountryCode, std::optional<std::string_view> location)
+{
+    auto place = adoptRef(new Place);
+    if (isoCountryCode)
+        place->isoCountryCode = NSString::create(std::string(*isoCountryCode));
+    if (location)
+        place->location = NSString::create(std::string(*location));
+    return place;
+}
+
+Ref<CHRecentCall> CHRecentCall::create(
+    const callhistory::CallRow& row, RefPtr<const Party> party, RefPtr<const Place> place)
 {
     auto call = makeRef<CHRecentCall>();
     call->m_primaryKey = row.primaryKey;
@@ -55,11 +66,10 @@ Ref<CHRecentCall> CHRecentCall::create(const callhistory::CallRow& row, RefPtr<c
     call->m_duration = row.kind.duration;
     call->m_dateValue = row.date;
     call->m_dataUsageValue = row.dataUsage;
-    call->m_uniqueIdText = callhistory::CallUniqueId(row.uniqueId);
+    call->m_uniqueId = callhistory::CallUniqueId(row.uniqueId);
     call->m_read = row.read;
     call->m_party = std::move(party);
-    call->m_isoCountryCode = std::move(isoCountryCode);
-    call->m_callerIdLocation = std::move(location);
+    call->m_place = std::move(place);
     return call;
 }
 
@@ -68,12 +78,9 @@ Ref<CHRecentCall> CHRecentCall::create(const callhistory::StoredCall& stored, co
     auto view = [](const std::optional<std::string>& text) {
         return text ? std::optional<std::string_view>(*text) : std::nullopt;
     };
-    auto text = [](const std::optional<std::string>& value) {
-        return value ? RefPtr(NSString::create(*value)) : nullptr;
-    };
     callhistory::CallRow row {stored.primaryKey, stored.uniqueId, view(stored.address), stored.kind,
         stored.date, stored.read, view(stored.isoCountryCode), view(stored.location), stored.dataUsage};
-    return create(row, makeParty(row.address, caller), text(stored.isoCountryCode), text(stored.location));
+    return create(row, makeParty(row.address, caller), makePlace(row.isoCountryCode, row.location));
 }
 
 Ref<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
@@ -85,11 +92,10 @@ Ref<CHRecentCall> CHRecentCall::create(const CHRecentCall& stored)
     call->m_duration = stored.m_duration;
     call->m_dateValue = stored.m_dateValue;
     call->m_dataUsageValue = stored.m_dataUsageValue;
-    call->m_uniqueIdText = stored.m_uniqueIdText;
+    call->m_uniqueId = stored.m_uniqueId;
     call->m_read = stored.m_read;
     call->m_party = stored.m_party;
-    call->m_isoCountryCode = stored.m_isoCountryCode;
-    call->m_callerIdLocation = stored.m_callerIdLocation;
+    call->m_place = stored.m_place;
     // Made from the stored values alone and never changed: shared. What
     // callers write into (the occurrences) and the phone-book manager are not.
     if (const auto* made = stored.m_made.get(); made && (made->date || made->uniqueId || made->dataUsage)) {
@@ -120,7 +126,7 @@ RefPtr<NSString> CHRecentCall::uniqueId() const
 {
     auto& uniqueId = made().uniqueId;
     if (!uniqueId)
-        uniqueId = NSString::create(m_uniqueIdText.text());
+        uniqueId = NSString::create(m_uniqueId.text());
     return uniqueId;
 }
 

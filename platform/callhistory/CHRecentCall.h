@@ -31,29 +31,38 @@ public:
         int recordId {0};
         int64_t multiValueId {-1};
     };
-    // The stored number or address with its caller, made once for all the
-    // records of a load that share them; never changed once made.
-    struct Party {
-        RefPtr<NSString> callerId;
-        RefPtr<NSString> name;
-        RefPtr<NSString> label;
-        RefPtr<NSNumber> recordId;
-        RefPtr<NSNumber> multiValueId;
-
+    // Values that the records of a load share, made once and never changed,
+    // counted by the records that hold them.
+    template <typename T> class Shared {
+    public:
         void retain() const { m_count.fetch_add(1, std::memory_order_relaxed); }
         void release() const
         {
             if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                delete this;
+                delete static_cast<const T*>(this);
         }
 
     private:
         mutable std::atomic<uint32_t> m_count {1};
     };
+    // The stored number or address with its caller.
+    struct Party : Shared<Party> {
+        RefPtr<NSString> callerId;
+        RefPtr<NSString> name;
+        RefPtr<NSString> label;
+        RefPtr<NSNumber> recordId;
+        RefPtr<NSNumber> multiValueId;
+    };
     static RefPtr<const Party> makeParty(std::optional<std::string_view> address, const Caller&);
-    // The place texts are shared the same way; nil for none.
-    static Ref<CHRecentCall> create(const callhistory::CallRow&, RefPtr<const Party>,
-        RefPtr<NSString> isoCountryCode, RefPtr<NSString> location);
+    // Where the call was made, as stored: the country code and the place
+    // texts, nil for none.
+    struct Place : Shared<Place> {
+        RefPtr<NSString> isoCountryCode;
+        RefPtr<NSString> location;
+    };
+    static RefPtr<const Place> makePlace(
+        std::optional<std::string_view> isoCountryCode, std::optional<std::string_view> location);
+    static Ref<CHRecentCall> create(const callhistory::CallRow&, RefPtr<const Party>, RefPtr<const Place>);
     static Ref<CHRecentCall> create(const callhistory::StoredCall&, const Caller&);
     // A record of the same stored call as another, as a load of its row makes
     // it: without what was written into the other since (occurrences merged
@@ -66,7 +75,7 @@ public:
     RefPtr<NSString> callerName() const { return m_party->name; }
     RefPtr<NSString> callerId() const { return m_party->callerId; }
     RefPtr<NSString> callerIdLabel() const { return m_party->label; }
-    RefPtr<NSString> callerIdLocation() const { return m_callerIdLocation; }
+    RefPtr<NSString> callerIdLocation() const { return m_place->location; }
     // The objects below are made on first use from the stored values, and
     // then the same each time.
     RefPtr<NSDate> date() const;
@@ -81,7 +90,7 @@ public:
     BOOL multiCall() const { return m_multiCall; }
     void setMultiCall(BOOL multiCall) { m_multiCall = multiCall; }
     BOOL read() const { return m_read; }
-    RefPtr<NSString> isoCountryCode() const { return m_isoCountryCode; }
+    RefPtr<NSString> isoCountryCode() const { return m_place->isoCountryCode; }
     // FaceTime data, in bytes.
     RefPtr<NSNumber> dataUsage() const;
 
@@ -98,15 +107,14 @@ private:
     double m_duration {0};
     double m_dateValue {0};
     int64_t m_dataUsageValue {0};
-    callhistory::CallUniqueId m_uniqueIdText;
+    callhistory::CallUniqueId m_uniqueId;
     uint32_t m_callStatus {0};
     uint32_t m_callType {0};
     BOOL m_read {YES};
     BOOL m_multiCall {NO};
     bool m_occurrencesMade {false};
     RefPtr<const Party> m_party;
-    RefPtr<NSString> m_callerIdLocation;
-    RefPtr<NSString> m_isoCountryCode;
+    RefPtr<const Place> m_place;
 
     // What is made on first use, apart, since most records never need it;
     // records are read on the main thread only.

@@ -151,9 +151,6 @@ bool CallHistoryStore::validate()
             {"Z_PK", "ZANSWERED", "ZCALLTYPE", "ZORIGINATED", "ZDATE", "ZDURATION", "ZUNIQUE_ID",
                 "ZADDRESS"}))
         return false;
-    sqlite::Statement check(m_database->handle(), "PRAGMA quick_check(1)");
-    if (!check.step() || check.text(0) != "ok")
-        return false;
     // Columns that an older or newer store may lack read as NULL; the names
     // come from this list only.
     std::string columns = "Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE";
@@ -177,8 +174,32 @@ bool CallHistoryStore::addFunctions()
     return !m_database || addCallChangesFunction(m_database->handle(), &m_scan);
 }
 
-bool CallHistoryStore::isWritable() const
+bool CallHistoryStore::isWritable()
 {
+    std::lock_guard guard(m_lock);
+    return writableAndWhole();
+}
+
+bool CallHistoryStore::writableAndWhole()
+{
+    if (!m_writable || m_checkedWhole)
+        return m_writable;
+    // Every page, which reading does not need: a history of a million calls
+    // takes half as long again as reading it, so it waits for a change.
+    sqlite::Statement check(m_database->handle(), "PRAGMA quick_check(1)");
+    bool whole = check.step() && check.text(0) == "ok";
+    // A store another connection holds is not damaged: the write that
+    // follows waits for it as for any busy store, and checks again.
+    if (!whole && sqlite::isBusy(check.errorCode()))
+        return true;
+    m_checkedWhole = true;
+    if (!whole) {
+        m_writable = false;
+        if (!m_reportedReadError)
+            rt::logLine(
+                "CallHistory: " + m_devicePath + " is damaged; it is read as it is and never written");
+        m_reportedReadError = true;
+    }
     return m_writable;
 }
 
@@ -300,7 +321,11 @@ bool CallHistoryStore::readRows(
         return false;
     }
     auto byKey = [](const RowDigest& a, const RowDigest& b) { return a.primaryKey < b.primaryKey; };
-    std::sort(seen.rows.begin(), seen.rows.end(), byKey);
+    // Calls are mostly stored in the order they were made: newest first,
+    // their keys are most often already in order backwards.
+    std::reverse(seen.rows.begin(), seen.rows.end());
+    if (!std::is_sorted(seen.rows.begin(), seen.rows.end(), byKey))
+        std::sort(seen.rows.begin(), seen.rows.end(), byKey);
     seen.complete = std::adjacent_find(seen.rows.begin(), seen.rows.end(), [](const auto& a, const auto& b) {
         return a.primaryKey == b.primaryKey;
     }) == seen.rows.end();
@@ -366,6 +391,12 @@ bool CallHistoryStore::write(
             }
             // Waiting happens between tries, with the store unlocked.
             m_database->setBusyTimeout(0);
+            if (!writableAndWhole()) {
+                m_database->setBusyTimeout(sqlite::Database::busyTimeoutMilliseconds);
+                if (reason)
+                    *reason = "the call history is damaged";
+                return false;
+            }
             bool done = (m_database->executeScript("BEGIN IMMEDIATE") || failure.take(*m_database))
                 && change(*m_database, failure)
                 && (m_database->executeScript("COMMIT") || failure.take(*m_database));
@@ -503,7 +534,7 @@ bool CallHistoryStore::deleteAllCalls(std::string* reason)
 bool CallHistoryStore::flush()
 {
     std::lock_guard guard(m_lock);
-    if (!m_writable)
+    if (!writableAndWhole())
         return false;
     // Every change is its own committed transaction, synced by SQLite; a
     // store in WAL mode also gets its log written back.

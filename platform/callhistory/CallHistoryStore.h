@@ -88,11 +88,12 @@ public:
     // Opens the store at a device path, creating it when the device has none.
     // A file that is not a readable call history (empty, truncated, corrupt,
     // another format) opens as an empty history that cannot change, with one
-    // log line; it is never written to.
+    // log line; it is never written to. A store is checked whole before this
+    // connection first changes it, and one found damaged is never written.
     static std::unique_ptr<CallHistoryStore> open(const std::string& devicePath = callHistoryPath);
     ~CallHistoryStore();
 
-    bool isWritable() const;
+    bool isWritable();
     // Newest first; empty when there are none or the store cannot be read.
     std::vector<StoredCall> calls();
     // Visits every call, newest first, without copying a row; false (after
@@ -135,6 +136,8 @@ private:
     bool validate();
     bool addFunctions();
     bool readRows(sqlite::Statement&, CallsSeen&, const std::function<void(const CallRow&)>&);
+    // Under m_lock.
+    bool writableAndWhole();
     void reportReadError();
     void announceChange();
     struct WriteFailure;
@@ -150,6 +153,7 @@ private:
     // What the connection's pass finds; under m_lock.
     ChangeScan m_scan;
     bool m_writable {false};
+    bool m_checkedWhole {false};
     bool m_reportedReadError {false};
     int64_t m_ownChanges {0};
 };

@@ -100,7 +100,9 @@ const NSDictionary::Entry* NSDictionary::find(const NSObject* key) const
 const NSDictionary::Entry* NSDictionary::find(std::string_view key) const
 {
     auto matches = [&](const Entry& entry) {
-        auto* string = dynamic_cast<const NSString*>(entry.first.get());
+        const NSObject* candidate = entry.first.get();
+        auto* string = candidate->isa() == NSString::classObject() ? static_cast<const NSString*>(candidate)
+                                                                   : dynamic_cast<const NSString*>(candidate);
         return string && string->utf8() == key;
     };
     if (!m_index) {

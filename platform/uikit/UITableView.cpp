@@ -3,6 +3,7 @@
 #include <runtime/MainThread.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "CGContext.h"
 #include "UIGraphics.h"
@@ -236,6 +237,20 @@ CGFloat UITableView::headerHeight(NSInteger section)
     return responds(delegate, "tableView:viewForHeaderInSection:"_sel) ? m_sectionHeaderHeight : 0;
 }
 
+CGFloat UITableView::SectionGeometry::rowTop(size_t row) const
+{
+    return rowTops.empty() ? rowsTop() + rowHeight * CGFloat(row) : rowTops[row];
+}
+
+size_t UITableView::SectionGeometry::firstRowEndingBelow(CGFloat y) const
+{
+    if (!rowTops.empty())
+        return size_t(std::upper_bound(rowTops.begin() + 1, rowTops.end(), y) - rowTops.begin() - 1);
+    if (rowHeight <= 0 || y < rowsTop())
+        return 0;
+    return std::min(rows, size_t(std::floor((y - rowsTop()) / rowHeight)));
+}
+
 void UITableView::rebuildGeometry()
 {
     auto delegate = this->delegate();
@@ -247,17 +262,31 @@ void UITableView::rebuildGeometry()
         geometry.top = y;
         geometry.headerHeight = headerHeight(NSInteger(section));
         y += geometry.headerHeight;
-        NSInteger rows = m_rowCounts[section];
-        geometry.rowTops.reserve(size_t(rows) + 1);
-        for (NSInteger row = 0; row < rows; ++row) {
-            geometry.rowTops.push_back(y);
+        geometry.rows = size_t(std::max<NSInteger>(m_rowCounts[section], 0));
+        std::vector<CGFloat> heights;
+        bool uniform = true;
+        for (size_t row = 0; row < geometry.rows; ++row) {
             CGFloat height = m_rowHeight;
             if (askHeights)
                 height = msgSend<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:"_sel, self(),
-                    pathOf({NSInteger(section), row}).get());
-            y += std::max(0.0, height);
+                    pathOf({NSInteger(section), NSInteger(row)}).get());
+            height = std::max(0.0, height);
+            if (row == 0)
+                geometry.rowHeight = height;
+            if (uniform && height != geometry.rowHeight) {
+                uniform = false;
+                geometry.rowTops.reserve(geometry.rows + 1);
+                for (size_t before = 0; before < row; ++before)
+                    geometry.rowTops.push_back(geometry.rowsTop() + geometry.rowHeight * CGFloat(before));
+            }
+            if (!uniform)
+                geometry.rowTops.push_back(y);
+            y += height;
         }
-        geometry.rowTops.push_back(y);
+        if (!uniform)
+            geometry.rowTops.push_back(y);
+        else
+            y = geometry.end();
     }
     setContentSize({bounds().size.width, y});
 }
@@ -308,9 +337,9 @@ CGRect UITableView::rowRect(RowKey key) const
 {
     if (!isValid(key) || size_t(key.first) >= m_geometry.size())
         return CGRectZero;
-    auto& tops = m_geometry[size_t(key.first)].rowTops;
-    CGFloat top = tops[size_t(key.second)];
-    return {{0, top}, {bounds().size.width, tops[size_t(key.second) + 1] - top}};
+    auto& geometry = m_geometry[size_t(key.first)];
+    CGFloat top = geometry.rowTop(size_t(key.second));
+    return {{0, top}, {bounds().size.width, geometry.rowTop(size_t(key.second) + 1) - top}};
 }
 
 CGRect UITableView::headerRect(NSInteger section) const
@@ -322,7 +351,7 @@ CGRect UITableView::headerRect(NSInteger section) const
     if (m_style == UITableViewStylePlain) {
         // A plain table's header stays at the top while its section is in view.
         CGFloat visibleTop = contentOffset().y + contentInset().top;
-        CGFloat sectionEnd = geometry.rowTops.back();
+        CGFloat sectionEnd = geometry.end();
         y = std::max(y, std::min(visibleTop, sectionEnd - geometry.headerHeight));
     }
     return {{0, y}, {bounds().size.width, geometry.headerHeight}};
@@ -510,13 +539,13 @@ void UITableView::layoutCells(CGRect visible)
     CGFloat bottom = top + visible.size.height;
     std::vector<RowKey> wanted;
     for (size_t section = 0; section < m_geometry.size(); ++section) {
-        auto& tops = m_geometry[section].rowTops;
-        if (tops.size() < 2 || tops.back() <= top || tops.front() >= bottom)
+        auto& geometry = m_geometry[section];
+        if (geometry.rows == 0 || geometry.end() <= top || geometry.rowsTop() >= bottom)
             continue;
         // The first row that ends below the top, up to the last that starts above the bottom.
-        auto first = std::upper_bound(tops.begin() + 1, tops.end(), top) - tops.begin() - 1;
-        for (auto row = first; row + 1 < NSInteger(tops.size()) && tops[size_t(row)] < bottom; ++row)
-            wanted.push_back({NSInteger(section), row});
+        for (size_t row = geometry.firstRowEndingBelow(top);
+             row < geometry.rows && geometry.rowTop(row) < bottom; ++row)
+            wanted.push_back({NSInteger(section), NSInteger(row)});
     }
     std::map<RowKey, RefPtr<UITableViewCell>> next;
     for (auto& key : wanted) {

@@ -149,10 +149,20 @@ protected:
     UITableView() = default;
 
 private:
+    // Where a section's rows lie. Rows of one height, as most tables have,
+    // are not listed one by one: a table of a million rows keeps two numbers.
     struct SectionGeometry {
         CGFloat top {0};
         CGFloat headerHeight {0};
+        size_t rows {0};
+        CGFloat rowHeight {0}; // of every row, unless rowTops lists them
         std::vector<CGFloat> rowTops; // one more than rows: the last is the end
+
+        CGFloat rowsTop() const { return top + headerHeight; }
+        CGFloat rowTop(size_t row) const;
+        CGFloat end() const { return rowTop(rows); }
+        // The first row that ends below y.
+        size_t firstRowEndingBelow(CGFloat y) const;
     };
 
     NSObject* self() { return this; }
