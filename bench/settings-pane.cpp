@@ -2,7 +2,8 @@
 // header cell's package query, the table laid out) and one switch change
 // (the pane's write of the whole file, the base class's store in the domain,
 // the change notification), with a preferences file of a few keys and one of
-// many.
+// many; and a pane whose specifier list holds thousands of switches, opened
+// (which reads every specifier) and then drawn as the screen shows it.
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +16,15 @@
 #include <foundation/PropertyList.h>
 #include <foundation/RunLoop.h>
 #include <preferences/PSSpecifier.h>
+#include <uikit/UIGraphics.h>
 #include <uikit/UITableView.h>
+#include <uikit/UIViewRendering.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "BenchDevice.h"
 #include "PreferencesApp.h"
@@ -56,9 +61,9 @@ void prepareSettingsDevice(int64_t extraKeys)
     msgSend(TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject()), "loadSettings"_sel);
 }
 
-RefPtr<TLVelmoraSettingsController> openPane()
+RefPtr<TLVelmoraSettingsController> openPane(const char* path = bundlePath)
 {
-    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get());
+    auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(path).get());
     if (!bundle)
         return nullptr;
     return dynamicDowncast<TLVelmoraSettingsController>(
@@ -96,5 +101,97 @@ void changingASwitch(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(changingASwitch)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The bundle's own list with `switches` more switches in its feature block,
+// each with a group of its own every ten.
+const char* bundleWithSwitches(int64_t switches)
+{
+    static std::map<int64_t, std::string> made;
+    auto& path = made[switches];
+    if (!path.empty())
+        return path.c_str();
+    path = std::string(bundlePath) + "-" + std::to_string(switches);
+    std::filesystem::path bundle = foundation::resolveDevicePath(path);
+    std::filesystem::create_directories(bundle);
+    std::filesystem::copy_file(std::filesystem::path(VELMORA_SETTINGS_RESOURCES) / "Info.plist",
+        bundle / "Info.plist", std::filesystem::copy_options::overwrite_existing);
+    std::ifstream source(std::filesystem::path(VELMORA_SETTINGS_RESOURCES) / "TLVelmoraSettings.plist");
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    auto list = dynamicDowncast<NSDictionary>(PropertyList::parse(std::string_view(text)));
+    auto items = list->get<NSArray>("items")->objects();
+    NSArray::Objects grown(items.begin(), items.end() - 2);
+    for (int64_t i = 0; i < switches; ++i) {
+        auto label = NSString::create("Switch " + std::to_string(i));
+        if (i % 10 == 0)
+            grown.push_back(NSDictionary::create({{NSString::create("cell"), NSString::create("PSGroupCell")},
+                {NSString::create("label"), label}}));
+        grown.push_back(NSDictionary::create(
+            {{NSString::create("cell"), NSString::create("PSSwitchCell")}, {NSString::create("label"), label},
+                {NSString::create("key"), NSString::create("Key" + std::to_string(i))},
+                {NSString::create("defaults"), NSString::create("com.tovrel.velmora")}}));
+    }
+    grown.insert(grown.end(), items.end() - 2, items.end());
+    auto grownList = NSMutableDictionary::create();
+    grownList->set("title", NSString::create("Velmora").get());
+    grownList->set("items", NSArray::create(std::move(grown)).get());
+    PropertyList::write(
+        grownList.ptr(), path + "/TLVelmoraSettings.plist", PropertyList::Format::Binary, true);
+    return path.c_str();
+}
+
+// Opening: the whole list read and the table laid out, then the first frame
+// of the pane as the screen shows it (only its top rows are made and drawn).
+void openingAPaneOfManySwitches(benchmark::State& state)
+{
+    prepareSettingsDevice(0);
+    const char* path = bundleWithSwitches(state.range(0));
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(375, 667), false, 2);
+    CGContextRef screen = UIGraphicsGetCurrentContext();
+    double frames = 0;
+    for (auto _ : state) {
+        auto pane = openPane(path);
+        if (!pane) {
+            state.SkipWithError("the pane did not open");
+            break;
+        }
+        auto start = std::chrono::steady_clock::now();
+        auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel));
+        table->layoutIfNeeded();
+        UIViewRenderInContext(table.get(), screen);
+        frames += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    UIGraphicsEndImageContext();
+    state.counters["frameMs"] = frames / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+BENCHMARK(openingAPaneOfManySwitches)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A frame of the pane scrolled to its middle: the rows that come into view
+// made and drawn.
+void scrollingAPaneOfManySwitches(benchmark::State& state)
+{
+    prepareSettingsDevice(0);
+    auto pane = openPane(bundleWithSwitches(state.range(0)));
+    auto table = pane ? dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(pane, "view"_sel)) : nullptr;
+    if (!table) {
+        state.SkipWithError("the pane did not open");
+        return;
+    }
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(375, 667), false, 2);
+    CGContextRef screen = UIGraphicsGetCurrentContext();
+    CGFloat middle = table->contentSize().height / 2;
+    CGFloat step = 0;
+    for (auto _ : state) {
+        table->setContentOffset(CGPointMake(0, middle + step));
+        step = step > 2000 ? 0 : step + 667;
+        table->layoutIfNeeded();
+        UIViewRenderInContext(table.get(), screen);
+    }
+    UIGraphicsEndImageContext();
+}
+BENCHMARK(scrollingAPaneOfManySwitches)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

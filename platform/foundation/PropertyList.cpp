@@ -131,18 +131,27 @@ RefPtr<NSObject> pairsToDictionary(plist_t node, unsigned depth, ElementReader& 
         if (plist_get_node_type(last) != PLIST_STRING)
             return nullptr;
     }
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&free)> freed(iterator, &free);
+    auto next = [&] {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        return item;
+    };
     for (uint32_t i = 0; i < size; i += 2) {
         if (i + 1 == size) {
             if (reader.take() != Element::Key)
                 return nullptr;
             break;
         }
-        plist_t key = plist_array_get_item(node, i);
-        if (reader.take() != Element::Key || plist_get_node_type(key) != PLIST_STRING)
+        plist_t key = next();
+        if (reader.take() != Element::Key || !key || plist_get_node_type(key) != PLIST_STRING)
             return nullptr;
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(key, &length);
-        auto value = toObject(plist_array_get_item(node, i + 1), depth + 1, reader);
+        plist_t item = next();
+        auto value = item ? toObject(item, depth + 1, reader) : nullptr;
         if (!text || !value)
             return nullptr;
         entries.emplace_back(NSString::create(std::string(text, length)), std::move(value));
@@ -225,8 +234,16 @@ RefPtr<NSObject> arrayToObject(plist_t node, unsigned depth, ElementReader& read
 {
     NSArray::Objects objects;
     uint32_t size = plist_array_get_size(node);
+    objects.reserve(size);
+    // In order, by an iterator: libplist finds an item by its index from the
+    // first one, which made a list of 100,000 items take a minute.
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&free)> freed(iterator, &free);
     for (uint32_t i = 0; i < size; ++i) {
-        auto object = toObject(plist_array_get_item(node, i), depth + 1, reader);
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        auto object = item ? toObject(item, depth + 1, reader) : nullptr;
         if (!object)
             return nullptr;
         objects.push_back(std::move(object));

@@ -1,5 +1,7 @@
 #include "PSListController.h"
 
+#include <unordered_set>
+
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
 #include <foundation/NSDictionary.h>
@@ -142,9 +144,10 @@ void PSListController::reloadSpecifiers()
 // The table shows the list as it is now; cells of specifiers that left it go.
 void PSListController::specifiersChanged()
 {
-    std::erase_if(m_cells, [&](const CachedCell& cached) {
-        return !m_specifiers || !m_specifiers->containsObject(cached.specifier.get());
-    });
+    std::unordered_set<const NSObject*> shown;
+    for (auto& specifier : m_specifiers ? m_specifiers->objects() : NSArray::Objects {})
+        shown.insert(specifier.get());
+    std::erase_if(m_cells, [&](const auto& cached) { return !shown.contains(cached.first); });
     if (m_table)
         m_table->reloadData();
 }
@@ -218,15 +221,23 @@ RefPtr<PSSpecifier> PSListController::specifierAt(NSObject* indexPathObject)
                                                                            : nullptr;
 }
 
-RefPtr<PSTableCell> PSListController::makeCell(PSSpecifier& specifier)
+Class PSListController::cellClass(PSSpecifier& specifier)
 {
     bool header = specifier.cellType() == PSGroupCell;
     std::string named = specifier.stringProperty(header ? "headerCellClass" : "cellClass");
     Class cls = named.empty() ? nullptr : objc_getClass(named.c_str());
+    if (cls && class_respondsToSelector(cls, "initWithStyle:reuseIdentifier:specifier:"_sel))
+        return cls;
+    return specifier.cellType() == PSSwitchCell ? PSSwitchTableCell::classObject()
+                                                : PSTableCell::classObject();
+}
+
+RefPtr<PSTableCell> PSListController::makeCell(PSSpecifier& specifier)
+{
+    bool header = specifier.cellType() == PSGroupCell;
+    std::string named = specifier.stringProperty(header ? "headerCellClass" : "cellClass");
     SEL initializer = "initWithStyle:reuseIdentifier:specifier:"_sel;
-    if (!cls || !class_respondsToSelector(cls, initializer))
-        cls = specifier.cellType() == PSSwitchCell ? PSSwitchTableCell::classObject()
-                                                   : PSTableCell::classObject();
+    Class cls = cellClass(specifier);
     auto allocated = msgSend<RefPtr<NSObject>>(cls, "alloc"_sel);
     RefPtr<NSObject> cell;
     if (header && class_respondsToSelector(cls, "initWithSpecifier:"_sel))
@@ -242,13 +253,11 @@ RefPtr<PSTableCell> PSListController::cachedCellForSpecifier(NSObject* specifier
     auto* specifier = dynamic_cast<PSSpecifier*>(specifierObject);
     if (!specifier)
         return nullptr;
-    auto found = std::find_if(m_cells.begin(), m_cells.end(),
-        [&](const CachedCell& cached) { return cached.specifier == specifier; });
-    if (found != m_cells.end())
-        return found->cell;
+    if (auto found = m_cells.find(specifier); found != m_cells.end())
+        return found->second.cell;
     auto cell = makeCell(*specifier);
     if (cell)
-        m_cells.push_back({specifier, cell});
+        m_cells.emplace(specifier, CachedCell {specifier, cell});
     return cell;
 }
 
@@ -273,7 +282,11 @@ RefPtr<NSObject> PSListController::tableViewCellForRowAtIndexPath(NSObject*, NSO
 CGFloat PSListController::tableViewHeightForRowAtIndexPath(NSObject*, NSObject* indexPath)
 {
     auto specifier = specifierAt(indexPath);
-    auto cell = specifier ? cachedCellForSpecifier(specifier.get()) : nullptr;
+    // Only a cell that tells its height is made for it; the others are made
+    // when their rows show.
+    if (!specifier || !class_respondsToSelector(cellClass(*specifier), "preferredHeightForWidth:"_sel))
+        return rowHeight;
+    auto cell = cachedCellForSpecifier(specifier.get());
     return preferredHeight(cell.get(), m_table ? m_table->bounds().size.width : 0, rowHeight);
 }
 

@@ -20,6 +20,7 @@
 
 #include "PSTableCell.h"
 
+#include <unordered_map>
 #include <vector>
 
 class NSBundle;
@@ -75,6 +76,8 @@ private:
 
     const std::vector<Section>& sections();
     RefPtr<PSSpecifier> specifierAt(NSObject* indexPath);
+    // The class a specifier's cell is made of: the one it names, if that can be made for it.
+    static Class cellClass(PSSpecifier&);
     RefPtr<PSTableCell> makeCell(PSSpecifier&);
     void specifiersChanged();
 
@@ -83,5 +86,7 @@ private:
     RefPtr<UITableView> m_table;
     std::vector<Section> m_sections;
     bool m_sectionsValid {false};
-    std::vector<CachedCell> m_cells;
+    // By specifier: a pane of many specifiers makes cells only for the rows
+    // it shows.
+    std::unordered_map<const PSSpecifier*, CachedCell> m_cells;
 };
