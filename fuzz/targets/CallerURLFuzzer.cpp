@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stored.address = provider.ConsumeRemainingBytesAsString();
     stored.uniqueId = "fuzzed";
     auto record = CHRecentCall::create(stored, {});
-    if (!record || !record->callerId())
+    if (!record->callerId())
         return 0;
     std::string string = velmora::recents::callBackURLString(record.get(), faceTimeEnabled);
     std::string identifier = record->callerId()->utf8();
