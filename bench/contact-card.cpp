@@ -3,7 +3,10 @@
 // from the address book for a known caller, made in memory for an unknown
 // one), lays it out under the call's details and presents it; the 0.3 s of
 // the transition itself are not counted. Known: Anna Smith's three missed
-// calls; unknown: a number the book lacks.
+// calls; unknown: a number the book lacks. Then the card of a row that stands
+// for many calls (10 to 100,000), opened and drawn as the screen shows it:
+// the call-details header above the contact makes and draws only the summary
+// rows that a screen can show.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +15,15 @@
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
+#include <uikit/UIGraphics.h>
+#include <uikit/UIView.h>
 #include <uikit/UIViewController.h>
+#include <uikit/UIViewRendering.h>
 
+#include <callhistory/CallOccurrenceKeys.h>
+#include <foundation/NSDictionary.h>
+
+#include <string>
 #include <string_view>
 
 #include "BenchRecentsMode.h"
@@ -82,7 +92,65 @@ void unknownCallersCard(benchmark::State& state)
     openAndClose(state, false);
 }
 
+// Anna Smith's row standing for `calls` calls: hers, told apart by their
+// unique ids, every tenth a connected FaceTime call.
+RefPtr<CHRecentCall> rowOfCalls(int64_t calls)
+{
+    auto* known = static_cast<CHRecentCall*>(screen().known.get());
+    auto row = CHRecentCall::create(*known);
+    auto first = known->callOccurrences()->objectAs<NSDictionary>(0);
+    NSArray::Objects occurrences;
+    for (int64_t i = 0; i < calls; ++i) {
+        auto occurrence = first->mutableCopy();
+        occurrence->set(kCHCallOccurrenceUniqueIdKey, NSString::create("call-" + std::to_string(i)).get());
+        if (i % 10 == 9) {
+            occurrence->set(kCHCallOccurrenceCallTypeKey, NSNumber::create(8).get());
+            occurrence->set(kCHCallOccurrenceDurationKey, NSNumber::create(125.0).get());
+        }
+        occurrences.push_back(std::move(occurrence));
+    }
+    row->setCallOccurrences(NSMutableArray::create(std::move(occurrences)).ptr());
+    row->setMultiCall(YES);
+    return row;
+}
+
+void cardOfARowOfManyCalls(benchmark::State& state)
+{
+    Screen& s = screen();
+    auto row = rowOfCalls(state.range(0));
+    CGRect bounds = msgSend<CGRect>(msgSend<RefPtr<NSObject>>(s.bulletins, "view"_sel), "bounds"_sel);
+    UIGraphicsBeginImageContextWithOptions(bounds.size, false, 2);
+    CGContextRef frame = UIGraphicsGetCurrentContext();
+    for (auto _ : state) {
+        msgSend(s.bulletins, "showDetialsView:"_sel, row.get());
+        RunLoop::main().runUntilIdle();
+        state.PauseTiming();
+        RunLoop::main().advanceClock(RunLoop::Seconds(UIViewController::transitionDuration));
+        state.ResumeTiming();
+        auto card = msgSend<RefPtr<NSObject>>(s.bulletins, "presentedViewController"_sel);
+        auto view = card ? msgSend<RefPtr<UIView>>(card, "view"_sel) : nullptr;
+        if (!view) {
+            state.SkipWithError("no card was presented");
+            break;
+        }
+        view->layoutIfNeeded();
+        UIViewRenderInContext(view.get(), frame);
+        state.PauseTiming();
+        msgSend(card, "dismissViewControllerAnimated:completion:"_sel, false, UIViewController::Completion());
+        RunLoop::main().runUntilIdle();
+        state.ResumeTiming();
+    }
+    UIGraphicsEndImageContext();
+}
+
 } // namespace
 
+// Each opening waits out the transition on the real clock, untimed: a few suffice.
+BENCHMARK(cardOfARowOfManyCalls)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(knownCallersCard)->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(unknownCallersCard)->Unit(benchmark::kMicrosecond)->Iterations(20);

@@ -11,6 +11,8 @@
 #include "TLVelmoraPersonPhoneHeaderSummaryView.h"
 #include "TLVelmoraUtils.h"
 
+#include <algorithm>
+
 VM_DEFINE_CLASS(TLVelmoraPersonPhoneHeaderView)
 
 void TLVelmoraPersonPhoneHeaderView::registerClass(rt::ClassBuilder<TLVelmoraPersonPhoneHeaderView>& b)
@@ -22,6 +24,7 @@ void TLVelmoraPersonPhoneHeaderView::registerClass(rt::ClassBuilder<TLVelmoraPer
     b.method<&View::answeredFaceTimeCallCount>("answeredFaceTimeCallCount");
     b.method<&View::sizeThatFits>("sizeThatFits:");
     b.method<&View::intrinsicContentSize>("intrinsicContentSize");
+    b.method<&View::layoutSubviews>("layoutSubviews");
     b.ivar<&View::m_call>("_call");
 }
 
@@ -33,6 +36,8 @@ RefPtr<NSArray> TLVelmoraPersonPhoneHeaderView::occurrences() const
 void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
 {
     m_call = dynamic_cast<CHRecentCall*>(call);
+    m_rowsOf = nullptr;
+    m_rowsMade = 0;
     auto subviews = subviewList();
     for (auto& subview : subviews)
         msgSend(subview, "removeFromSuperview"_sel);
@@ -41,8 +46,11 @@ void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
 
 NSInteger TLVelmoraPersonPhoneHeaderView::answeredFaceTimeCallCount() const
 {
+    auto list = occurrences();
+    if (list && list.get() == m_countedList && list->count() == m_countedLength)
+        return m_countedFaceTime;
     NSInteger count = 0;
-    if (auto list = occurrences()) {
+    if (list) {
         for (auto& object : *list) {
             auto* occurrence = dynamic_cast<NSDictionary*>(object.get());
             if (TLOccurrenceIsFaceTime(occurrence) && !TLOccurrenceIsCancelled(occurrence)
@@ -50,6 +58,10 @@ NSInteger TLVelmoraPersonPhoneHeaderView::answeredFaceTimeCallCount() const
                 ++count;
         }
     }
+    // The list is the call's, which outlives this count while the view holds the call.
+    m_countedList = list.get();
+    m_countedLength = list ? list->count() : 0;
+    m_countedFaceTime = count;
     return count;
 }
 
@@ -111,15 +123,49 @@ void TLVelmoraPersonPhoneHeaderView::initializeViews()
     msgSend(dateLabel, "setText:"_sel,
         msgSend<RefPtr<NSString>>(formatter, "stringFromDate:"_sel, date.get()).get());
 
-    CGFloat y = 37.5;
-    for (auto& object : *list) {
-        auto* occurrence = dynamic_cast<NSDictionary*>(object.get());
+    m_rowsOf = list;
+    m_rowsMade = 0;
+    m_nextRowY = 37.5;
+    m_rowWidth = width;
+    // A card shows the header from its top: a screenful is the most that can show.
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
+    makeRowsAbove(std::max(screen.size.width, screen.size.height));
+}
+
+void TLVelmoraPersonPhoneHeaderView::makeRowsAbove(CGFloat bottom)
+{
+    if (!m_rowsOf)
+        return;
+    const auto& list = m_rowsOf->objects();
+    for (; m_rowsMade < list.size() && m_nextRowY < bottom; ++m_rowsMade) {
+        auto* occurrence = dynamic_cast<NSDictionary*>(list[m_rowsMade].get());
         CGFloat rowHeight = 15;
         if (TLOccurrenceIsFaceTime(occurrence))
             rowHeight = TLOccurrenceInteger(occurrence, kCHCallOccurrenceDurationKey) > 0 ? 38 : 15;
-        auto row = makeView<TLVelmoraPersonPhoneHeaderSummaryView>(CGRectMake(0, y, width, rowHeight));
+        auto row = makeView<TLVelmoraPersonPhoneHeaderSummaryView>(
+            CGRectMake(0, m_nextRowY, m_rowWidth, rowHeight));
         msgSend(row, "setEntry:"_sel, occurrence);
         msgSend(this, "addSubview:"_sel, row.get());
-        y = y + rowHeight + 8;
+        m_nextRowY = m_nextRowY + rowHeight + 8;
     }
+}
+
+// The lowest point of this view that is in view: its own bottom, or higher
+// where an ancestor clips.
+CGFloat TLVelmoraPersonPhoneHeaderView::bottomInView() const
+{
+    CGFloat bottom = bounds().size.height;
+    for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+        if (!ancestor->clipsToBounds())
+            continue;
+        CGRect shown = convertRectFromView(ancestor->bounds(), ancestor.get());
+        bottom = std::min(bottom, shown.origin.y + shown.size.height);
+    }
+    return bottom;
+}
+
+void TLVelmoraPersonPhoneHeaderView::layoutSubviews()
+{
+    msgSendSuper(this, UIView::classObject(), "layoutSubviews"_sel);
+    makeRowsAbove(bottomInView());
 }
