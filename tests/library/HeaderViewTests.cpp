@@ -75,6 +75,48 @@ TEST_F(HeaderView, LayoutFollowsTheOccurrences)
     }
 }
 
+// A row of thousands of calls: the header makes the rows a screenful from
+// its top shows, and the others, in order and where the whole layout puts
+// them, once a layout finds them in view.
+TEST_F(HeaderView, RowsBeyondAScreenfulAreMadeWhenInView)
+{
+    std::vector<RefPtr<NSDictionary>> occurrences;
+    for (int i = 0; i < 2000; ++i)
+        occurrences.push_back(makeOccurrence(i % 7 == 3 ? Occurrence {.status = 1, .type = 8, .duration = 60}
+                                                        : Occurrence {.status = 1, .type = 1}));
+    auto call = callWith(occurrences);
+    auto header = makeHeader(call.get());
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
+    auto made = rows(*header);
+    ASSERT_FALSE(made.empty());
+    EXPECT_LT(made.size(), 200u) << "a screenful, not two thousand rows";
+    EXPECT_LT(made.back()->frame().origin.y, screen.size.height);
+    EXPECT_GE(made.back()->frame().origin.y + made.back()->frame().size.height + 8, screen.size.height);
+
+    CGSize size = msgSend<CGSize>(header, "sizeThatFits:"_sel, CGSizeZero);
+    // Clipped to a screen, a layout makes no more.
+    auto card = makeView(screen);
+    card->setClipsToBounds(true);
+    card->addSubview(header.get());
+    header->setFrame(CGRectMake(0, 0, size.width, size.height));
+    card->layoutIfNeeded();
+    EXPECT_EQ(rows(*header).size(), made.size());
+    // Unclipped, every row shows.
+    card->setClipsToBounds(false);
+    header->setNeedsLayout();
+    card->layoutIfNeeded();
+    auto all = rows(*header);
+    ASSERT_EQ(all.size(), occurrences.size());
+    CGFloat y = 37.5;
+    for (size_t i = 0; i < all.size(); ++i) {
+        CGFloat height = i % 7 == 3 ? 38 : 15;
+        ASSERT_EQ(all[i]->frame(), CGRectMake(0, y, size.width, height)) << i;
+        EXPECT_EQ(msgSend<RefPtr<NSDictionary>>(all[i], "entry"_sel), occurrences[i]) << i;
+        y += height + 8;
+    }
+    EXPECT_EQ(msgSend<NSInteger>(header, "answeredFaceTimeCallCount"_sel), 286) << "2000 / 7, rounded up";
+}
+
 TEST_F(HeaderView, DateLabelUsesTheRelativeLongDate)
 {
     auto header = makeHeader(callWith({makeOccurrence({.date = wallClock(2015, 3, 10, 9, 0, 0, 0)})}).get());
