@@ -15,6 +15,14 @@ void SBAppSwitcherPeopleScrollView::registerClass(rt::ClassBuilder<SBAppSwitcher
     b.method<&C::tapActionOfPersonAtIndex>("_tapAction:ofPersonAtIndex:");
     b.method<&C::expandedPersonIndex>("_expandedPersonIndex");
     b.method<&C::displayedPeople>("_displayedPeople");
+    b.method<&C::layoutSubviews>("layoutSubviews");
+}
+
+void SBAppSwitcherPeopleScrollView::layoutSubviews()
+{
+    msgSendSuper(this, UIScrollView::classObject(), "layoutSubviews"_sel);
+    if (auto controller = this->controller())
+        controller->makeShownColumns();
 }
 
 void SBAppSwitcherPeopleScrollView::setController(SBAppSwitcherPeopleViewController* controller)

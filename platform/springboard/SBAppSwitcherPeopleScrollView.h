@@ -25,6 +25,8 @@ public:
     // -1 when nobody is expanded.
     NSInteger expandedPersonIndex() const;
     RefPtr<NSArray> displayedPeople() const;
+    // The columns of the people scrolled into view are made here.
+    void layoutSubviews();
 
 protected:
     SBAppSwitcherPeopleScrollView() = default;

@@ -9,6 +9,7 @@
 #include <uikit/UIScreen.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "SBAppSwitcherPeopleScrollView.h"
 
@@ -122,30 +123,52 @@ void SBAppSwitcherPeopleViewController::configurePeopleScrollView()
 void SBAppSwitcherPeopleViewController::buildColumns()
 {
     auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
-    for (auto& column : m_columns)
-        column->removeFromSuperview();
-    m_columns.clear();
-    m_names.clear();
-    for (size_t i = 0; i < m_people.size(); ++i) {
-        auto column = makeView(CGRect {{margin + personWidth * CGFloat(i), 0}, {personWidth, rowHeight}});
-        msgSend(column, "setBackgroundColor:"_sel, UIColor::create(0, 0, 0, 0).get());
-        auto avatar = makeView(CGRect {{(personWidth - avatarSize) / 2, avatarY}, {avatarSize, avatarSize}});
-        msgSend(avatar, "setBackgroundColor:"_sel, UIColor::create(0.56, 0.58, 0.64, 1).get());
-        avatar->setCornerRadius(avatarSize / 2);
-        avatar->addSubview(makeLabel(CGRect {{0, 0}, {avatarSize, avatarSize}}, m_people[i]->initials().get(),
-            UIFont::systemFont(22), UIColor::create(1, 1, 1, 1).get())
-                               .get());
-        column->addSubview(avatar.get());
-        auto name = makeLabel(CGRect {{0, nameY}, {personWidth, 16}}, m_people[i]->displayName().get(),
-            UIFont::systemFont(12), nameColor().get());
-        column->addSubview(name.get());
-        view->addSubview(column.get());
-        m_columns.push_back(column);
-        m_names.push_back(name);
+    for (auto& column : m_columns) {
+        if (column)
+            column->removeFromSuperview();
     }
+    m_columns.assign(m_people.size(), nullptr);
+    m_names.assign(m_people.size(), nullptr);
     if (auto scroll = dynamicDowncast<UIScrollView>(view))
         scroll->setContentSize({margin * 2 + personWidth * CGFloat(m_people.size()), rowHeight});
+    makeShownColumns();
     showExpansion();
+}
+
+void SBAppSwitcherPeopleViewController::makeShownColumns()
+{
+    if (m_people.empty())
+        return;
+    auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
+    CGRect shown = view->bounds();
+    CGFloat width = shown.size.width > 0 ? shown.size.width : UIScreen::mainScreen()->bounds().size.width;
+    auto first = size_t(std::max<CGFloat>(0, std::floor((shown.origin.x - margin) / personWidth)));
+    auto last = size_t(std::max<CGFloat>(0, std::ceil((shown.origin.x + width - margin) / personWidth)));
+    for (size_t i = first; i < std::min(last, m_people.size()); ++i) {
+        if (!m_columns[i])
+            makeColumn(i);
+    }
+}
+
+void SBAppSwitcherPeopleViewController::makeColumn(size_t i)
+{
+    auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
+    auto column = makeView(CGRect {{margin + personWidth * CGFloat(i), 0}, {personWidth, rowHeight}});
+    msgSend(column, "setBackgroundColor:"_sel, UIColor::create(0, 0, 0, 0).get());
+    auto avatar = makeView(CGRect {{(personWidth - avatarSize) / 2, avatarY}, {avatarSize, avatarSize}});
+    msgSend(avatar, "setBackgroundColor:"_sel, UIColor::create(0.56, 0.58, 0.64, 1).get());
+    avatar->setCornerRadius(avatarSize / 2);
+    avatar->addSubview(makeLabel(CGRect {{0, 0}, {avatarSize, avatarSize}}, m_people[i]->initials().get(),
+        UIFont::systemFont(22), UIColor::create(1, 1, 1, 1).get())
+                           .get());
+    column->addSubview(avatar.get());
+    auto name = makeLabel(CGRect {{0, nameY}, {personWidth, 16}}, m_people[i]->displayName().get(),
+        UIFont::systemFont(12), nameColor().get());
+    column->addSubview(name.get());
+    msgSend(column, "setAlpha:"_sel, CGFloat(m_expanded < 0 || NSInteger(i) == m_expanded ? 1 : dimmedAlpha));
+    view->addSubview(column.get());
+    m_columns[i] = column;
+    m_names[i] = name;
 }
 
 void SBAppSwitcherPeopleViewController::showExpansion()
@@ -154,9 +177,11 @@ void SBAppSwitcherPeopleViewController::showExpansion()
         button->removeFromSuperview();
     m_actionButtons.clear();
     m_actions.clear();
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        msgSend(m_columns[i], "setAlpha:"_sel,
-            CGFloat(m_expanded < 0 || NSInteger(i) == m_expanded ? 1 : dimmedAlpha));
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i])
+            msgSend(m_columns[i], "setAlpha:"_sel,
+                CGFloat(m_expanded < 0 || NSInteger(i) == m_expanded ? 1 : dimmedAlpha));
+    }
     if (m_expanded < 0 || size_t(m_expanded) >= m_people.size())
         return;
     auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
@@ -195,8 +220,10 @@ void SBAppSwitcherPeopleViewController::setLegibilitySettings(NSObject* settings
 {
     rt::assertIsMainThread();
     m_legibility = dynamicDowncast<_UILegibilitySettings>(RefPtr<NSObject>(settings));
-    for (auto& name : m_names)
-        msgSend(name, "setTextColor:"_sel, static_cast<NSObject*>(nameColor().get()));
+    for (auto& name : m_names) {
+        if (name)
+            msgSend(name, "setTextColor:"_sel, static_cast<NSObject*>(nameColor().get()));
+    }
     for (auto& button : m_actionButtons)
         msgSend(
             button, "setTitleColor:forState:"_sel, static_cast<NSObject*>(nameColor().get()), NSUInteger(0));

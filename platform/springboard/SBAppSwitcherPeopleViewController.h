@@ -63,10 +63,15 @@ public:
     bool actionTapped(NSObject* action, NSUInteger index);
     // The buttons of the expanded person, in the order of its actions.
     const std::vector<RefPtr<UIButton>>& actionButtons() const { return m_actionButtons; }
+    // Makes the columns of the people in the row's view (its bounds, or a
+    // screen's width before it has any): a row of thousands of favourites
+    // makes the few that show. The row's view sends it at each layout.
+    void makeShownColumns();
 
 private:
     void actionButtonTapped(NSObject* button);
     void buildColumns();
+    void makeColumn(size_t person);
     void showExpansion();
     RefPtr<UIColor> nameColor() const;
 
@@ -75,6 +80,7 @@ private:
     bool m_gesturesConfigured {false};
     RefPtr<_UILegibilitySettings> m_legibility;
     std::vector<RefPtr<SBAppSwitcherPerson>> m_people;
+    // Beside m_people; nil for a person whose column was not made.
     std::vector<RefPtr<UIView>> m_columns;
     std::vector<RefPtr<UILabel>> m_names;
     std::vector<RefPtr<UIButton>> m_actionButtons;

@@ -1,5 +1,6 @@
 #include "SpringBoardFixture.h"
 
+#include <algorithm>
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
 #include <springboard/SBAppSwitcherController.h>
@@ -147,6 +148,36 @@ TEST_F(PeopleRowTest, ARowShowsItsSectionsAndIsAsWideAsItsPeople)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 162));
     EXPECT_EQ(view->contentSize(), CGSizeMake(3 * 70 + 10, 162));
+}
+
+// A row of a thousand favourites makes the columns its view shows, and those
+// scrolled into view at the next layout, each where the whole row puts it.
+TEST_F(PeopleRowTest, ColumnsAreMadeForThePeopleInView)
+{
+    std::vector<addressbook::Favorite> many(1000, people.ben);
+    PeopleBook::favor(many);
+    auto row = makeRow();
+    auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->contentSize(), CGSizeMake(1000 * 70 + 10, 162));
+    auto columnsAt = [&] {
+        std::vector<CGFloat> x;
+        for (auto& column : view->subviewList())
+            x.push_back(column->frame().origin.x);
+        std::sort(x.begin(), x.end());
+        return x;
+    };
+    // 320 points wide: people 0 to 4 show.
+    EXPECT_EQ(columnsAt(), (std::vector<CGFloat> {5, 75, 145, 215, 285}));
+    view->setContentOffset(CGPointMake(70 * 500, 0));
+    view->layoutIfNeeded();
+    auto x = columnsAt();
+    ASSERT_EQ(x.size(), 11u) << "the first five and the six from person 499 on";
+    EXPECT_EQ(x[5], 5 + 70 * 499);
+    EXPECT_EQ(x[10], 5 + 70 * 504);
+    EXPECT_TRUE(view->tapPersonAtIndex(502));
+    EXPECT_EQ(row->expandedIndex(), 502);
+    EXPECT_FALSE(row->actionButtons().empty());
 }
 
 TEST_F(PeopleRowTest, ATapExpandsAPersonAnotherCollapsesAndNilCollapsesWhoeverIsExpanded)
