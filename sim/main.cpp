@@ -28,6 +28,7 @@
 #include "ScriptRunner.h"
 #include "ServeRun.h"
 #include "SimulatorOptions.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -128,7 +129,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (commandLine.error) {
-        std::cerr << "velmora-sim: " << *commandLine.error << "\n" << sim::simulatorUsage();
+        std::cerr << "velmora-sim: " << sim::cli::terminalText(*commandLine.error) << "\n"
+                  << sim::simulatorUsage();
         return 2;
     }
     if (options.reset) {
@@ -159,24 +161,25 @@ int main(int argc, char** argv)
     if (options.rename) {
         if (!sim::renameContactInDevice(
                 options.host.deviceRoot, options.rename->first, options.rename->second, &error)) {
-            std::cerr << "velmora-sim: " << error << "\n";
+            std::cerr << "velmora-sim: " << sim::cli::terminalText(error) << "\n";
             return 1;
         }
-        std::cout << "renamed " << options.rename->first << " to " << options.rename->second << "\n";
+        std::cout << "renamed " << sim::cli::terminalText(options.rename->first) << " to "
+                  << sim::cli::terminalText(options.rename->second) << "\n";
         return 0;
     }
     if (options.call) {
         if (!sim::addCallToDevice(options.host.deviceRoot, *options.call, &error)) {
-            std::cerr << "velmora-sim: " << error << "\n";
+            std::cerr << "velmora-sim: " << sim::cli::terminalText(error) << "\n";
             return 1;
         }
-        std::cout << "added a call with " << options.call->address << " to "
-                  << options.host.deviceRoot.string() << "\n";
+        std::cout << "added a call with " << sim::cli::terminalText(options.call->address) << " to "
+                  << sim::cli::terminalText(options.host.deviceRoot.string()) << "\n";
         return 0;
     }
     auto host = sim::Host::boot(options.host, &error);
     if (!host) {
-        std::cerr << "velmora-sim: " << error << "\n";
+        std::cerr << "velmora-sim: " << sim::cli::terminalText(error) << "\n";
         return 1;
     }
     const device::DeviceDescription& device = host->device();

@@ -6,20 +6,36 @@
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
 
+#include <limits>
+
 namespace addressbook {
 namespace {
+
+// The address book's record, property and value identifiers are 32-bit
+// integers: a real (1.9 is no record), a boolean or a number beyond the range
+// (4294967299 is not property 3) names nothing.
+std::optional<int32_t> identifierFrom(const NSNumber* number)
+{
+    if (!number || number->kind() == NSNumber::Kind::Bool || number->kind() == NSNumber::Kind::Real)
+        return std::nullopt;
+    if (number->kind() == NSNumber::Kind::UnsignedInteger
+        || number->longLongValue() < std::numeric_limits<int32_t>::min()
+        || number->longLongValue() > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(number->longLongValue());
+}
 
 std::optional<Favorite> favoriteFrom(const NSObject* object)
 {
     auto* entry = dynamic_cast<const NSDictionary*>(object);
     if (!entry)
         return std::nullopt;
-    auto recordId = entry->get<NSNumber>("UID");
-    auto property = entry->get<NSNumber>("Property");
-    auto identifier = entry->get<NSNumber>("Identifier");
+    auto recordId = identifierFrom(entry->get<NSNumber>("UID").get());
+    auto property = identifierFrom(entry->get<NSNumber>("Property").get());
+    auto identifier = identifierFrom(entry->get<NSNumber>("Identifier").get());
     if (!recordId || !property || !identifier)
         return std::nullopt;
-    return Favorite {recordId->integerValue(), int(property->integerValue()), identifier->integerValue()};
+    return Favorite {*recordId, *property, *identifier};
 }
 
 } // namespace

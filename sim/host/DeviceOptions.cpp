@@ -92,9 +92,14 @@ bool setTimeZone(DeviceOptions& options, std::string_view value)
 {
     if (value.empty() || value.size() > 64)
         return false;
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(value.data(), value.size()))));
-    if (!zone || *zone == icu::TimeZone::getUnknown())
+    // A zone of ICU's database: "Etc/Unknown", which ICU answers for any name
+    // it does not know, is none, nor is a custom offset such as "GMT+5".
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystemZone = false;
+    icu::TimeZone::getCanonicalID(icu::UnicodeString::fromUTF8(icu::StringPiece(value.data(), value.size())),
+        canonical, isSystemZone, status);
+    if (U_FAILURE(status) || !isSystemZone)
         return false;
     options.timeZone = std::string(value);
     return true;
@@ -166,7 +171,8 @@ device::DeviceDescription applyDeviceOptions(device::DeviceDescription device, c
 std::optional<double> parseClockStart(std::string_view text)
 {
     static const std::regex iso("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
-    if (!std::regex_match(text.begin(), text.end(), iso))
+    // The calendar has no year 0: the year before 1 is 1 BC.
+    if (!std::regex_match(text.begin(), text.end(), iso) || text.starts_with("0000"))
         return std::nullopt;
     std::string value(text);
     std::tm time {};

@@ -11,6 +11,7 @@
 #include <uikit/UITableView.h>
 #include <uikit/UIViewRendering.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -24,16 +25,49 @@ constexpr NSInteger switchCellType = 6;
 
 const char* bundleFolders[] = {"/Library/PreferenceBundles", "/System/Library/PreferenceBundles"};
 
+// Whether a device path, with every link on the way followed, stays inside
+// the device root.
+bool staysInsideDevice(const std::string& devicePath)
+{
+    std::error_code error;
+    auto root = std::filesystem::canonical(foundation::deviceRoot(), error);
+    if (error)
+        return false;
+    auto real = std::filesystem::weakly_canonical(foundation::resolveDevicePath(devicePath), error);
+    return !error && real.string().starts_with(root.string() + "/");
+}
+
+// A bundle of one of the preference-bundle folders, neither it nor its
+// executable reached through a link out of the device: the Settings app
+// loads no code from anywhere else.
+std::string confinedBundle(const std::string& devicePath)
+{
+    std::string path = std::filesystem::path(devicePath).lexically_normal().string();
+    bool inFolder = std::any_of(std::begin(bundleFolders), std::end(bundleFolders), [&](const char* folder) {
+        std::string prefix = std::string(folder) + "/";
+        return path.starts_with(prefix) && path.size() > prefix.size()
+            && path.find('/', prefix.size()) == path.npos;
+    });
+    auto bundle = inFolder && staysInsideDevice(path)
+        ? NSBundle::bundleWithPath(nullptr, NSString::create(path).get())
+        : nullptr;
+    auto info = bundle ? bundle->infoDictionary() : nullptr;
+    auto executable = info ? info->get<NSString>("CFBundleExecutable") : nullptr;
+    if (!bundle || (executable && !staysInsideDevice(path + "/" + executable->utf8())))
+        return {};
+    return path;
+}
+
 std::string bundlePathFor(const NSDictionary& entry)
 {
     if (auto path = entry.get<NSString>("bundlePath"))
-        return NSBundle::bundleWithPath(nullptr, path.get()) ? path->utf8() : std::string();
+        return confinedBundle(path->utf8());
     auto name = entry.get<NSString>("bundle");
     if (!name || name->utf8().empty() || name->utf8().find('/') != std::string::npos)
         return {};
     for (const char* folder : bundleFolders) {
-        std::string path = std::string(folder) + "/" + name->utf8() + ".bundle";
-        if (NSBundle::bundleWithPath(nullptr, NSString::create(path).get()))
+        std::string path = confinedBundle(std::string(folder) + "/" + name->utf8() + ".bundle");
+        if (!path.empty())
             return path;
     }
     return {};

@@ -31,7 +31,10 @@ struct PreferenceEntry {
     std::string bundlePath; // a device path
 };
 
-// By file name of the entry; entries whose bundle cannot be found are left out.
+// By file name of the entry; entries whose bundle cannot be found are left
+// out, and so are those whose bundle lies outside the preference-bundle
+// folders ("/Library/PreferenceBundles", "/System/Library/PreferenceBundles")
+// or is reached, or has its executable, through a link out of the device.
 std::vector<PreferenceEntry> preferenceEntries();
 
 // The principal class's controller made for the content size and opened with

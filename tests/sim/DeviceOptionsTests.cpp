@@ -33,6 +33,10 @@ TEST(DeviceOptions, EachOptionTakesWhatNamesSomethingAndRefusesTheRest)
         {sim::setLocale, "zz_ZZ", &DeviceOptions::locale, std::nullopt},
         {sim::setTimeZone, "Europe/Berlin", &DeviceOptions::timeZone, "Europe/Berlin"},
         {sim::setTimeZone, "Mars/Olympus", &DeviceOptions::timeZone, std::nullopt},
+        {sim::setTimeZone, "Etc/Unknown", &DeviceOptions::timeZone,
+            std::nullopt}, // ICU's answer for a name it lacks
+        {sim::setTimeZone, "GMT+5", &DeviceOptions::timeZone, std::nullopt},
+        {sim::setTimeZone, "UTC", &DeviceOptions::timeZone, "UTC"},
         {sim::setTimeZone, "", &DeviceOptions::timeZone, std::nullopt},
         {sim::setOrientation, "landscapeLeft", &DeviceOptions::orientation, "landscapeLeft"},
         {sim::setOrientation, "landscape", &DeviceOptions::orientation, "landscapeRight"},
@@ -81,8 +85,9 @@ TEST(DeviceOptions, ClockStartIsAnISOTimeInUTC)
 {
     EXPECT_EQ(sim::parseClockStart("2001-01-01T00:00:00Z"), 0.0);
     EXPECT_EQ(sim::parseClockStart("2026-03-01T09:30:00Z"), 794050200.0);
-    for (const char* bad : {"", "2026-03-01", "2026-03-01T09:30:00", "2026-03-01T09:30:00+01:00",
-             "2026-02-30T00:00:00Z", "2026-13-01T00:00:00Z", "2026-03-01T25:00:00Z", "now"})
+    for (const char* bad :
+        {"", "2026-03-01", "2026-03-01T09:30:00", "2026-03-01T09:30:00+01:00", "2026-02-30T00:00:00Z",
+            "2026-13-01T00:00:00Z", "2026-03-01T25:00:00Z", "0000-01-01T00:00:00Z", "now"})
         EXPECT_FALSE(sim::parseClockStart(bad)) << bad;
 }
 
