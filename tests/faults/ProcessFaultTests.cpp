@@ -187,7 +187,8 @@ TEST_F(ProcessFaultTest, AStoreThatCannotGrowKeepsItsCallsAndTheWriterSaysWhy)
 }
 
 // Under a file-size limit the home screen is not killed (SIGXFSZ): the call
-// that cannot be recorded is answered and logged with the store's reason.
+// that cannot be recorded is answered and logged with the store's reason, and
+// so is a row's deletion, whose row comes back.
 TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGoesOn)
 {
     const std::string script = m_root.string() + ".script";
@@ -202,8 +203,8 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
         ASSERT_EQ(boot.wait(), 0) << errors();
     }
     auto before = callhistory::CallHistoryStore::open()->calls().size();
-    ChildProcess limited(
-        simulator("call 5550100\nstate\n", {"/bin/bash", "-c", "ulimit -f 1; exec \"$0\" \"$@\""}),
+    ChildProcess limited(simulator("call 5550100\npull\nmode Recents\ndelete 0\nstate\n",
+                             {"/bin/bash", "-c", "ulimit -f 1; exec \"$0\" \"$@\""}),
         errorPath());
     std::string answers = limited.read();
     EXPECT_EQ(limited.wait(), 1) << "ended by a signal, or no command failed: " << answers << errors();
@@ -211,8 +212,11 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
     std::filesystem::remove(script);
     EXPECT_NE(answers.find("\"error\":\"cannot write the call history: disk I/O error\""), std::string::npos)
         << answers;
-    EXPECT_NE(answers.find("\"locked\":false"), std::string::npos)
-        << "the next command answered: " << answers;
+    EXPECT_NE(answers.find("\"all\":[{\"name\":\"Anna Smith\",\"count\":3"), std::string::npos)
+        << "the deleted row is back: " << answers;
+    EXPECT_NE(log.find("Unable to delete the 3 calls of a row from the call history: disk I/O error"),
+        std::string::npos)
+        << log;
     EXPECT_NE(log.find("CallHistory: cannot record a call in " + std::string(callhistory::callHistoryPath)
                   + ": disk I/O error\n"),
         std::string::npos)
@@ -220,7 +224,7 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
     EXPECT_EQ(callhistory::CallHistoryStore::open()->calls().size(), before);
 }
 
-// The probe's screenshots: at a FIFO (which hung the home screen), at a link
+// Screenshots at a FIFO (which hung the home screen), at a link
 // planted inside the device (written through), and over a picture that a
 // file-size limit then cut short (truncated first).
 TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsTheOldPicture)

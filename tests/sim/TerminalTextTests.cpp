@@ -27,7 +27,7 @@ TEST(TerminalText, ControlCharactersAndBytesThatAreNotTextAreShownNotSent)
         EXPECT_EQ(sim::cli::terminalText(typed), shown);
 }
 
-// The probe's --add-call, echoed by the real velmora-sim.
+// --add-call with escape sequences and a bell, echoed by the real velmora-sim.
 TEST(TerminalText, AddCallEchoesTheNumberWithoutItsControlCharacters)
 {
     auto root = std::filesystem::path(testing::TempDir()) / ("echo-" + std::to_string(getpid()));
