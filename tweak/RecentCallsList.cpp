@@ -33,6 +33,16 @@ bool compatibleStatus(const CHRecentCall* a, const CHRecentCall* b)
     return (aOut && bOut) || (aOut && TLVelmora::isReceived(b)) || (TLVelmora::isReceived(a) && bOut);
 }
 
+// A history's records, told from anything else without a dynamic cast for
+// each of a million.
+CHRecentCall* asRecord(NSObject* object)
+{
+    static const Class recordClass = CHRecentCall::classObject();
+    if (object && object->isa() == recordClass)
+        return static_cast<CHRecentCall*>(object);
+    return dynamic_cast<CHRecentCall*>(object);
+}
+
 const NSString* occurrenceId(const NSObject* occurrence)
 {
     auto* dictionary = dynamic_cast<const NSDictionary*>(occurrence);
@@ -119,12 +129,12 @@ void loadLists(const NSArray* history)
     NSUInteger count = history ? history->count() : 0;
     NSUInteger i = 0;
     while (i < count) {
-        auto* first = dynamic_cast<CHRecentCall*>(history->objects()[i++].get());
+        auto* first = asRecord(history->objects()[i++].get());
         if (!first)
             continue;
         std::optional<RunOccurrences> run;
         while (i < count) {
-            auto* later = dynamic_cast<CHRecentCall*>(history->objects()[i].get());
+            auto* later = asRecord(history->objects()[i].get());
             if (!recordsMatch(first, later))
                 break;
             if (!run)
