@@ -6,6 +6,7 @@
 #include <foundation/NSURL.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "ABPropertyGroupItem.h"
@@ -59,8 +60,13 @@ RefPtr<NSURL> calendarURL(const ABPropertyGroupItem* item)
     auto* date = item ? dynamic_cast<const NSDate*>(item->value().get()) : nullptr;
     if (!date)
         return nullptr;
-    return NSURL::fromString("calshow:"
-        + std::to_string(static_cast<long long>(std::floor(date->timeIntervalSinceReferenceDate()))));
+    // A stored date may be any number, or none: a second that has no whole
+    // number of seconds to spell opens no calendar.
+    double second = std::floor(date->timeIntervalSinceReferenceDate());
+    if (!(second >= double(std::numeric_limits<long long>::min())
+            && second < double(std::numeric_limits<long long>::max())))
+        return nullptr;
+    return NSURL::fromString("calshow:" + std::to_string(static_cast<long long>(second)));
 }
 
 } // namespace

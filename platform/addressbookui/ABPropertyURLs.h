@@ -13,7 +13,8 @@ class NSURL;
 namespace addressbookui {
 
 // tel: for a number, mailto: for an address, the web address for a web
-// address or a social profile, calshow: at the day for a birthday or a date.
+// address or a social profile, calshow: at the day for a birthday or a date
+// (none for a date that no whole number of seconds spells).
 RefPtr<NSURL> defaultURL(const ABPropertyGroupItem*);
 // sms: for a number or an address.
 RefPtr<NSURL> messageURL(const ABPropertyGroupItem*);

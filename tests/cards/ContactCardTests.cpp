@@ -5,8 +5,11 @@
 
 #include "CardFixture.h"
 
+#include <foundation/NSDate.h>
 #include <foundation/NSNotificationCenter.h>
 #include <uikit/UIBarButtonItem.h>
+
+#include <cmath>
 
 namespace {
 
@@ -310,6 +313,35 @@ TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
             values.get(), NSString::create(c.value).get(), kABHomeLabel(), nullptr));
         ASSERT_TRUE(ABRecordSetValue(person.get(), c.property, values.get(), nullptr));
         auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), c.property);
+        ASSERT_EQ(made.size(), 1u);
+        auto url = addressbookui::defaultURL(made[0].get());
+        EXPECT_EQ(url ? url->absoluteString()->utf8() : "(none)", c.url ? c.url : "(none)");
+    }
+}
+
+// A stored date is whatever number the book holds: one that no whole
+// number of seconds spells opens no calendar, rather than a made-up day.
+TEST_F(CardTest, ADateWithoutAWholeSecondToSpellOpensNoCalendar)
+{
+    const struct {
+        double seconds;
+        const char* url;
+    } cases[] = {
+        {360201600.5, "calshow:360201600"},
+        {-0.5, "calshow:-1"},
+        {std::nan(""), nullptr},
+        {HUGE_VAL, nullptr},
+        {-1e300, nullptr},
+        {1.6708e308, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        auto person = ABPersonCreate();
+        auto dates = ABMultiValueCreateMutable(kABMultiDateTimePropertyType);
+        ASSERT_TRUE(ABMultiValueAddValueAndLabel(
+            dates.get(), NSDate::create(c.seconds).get(), kABPersonAnniversaryLabel(), nullptr));
+        ASSERT_TRUE(ABRecordSetValue(person.get(), kABPersonDateProperty, dates.get(), nullptr));
+        auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), kABPersonDateProperty);
         ASSERT_EQ(made.size(), 1u);
         auto url = addressbookui::defaultURL(made[0].get());
         EXPECT_EQ(url ? url->absoluteString()->utf8() : "(none)", c.url ? c.url : "(none)");
