@@ -32,6 +32,33 @@ def fuzz_string(text):
     return text.encode().replace(b"\\", b"\\\\") + b"\\n"
 
 
+class ProviderInput:
+    """An input as FuzzedDataProvider reads it: strings from the front,
+    integers from the end (the last byte first, most significant first)."""
+
+    def __init__(self):
+        self.front = b""
+        self.back = b""
+
+    def string(self, text):
+        self.front += fuzz_string(text)
+
+    def remaining(self, data):
+        self.front += data
+
+    def byte(self, value):
+        self.back += bytes([value])
+
+    def int64(self, value):
+        self.back += ((value + 2**63) % 2**64).to_bytes(8, "big")
+
+    def uint32(self, value):
+        self.back += value.to_bytes(4, "big")
+
+    def bytes(self):
+        return self.front + self.back[::-1]
+
+
 def small_database(sql):
     """A SQLite file of 512-byte pages made by the statements."""
     with tempfile.TemporaryDirectory() as folder:
@@ -103,6 +130,31 @@ VALUES (1, 2, 1, 1, 1, 0, 1, 500000000, 60, 'us', 'California', 'A', '4155550100
     device = open(os.path.join(fixtures, "CallHistory.storedata.ios9.schema.sql")).read()
     seed("call-history", "ios9-store", small_database(device) + b"\x00")
     seed("call-history", "rows", b"\x01" * 8 + b"4155550100\\n" + b"\x03" * 64)
+    # Calls of one party that merge into rows, then a newer one that joins them:
+    # the reload copies the records the merge wrote into.
+    columns = ["Z_PK", "Z_ENT", "Z_OPT", "ZANSWERED", "ZCALLTYPE", "ZDISCONNECTED_CAUSE", "ZFACE_TIME_DATA",
+               "ZNUMBER_AVAILABILITY", "ZORIGINATED", "ZREAD", "ZDATE", "ZDURATION", "ZDEVICE_ID",
+               "ZISO_COUNTRY_CODE", "ZLOCATION", "ZNAME", "ZUNIQUE_ID", "ZADDRESS"]
+    calls = [(1, 0, 0, 1000, 0), (2, 0, 0, 900, 0), (3, 1, 1, 800, 60), (4, 0, 1, 700, 30)]
+    added = [(5, 0, 0, 1100, 0)]
+    merging = ProviderInput()
+    merging.byte(1)  # not the raw-file form
+    merging.byte(len(calls))
+    for key, originated, answered, date, duration in calls + added:
+        row = {"Z_PK": key, "Z_ENT": 2, "Z_OPT": 1, "ZANSWERED": answered, "ZCALLTYPE": 1, "ZORIGINATED": originated,
+               "ZREAD": 1, "ZDATE": date, "ZDURATION": duration, "ZUNIQUE_ID": "call-%d" % key,
+               "ZADDRESS": "4155550100"}
+        for column in columns:
+            value = row.get(column)
+            if value is None:
+                merging.byte(0)
+            elif isinstance(value, int):
+                merging.byte(1)
+                merging.int64(value)
+            else:
+                merging.byte(3)
+                merging.string(value)
+    seed("call-history", "merging-rows", merging.bytes())
 
 
 def address_book():
@@ -125,9 +177,15 @@ def caller_identifiers():
                    "evil.example/path", "me@example.com", "attacker@host:80", "", "%41", "\u00e9\u4e2d"]
     for i, identifier in enumerate(identifiers):
         for kind in range(3):
-            # From the end: the type, the status, FaceTime on; the identifier is the rest.
-            seed("caller-url", "identifier-%02d-%d" % (i, kind),
-                 identifier.encode() + b"\x01" + struct.pack("<I", 1) + bytes([kind]))
+            # From the end: a fourth call type, the pick among the types, the status, FaceTime on; the
+            # identifier is the rest.
+            made = ProviderInput()
+            made.uint32(0)
+            made.byte(kind)
+            made.uint32(1)
+            made.byte(1)
+            made.remaining(identifier.encode())
+            seed("caller-url", "identifier-%02d-%d" % (i, kind), made.bytes())
 
 
 def phone_numbers():
@@ -136,6 +194,45 @@ def phone_numbers():
     for i, (number, other) in enumerate(pairs):
         for region in (0, 1, 7):
             seed("phone-number", "number-%02d-%d" % (i, region), fuzz_string(other) + number.encode() + bytes([region]))
+
+
+def contact_urls():
+    def rows(made, table):
+        for row in table:
+            for value in row:
+                if value is None:
+                    made.byte(0)
+                elif isinstance(value, int):
+                    made.byte(1)
+                    made.int64(value)
+                else:
+                    made.byte(3)
+                    made.string(value)
+
+    labels = [(1, "_$!<Mobile>!$_"), (2, "_$!<Home>!$_"), (3, "_$!<HomePage>!$_"), (4, "_$!<Anniversary>!$_")]
+    people = [(1, "Anna", "Smith", "", "-334886400"), (2, "", "", "Acme", None)]
+    values = [(1, 3, 0, 1, "(415) 555-2671"), (1, 3, 1, 2, "555/../1?x=1"), (1, 4, 0, 2, "anna@example.com"),
+              (1, 4, 1, 2, "a@b.c?body=hi&cc=x@y.z"), (1, 22, 0, 3, "example.com/anna"),
+              (1, 22, 1, 3, "javascript:alert(1)"), (1, 46, 0, None, "https://social.example/anna"),
+              (1, 12, 0, 4, "360201600"), (2, 3, 0, 1, "+1 (800) 555-0199 #31#"), (2, 4, 0, 2, "x@y@z")]
+    favourites = [{"UID": 1, "Property": 3, "Identifier": 1}, {"UID": 2, "Property": 3, "Identifier": 0},
+                  {"UID": 1, "Property": 4, "Identifier": 0}, {"UID": 9, "Property": 3, "Identifier": 0},
+                  {"UID": 1, "Property": 4, "Identifier": 1}, "not a favourite"]
+    odd = [{"UID": 1.5, "Property": 3.0e10, "Identifier": -1}, {"UID": True, "Property": 4, "Identifier": 0},
+           {"UID": 2**63, "Property": 3, "Identifier": 0}, {"UID": 1, "Property": 3}]
+    # From the end: the rows' value kinds and numbers and the rows' counts; from the front, their texts,
+    # then the favourites list.
+    for name, listed, form in [("book-and-favourites.xml", favourites, plistlib.FMT_XML),
+                               ("book-and-favourites.binary", favourites, plistlib.FMT_BINARY),
+                               ("odd-favourites.xml", odd, plistlib.FMT_XML)]:
+        made = ProviderInput()
+        rows(made, labels)
+        made.byte(len(people))
+        rows(made, people)
+        made.byte(len(values))
+        rows(made, values)
+        made.remaining(plistlib.dumps(listed, fmt=form))
+        seed("contact-urls", name, made.bytes())
 
 
 def scripts():
@@ -149,6 +246,6 @@ def scripts():
 
 
 for make in (strings_tables, property_lists, string_formats, call_history, address_book, caller_identifiers,
-             phone_numbers, scripts):
+             phone_numbers, contact_urls, scripts):
     make()
 print("seeds in", corpus)

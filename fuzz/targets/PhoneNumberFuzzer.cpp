@@ -1,12 +1,16 @@
 // Phone-number formatting and matching, on numbers as callers and contacts
 // spell them, in the regions of the devices' locales (and one the locale
-// names no region for).
+// names no region for). Matching tells whether two spellings are the same
+// party, so it holds both ways round, and every spelling is its own party.
 
 #include <addressbook/ABPhoneFormatting.h>
 #include <addressbook/PhoneNumbers.h>
 #include <runtime/MessageSend.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "FuzzDevice.h"
 
@@ -21,8 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     addressbook::formatPhoneNumber(number, region);
     addressbook::ParsedPhoneNumber parsed(number, region);
     addressbook::ParsedPhoneNumber otherParsed(other, region);
-    parsed.matches(otherParsed);
-    otherParsed.matches(parsed);
+    bool matches = parsed.matches(otherParsed);
+    if (matches != otherParsed.matches(parsed)) {
+        std::fprintf(stderr, "in %s, \"%s\" %s \"%s\" but not the other way round\n", region.c_str(),
+            number.c_str(), matches ? "matches" : "does not match", other.c_str());
+        std::abort();
+    }
+    if (!parsed.matches(parsed) || !otherParsed.matches(otherParsed)) {
+        std::fprintf(stderr, "in %s, a spelling is not its own party\n", region.c_str());
+        std::abort();
+    }
     msgSend<RefPtr<NSString>>(
         ABPhoneFormatting::classObject(), "abCopyPhoneNumberFromString:"_sel, NSString::create(number));
     return 0;

@@ -2,8 +2,9 @@
 // system does not own: the preferences file (the plug-in's settings and a
 // preference domain written back by the Settings app), a settings pane's
 // specifier list, and an application's Info.plist. A list that parses writes
-// back and reads the same; a preference written into a readable file keeps
-// everything the file held.
+// back, in both forms, and reads the same, unless it holds a value that
+// docs/limits.md says has no written form; a preference written into a
+// readable file keeps everything the file held.
 
 #include <foundation/NSArray.h>
 #include <foundation/NSDate.h>
@@ -12,6 +13,7 @@
 #include <foundation/NSString.h>
 #include <foundation/ObjectDescription.h>
 #include <foundation/PropertyList.h>
+#include <foundation/UTF8.h>
 #include <preferences/PSSpecifier.h>
 #include <preferences/PreferenceDomain.h>
 #include <runtime/MessageSend.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <typeinfo>
 
 #include "FuzzDevice.h"
@@ -66,12 +69,50 @@ bool isSame(const NSObject* a, const NSObject* b)
     return a->isEqual(b);
 }
 
+// A value that docs/limits.md says cannot be written back as it is: a string
+// (or key) with a NUL or bytes that are not UTF-8; in XML, a date that is not
+// a whole second of the years libplist spells (32 bits of seconds from 2001).
+bool hasNoWrittenForm(const NSObject* object, PropertyList::Format format)
+{
+    auto unwritable = [](const NSString& string) {
+        const std::string& text = string.utf8();
+        return text.find('\0') != std::string::npos || !foundation::isValidUTF8(text);
+    };
+    if (auto* string = dynamic_cast<const NSString*>(object))
+        return unwritable(*string);
+    if (auto* date = dynamic_cast<const NSDate*>(object)) {
+        double interval = date->timeIntervalSinceReferenceDate();
+        return format == PropertyList::Format::XML
+            && !(interval == std::floor(interval) && interval >= std::numeric_limits<int32_t>::min()
+                && interval <= std::numeric_limits<int32_t>::max());
+    }
+    if (auto* array = dynamic_cast<const NSArray*>(object)) {
+        for (auto& element : *array) {
+            if (hasNoWrittenForm(element.get(), format))
+                return true;
+        }
+        return false;
+    }
+    if (auto* dictionary = dynamic_cast<const NSDictionary*>(object)) {
+        for (auto& [key, value] : *dictionary) {
+            if (hasNoWrittenForm(key.get(), format) || hasNoWrittenForm(value.get(), format))
+                return true;
+        }
+    }
+    return false;
+}
+
 void writesBackTheSame(const NSObject* root)
 {
     for (auto format : {PropertyList::Format::XML, PropertyList::Format::Binary}) {
         auto bytes = PropertyList::serialize(root, format);
-        if (!bytes)
-            continue;
+        if (!bytes) {
+            if (hasNoWrittenForm(root, format))
+                continue;
+            std::fprintf(stderr, "%s form refused a list that parsed: %s\n",
+                format == PropertyList::Format::XML ? "XML" : "binary", foundation::describe(root).c_str());
+            std::abort();
+        }
         auto again = PropertyList::parse(*bytes);
         if (!isSame(again.get(), root)) {
             std::fprintf(stderr, "%s form reads back different\nwritten: %s\nread: %s\n",
