@@ -83,9 +83,12 @@ Answer display(const Arguments& arguments)
         CFNotificationSuspensionBehaviorDeliverImmediately);
     bool changes = msgSend<bool>(application, "isDisplayOn"_sel) != (*choice == 1);
     msgSend(application, "setDisplayOn:"_sel, *choice == 1);
-    if (changes)
-        RunLoop::main().runUntil([&] { return told; }, std::chrono::seconds(2));
+    // Observers hear a notification in the order they registered: once this
+    // one has, the home screen's have.
+    bool heard = !changes || RunLoop::main().runUntil([&] { return told; }, std::chrono::seconds(2));
     CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &told);
+    if (!heard)
+        return error("the display turned, but the home screen did not hear it within 2 s");
     return ok();
 }
 

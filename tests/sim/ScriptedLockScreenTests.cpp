@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "SimulatorProcess.h"
 
 // The real velmora-sim on a locked demo device with a passcode: the list on
 // the lock screen calls at once, the passcode is asked for and checked, the
-// display turns, and a contact renamed by another app renames the rows.
+// display turns and the home screen hears it, and a contact renamed by another
+// app renames the rows.
 
 namespace {
 
@@ -46,22 +49,51 @@ TEST_F(ScriptedLockScreenTest, OnTheLockScreenATapCallsAtOnceAndOnlyTheRightPass
     EXPECT_EQ(result.status, 1) << "the run tells of the errors";
 }
 
-TEST_F(ScriptedLockScreenTest, TheDisplayTurnsAndARenamedContactRenamesTheOpenList)
+// The home screen drops a launch waiting for the passcode when it hears the
+// display turn, off or on; the command answers once it has heard.
+TEST_F(ScriptedLockScreenTest, TheHomeScreenHearsTheDisplayTurnAndDropsTheLaunchWaitingForThePasscode)
 {
-    auto result = run("pull\nmode Recents\nstate\ndisplay off\ndisplay on\ndisplay dim\n"
-                      "contact \"Anna Smith\" \"Anne Jones\"\nstate\ncontact Nobody Somebody\n");
-    ASSERT_EQ(result.answers.size(), 9u);
+    const std::string arm = "pull\nmode Recents\ndetail 0\ncard action emailAddresses 0\nstate\n";
+    auto result = run("lock\n" + arm + "display off\nstate\npasscode cancel\n" + arm + "display on\nstate\n"
+        + "display on\ndisplay dim\n");
+    ASSERT_EQ(result.answers.size(), 18u);
+    const auto& a = result.answers;
+    EXPECT_EQ(a[5]["pending"], "mailto:anna.smith@icloud.com") << "the address waits for the passcode";
+    EXPECT_EQ(a[6], Answer({{"ok", true}}));
+    EXPECT_TRUE(a[7]["pending"].is_null()) << "dropped as the display went off";
+    EXPECT_EQ(a[13]["pending"], "mailto:anna.smith@icloud.com");
+    EXPECT_EQ(a[14], Answer({{"ok", true}}));
+    EXPECT_TRUE(a[15]["pending"].is_null()) << "dropped as the display came on";
+    EXPECT_EQ(a[16], Answer({{"ok", true}})) << "already on: nothing to hear";
+    EXPECT_TRUE(a[17].contains("error"));
+}
+
+// A home screen that cannot hear Darwin notifications (the device root's
+// socket folder is a file) never hears the display turn: the command says so.
+TEST_F(ScriptedLockScreenTest, ADisplayTurnTheHomeScreenDoesNotHearIsAnError)
+{
+    std::filesystem::create_directories(m_root / "var/run");
+    std::ofstream(m_root / "var/run/notifyd.velmora") << "in the way\n";
+    auto result = run("display off\n");
+    ASSERT_EQ(result.answers.size(), 1u);
+    EXPECT_EQ(
+        result.answers[0]["error"], "the display turned, but the home screen did not hear it within 2 s");
+    EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(ScriptedLockScreenTest, ARenamedContactRenamesTheOpenList)
+{
+    auto result = run(
+        "pull\nmode Recents\nstate\ncontact \"Anna Smith\" \"Anne Jones\"\nstate\ncontact Nobody Somebody\n");
+    ASSERT_EQ(result.answers.size(), 6u);
     const auto& a = result.answers;
     auto before = listNames(a[2]);
     ASSERT_NE(std::find(before.begin(), before.end(), "Anna Smith"), before.end());
     EXPECT_EQ(a[3], Answer({{"ok", true}}));
-    EXPECT_EQ(a[4], Answer({{"ok", true}}));
-    EXPECT_TRUE(a[5].contains("error"));
-    EXPECT_EQ(a[6], Answer({{"ok", true}}));
-    auto after = listNames(a[7]);
+    auto after = listNames(a[4]);
     EXPECT_EQ(std::find(after.begin(), after.end(), "Anna Smith"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), "Anne Jones"), after.end()) << "reloaded while open";
-    EXPECT_TRUE(a[8].contains("error"));
+    EXPECT_TRUE(a[5].contains("error"));
 }
 
 } // namespace
