@@ -14,6 +14,8 @@
 #include <functional>
 #include <sstream>
 
+#include "support/DarwinDelivery.h"
+
 namespace {
 
 // The columns that decide a call's kind, as a device writes them.
@@ -317,7 +319,8 @@ TEST_F(CallHistoryTest, ASavedChangeOfTheAddressBookIsToldOnAndRenamesTheCaller)
     EXPECT_EQ(firstName(), "Anne Jones");
 
     book->save();
-    RunLoop::main().runUntilIdle();
+    // The book's change would reach the manager's relay, whose notification comes here.
+    ASSERT_TRUE(waitForDarwinDelivery(2));
     EXPECT_EQ(s_addressBookChanges, 1u) << "a save without a change tells nobody";
     CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &observer);
 }

@@ -179,7 +179,11 @@ TEST_F(CallHistoryTest, ChangesAreAnnouncedOnTheTelephonyCenter)
     msgSend(manager, "deleteCall:"_sel, recentCalls(manager.get())->objectAtIndex(0).get());
     msgSend(manager, "deleteAllCalls"_sel);
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(names.size(), 4u) << "deletions end no call";
+    names.erase(names.begin(), names.begin() + std::min<size_t>(2, names.size()));
+    EXPECT_EQ(names,
+        (std::vector<std::string> {
+            callhistory::databaseChangedNotification, callhistory::databaseChangedNotification}))
+        << "each deletion changes the history and ends no call";
     CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &observer);
 }
 

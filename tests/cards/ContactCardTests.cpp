@@ -281,12 +281,15 @@ TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
             msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(plain.get()));
         }
         application->clearOpenedURLs();
+        SBLockScreenManager::resetSharedInstance();
         msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(phone.get()),
             static_cast<NSObject*>(nullptr));
         RunLoop::main().runUntilIdle();
         EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "not armed";
         EXPECT_EQ(pending(), "(none)");
-        EXPECT_TRUE(opened().empty()) << "the platform asks for the passcode and opens nothing";
+        EXPECT_EQ(lockScreen()->unlockRequests(), 1u)
+            << "the platform's own action ran: it asks for the passcode";
+        EXPECT_TRUE(opened().empty()) << "and opens nothing";
     }
 }
 

@@ -1,6 +1,8 @@
 // Absurd but possible input (docs/limits.md): a history of a million calls,
 // a caller identifier of 10 KB, a contact with 1,000 numbers, a strings table
-// of 20 MB. Each is read whole, without a crash and in time linear in its size.
+// of 20 MB. Each is read whole and without a crash. How the time grows with
+// the size is no test's to say: bench/recents-load.cpp measures loads of 1,000
+// to 100,000 calls, from which docs/limits.md scales to a million.
 
 #include "callhistory/CallHistoryTestFixture.h"
 
@@ -72,6 +74,8 @@ TEST_F(BoundsTest, ACallerIdentifierOf10KBIsKeptWholeAndCalledBackWhole)
     auto url = NSURL::fromString(velmora::recents::callBackURLString(record.get(), false));
     ASSERT_TRUE(url);
     EXPECT_EQ(url->scheme()->utf8(), "tel");
+    ASSERT_TRUE(url->host());
+    EXPECT_EQ(url->host()->utf8(), identifier) << "every byte of it goes into the call";
     EXPECT_FALSE(url->query());
     EXPECT_FALSE(url->fragment());
     EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller(identifier));

@@ -6,7 +6,11 @@
 #include "NotificationCenterFixture.h"
 
 #include <foundation/NSNotificationCenter.h>
+#include <uikit/DrawingRecording.h>
+#include <uikit/UITableView.h>
 
+#include <cairo.h>
+#include <cstring>
 #include <fstream>
 
 #include "Rendering.h"
@@ -248,18 +252,72 @@ TEST_F(NotificationCenterTest, TheListIsSizedInLandscapeAgainstTheScreensShortSi
     EXPECT_EQ(pngSize(path), std::make_pair(1136, 640));
 }
 
+// Where a view lies in its window, in points.
+CGRect frameInWindow(UIView* view)
+{
+    CGRect frame = view->frame();
+    for (auto parent = view->superview(); parent; parent = parent->superview()) {
+        frame.origin.x += parent->frame().origin.x - parent->bounds().origin.x;
+        frame.origin.y += parent->frame().origin.y - parent->bounds().origin.y;
+    }
+    return frame;
+}
+
+// Whether any pixel of the rectangle (in points, at the scale) is near white:
+// the rows' names and times on the centre's dark backdrop.
+bool hasBrightPixels(cairo_surface_t* png, CGRect rect, double scale)
+{
+    int width = cairo_image_surface_get_width(png), height = cairo_image_surface_get_height(png);
+    int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    for (int y = std::max(0, int(rect.origin.y * scale));
+         y < std::min(height, int(CGRectGetMaxY(rect) * scale)); ++y) {
+        for (int x = std::max(0, int(rect.origin.x * scale));
+             x < std::min(width, int(CGRectGetMaxX(rect) * scale)); ++x) {
+            uint32_t argb;
+            std::memcpy(&argb, data + y * stride + 4 * x, 4);
+            if (((argb >> 16) & 0xff) > 200 && ((argb >> 8) & 0xff) > 200 && (argb & 0xff) > 200)
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCentreAndTheList)
 {
     addHistory({{"100"}, {"200"}});
     pull();
     tapSegment(recentCalls);
     std::string path = (m_root / "screen.png").string();
+    DrawingRecording recording;
     sim::Rendering rendering = sim::renderScreen(path);
     ASSERT_TRUE(rendering.written) << rendering.dump;
     EXPECT_EQ(pngSize(path), std::make_pair(640, 1136));
     for (const char* shown :
         {"SBNotificationCenterHeaderView", "TLVelmoraTableViewCell", "UISegmentedControl"})
         EXPECT_NE(rendering.dump.find(shown), std::string::npos) << shown;
+    // Each row drew its caller, and the picture holds it where the row lies.
+    std::vector<std::string> texts;
+    for (const auto& drawn : recording.operationsOf(DrawingOperation::Kind::Text))
+        texts.push_back(drawn.text);
+    auto table = msgSend<RefPtr<UITableView>>(
+        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+    ASSERT_TRUE(table);
+    auto cells = table->visibleCells();
+    ASSERT_EQ(cells->count(), 2u);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    for (const char* caller : {"100", "200"}) {
+        SCOPED_TRACE(caller);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), caller), texts.end()) << "drawn";
+    }
+    for (const auto& cell : cells->objects())
+        EXPECT_TRUE(hasBrightPixels(png, frameInWindow(static_cast<UIView*>(cell.get())), 2))
+            << "in the picture";
+    CGRect belowTheRows = frameInWindow(static_cast<UIView*>(cells->lastObject().get()));
+    belowTheRows.origin.y += belowTheRows.size.height + 1;
+    EXPECT_FALSE(hasBrightPixels(png, belowTheRows, 2)) << "nothing where no row is";
+    cairo_surface_destroy(png);
     EXPECT_EQ(center->window()->superview(), nullptr) << "the window is given back after drawing";
 
     dismiss();

@@ -3,6 +3,7 @@
 
 #include "RecentCallsFixture.h"
 
+#include <addressbook/ABAddressBookStore.h>
 #include <callhistory/CallOccurrenceKeys.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotificationCenter.h>
@@ -35,9 +36,21 @@ TEST_F(RecentCallsTest, AdjacentCallsOfOnePartyTypeAndCompatibleStatusBecomeOneR
             {"100:1", "100:1"}, {}},
         {"a long run", std::vector<Call>(50, {"100", out}), {"100:50"}, {}},
         {"unknown callers apart", {{"100", in}, {"300", in}}, {"100:1", "300:1"}, {}},
+        {"two spellings of a contact's number", {{"4155552671", missed}, {"+1 415-555-2671", missed}},
+            {"4155552671:2"}, {"4155552671:2"}},
+        {"numbers of two contacts", {{"4155552671", in}, {"2125550147", in}},
+            {"4155552671:1", "2125550147:1"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The address book tells the spellings of one party apart from other parties.
+        {
+            auto book = addressbook::ABAddressBookStore::openForWriting();
+            ASSERT_TRUE(book);
+            for (const char* number : {"(415) 555-2671", "(212) 555-0147"})
+                book->addValue(book->addPerson("Contact", number, ""), addressbook::phoneProperty,
+                    "_$!<Mobile>!$_", number);
+        }
         addHistory(c.history);
         showScreen();
         EXPECT_EQ(allRows(), c.all);

@@ -380,26 +380,21 @@ TEST_F(RecentCallsTableTest, WithTheSystemOffEveryHookedMethodAnswersAsThePlatfo
     auto platform = msgSend<RefPtr<NSObject>>(platformMode, "bulletinViewController"_sel);
     auto platformTable = msgSend<RefPtr<UITableView>>(platform, "tableView"_sel);
     auto path = NSIndexPath::create(0, 0);
-    for (const auto& screen : {bulletins, platform}) {
-        SCOPED_TRACE(object_getClassName(msgSend<RefPtr<NSObject>>(screen, "delegate"_sel).get()));
-        auto t = msgSend<RefPtr<UITableView>>(screen, "tableView"_sel);
-        EXPECT_EQ(msgSend<NSInteger>(screen, "numberOfSectionsInTableView:"_sel, t),
-            msgSend<NSInteger>(platform, "numberOfSectionsInTableView:"_sel, platformTable));
-        EXPECT_EQ(msgSend<NSInteger>(screen, "tableView:numberOfRowsInSection:"_sel, t, NSInteger(0)),
-            msgSend<NSInteger>(
-                platform, "tableView:numberOfRowsInSection:"_sel, platformTable, NSInteger(0)));
-        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForRowAtIndexPath:"_sel, t, path),
-            msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:"_sel, platformTable, path));
-        EXPECT_EQ(msgSend<CGFloat>(screen, "tableView:heightForHeaderInSection:"_sel, t, NSInteger(0)),
-            msgSend<CGFloat>(
-                platform, "tableView:heightForHeaderInSection:"_sel, platformTable, NSInteger(0)));
-        EXPECT_EQ(msgSend<bool>(screen, "tableView:canEditRowAtIndexPath:"_sel, t, path),
-            msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:"_sel, platformTable, path));
-        EXPECT_EQ(msgSend<bool>(screen, "tableView:shouldHighlightRowAtIndexPath:"_sel, t, path),
-            msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:"_sel, platformTable, path));
-        EXPECT_EQ(msgSend<bool>(screen, "hasContent"_sel), msgSend<bool>(platform, "hasContent"_sel));
-        EXPECT_EQ(msgSend<double>(screen, "tableHeaderViewHeight"_sel), 0.0);
-    }
+    // The recent-calls screen against the platform's own.
+    EXPECT_EQ(msgSend<NSInteger>(bulletins, "numberOfSectionsInTableView:"_sel, table),
+        msgSend<NSInteger>(platform, "numberOfSectionsInTableView:"_sel, platformTable));
+    EXPECT_EQ(msgSend<NSInteger>(bulletins, "tableView:numberOfRowsInSection:"_sel, table, NSInteger(0)),
+        msgSend<NSInteger>(platform, "tableView:numberOfRowsInSection:"_sel, platformTable, NSInteger(0)));
+    EXPECT_EQ(msgSend<CGFloat>(bulletins, "tableView:heightForRowAtIndexPath:"_sel, table, path),
+        msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:"_sel, platformTable, path));
+    EXPECT_EQ(msgSend<CGFloat>(bulletins, "tableView:heightForHeaderInSection:"_sel, table, NSInteger(0)),
+        msgSend<CGFloat>(platform, "tableView:heightForHeaderInSection:"_sel, platformTable, NSInteger(0)));
+    EXPECT_EQ(msgSend<bool>(bulletins, "tableView:canEditRowAtIndexPath:"_sel, table, path),
+        msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:"_sel, platformTable, path));
+    EXPECT_EQ(msgSend<bool>(bulletins, "tableView:shouldHighlightRowAtIndexPath:"_sel, table, path),
+        msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:"_sel, platformTable, path));
+    EXPECT_EQ(msgSend<bool>(bulletins, "hasContent"_sel), msgSend<bool>(platform, "hasContent"_sel));
+    EXPECT_EQ(msgSend<double>(bulletins, "tableHeaderViewHeight"_sel), 0.0);
     auto header
         = msgSend<RefPtr<NSObject>>(bulletins, "tableView:viewForHeaderInSection:"_sel, table, NSInteger(0));
     EXPECT_NE(msgSend<NSInteger>(header, "tag"_sel), 4532) << "no recent-calls header";

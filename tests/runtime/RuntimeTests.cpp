@@ -4,6 +4,8 @@
 #include <runtime/WeakPtr.h>
 #include <substrate/Substrate.h>
 
+#include <array>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -438,32 +440,60 @@ TEST(Runtime, CachedSendsSeeMethodsAddedAndReplacedLater)
     EXPECT_EQ(msgSend<long>(make<Greeter>(), "add:to:"_sel, 2L, 5L), 7) << "the superclass keeps its own";
 }
 
+// The senders are all sending before the first addition, and the main thread
+// waits after each addition until every one of them has sent again, so sends
+// meet every cache the additions empty and regrow.
 TEST(Runtime, SendsOnOtherThreadsGoOnWhileMethodsAreAdded)
 {
     Class cls = objc_allocateClassPair(Greeter::classObject(), "CacheRaceProbe", 0);
     objc_registerClassPair(cls);
     auto object = class_createInstance(cls, 0);
+    constexpr int senderCount = 2;
+    constexpr int additions = 100;
+    std::latch sending(senderCount);
+    std::atomic<bool> adding {false};
     std::atomic<bool> done {false};
     std::atomic<int> wrong {0};
+    std::array<std::atomic<long>, senderCount> sends {};
+    std::array<std::atomic<long>, senderCount> sendsWhileAdding {};
     std::vector<std::thread> senders;
-    for (int i = 0; i < 2; ++i) {
-        senders.emplace_back([&] {
-            while (!done.load())
+    for (int i = 0; i < senderCount; ++i) {
+        senders.emplace_back([&, i] {
+            wrong += msgSend<long>(object, "add:to:"_sel, 1L, 2L) != 3;
+            ++sends[i];
+            sending.count_down();
+            while (!done.load()) {
+                bool during = adding.load();
                 wrong += msgSend<long>(object, "add:to:"_sel, 1L, 2L) != 3;
+                ++sends[i];
+                sendsWhileAdding[i] += during && adding.load();
+            }
         });
     }
+    sending.wait();
+    adding = true;
     auto seven = +[](id, SEL) -> long { return 7; };
-    // Each added method empties the class's cache and each send below grows it,
-    // while the other threads read it.
-    for (int i = 0; i < 100; ++i) {
+    // Each added method empties the class's cache and each send below grows it.
+    for (int i = 0; i < additions; ++i) {
+        std::array<long, senderCount> before;
+        for (int t = 0; t < senderCount; ++t)
+            before[t] = sends[t].load();
         SEL probe = sel(("probe" + std::to_string(i)).c_str());
         class_addMethod(cls, probe, seven, "q@:");
         wrong += msgSend<long>(object, probe) != 7;
+        for (int t = 0; t < senderCount; ++t) {
+            while (sends[t].load() < before[t] + 2)
+                std::this_thread::yield();
+        }
     }
+    adding = false;
     done = true;
     for (auto& sender : senders)
         sender.join();
     EXPECT_EQ(wrong.load(), 0);
+    for (int t = 0; t < senderCount; ++t)
+        EXPECT_GE(sendsWhileAdding[t].load(), additions)
+            << "sender " << t << " sent while methods were added";
 }
 
 TEST(Runtime, ReferencesAreCountedAcrossThreads)

@@ -12,6 +12,8 @@
 #include <TLVelmoraSettings.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "support/ChildProcess.h"
@@ -53,9 +55,13 @@ protected:
 TEST_F(SettingsProcessTest, KilledAnywhereAmongAThousandWritesTheFileStillHoldsEverySwitch)
 {
     writeEverySwitchOn();
-    std::random_device device;
-    unsigned seed = device();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Where the kills land comes from the seed, printed so that a failing run
+    // can be replayed with VELMORA_KILL_SEED set to it.
+    unsigned seed = std::random_device()();
+    if (const char* fixed = std::getenv("VELMORA_KILL_SEED"))
+        seed = unsigned(std::strtoul(fixed, nullptr, 10));
+    std::printf("kill seed %u (VELMORA_KILL_SEED=%u replays it)\n", seed, seed);
+    SCOPED_TRACE("VELMORA_KILL_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
     constexpr size_t writes = 1000;
     size_t total = 0;
@@ -65,6 +71,7 @@ TEST_F(SettingsProcessTest, KilledAnywhereAmongAThousandWritesTheFileStillHoldsE
         size_t wanted = std::uniform_int_distribution<size_t>(1, writes - 1)(random);
         size_t done = child.read(wanted).size();
         child.kill(SIGKILL);
+        std::printf("round %d: killed after %zu of %zu writes read\n", round, done, wanted);
         EXPECT_EQ(child.wait(), -1) << "killed after " << done << " writes, not ended by itself";
         total += done;
         auto file = dynamicDowncast<NSDictionary>(PropertyList::read(preferencesPath));
