@@ -3,6 +3,7 @@
 #include <foundation/NSDate.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "AddressBook.h"
 
@@ -34,9 +35,9 @@ bool ABMultiValue::holdsItsType(const NSObject* value) const
 
 int32_t ABMultiValue::add(NSObject* value, NSString* label)
 {
-    if (!m_isMutable || !holdsItsType(value))
+    if (!m_isMutable || !holdsItsType(value) || m_nextIdentifier > std::numeric_limits<int32_t>::max())
         return kABMultiValueInvalidIdentifier;
-    int32_t identifier = m_nextIdentifier++;
+    auto identifier = int32_t(m_nextIdentifier++);
     m_entries.push_back({value, label, identifier});
     return identifier;
 }
@@ -46,7 +47,7 @@ int32_t ABMultiValue::addWithIdentifier(NSObject* value, NSString* label, int32_
     if (!m_isMutable || !holdsItsType(value) || identifier < 0 || indexOf(identifier) >= 0)
         return kABMultiValueInvalidIdentifier;
     m_entries.push_back({value, label, identifier});
-    m_nextIdentifier = std::max(m_nextIdentifier, identifier + 1);
+    m_nextIdentifier = std::max(m_nextIdentifier, int64_t(identifier) + 1);
     return identifier;
 }
 

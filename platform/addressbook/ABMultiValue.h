@@ -24,8 +24,8 @@ public:
     uint32_t propertyType() const { return m_propertyType; }
     bool isMutable() const { return m_isMutable; }
     const std::vector<Entry>& entries() const { return m_entries; }
-    // The new entry's identifier, or -1 when the list is not mutable or the
-    // value is not of its type.
+    // The new entry's identifier, or -1 when the list is not mutable, the
+    // value is not of its type or no identifier is left after the last.
     int32_t add(NSObject* value, NSString* label);
     // As the book stored it; later additions get identifiers after it.
     int32_t addWithIdentifier(NSObject* value, NSString* label, int32_t identifier);
@@ -42,6 +42,6 @@ private:
 
     uint32_t m_propertyType {0};
     bool m_isMutable {false};
-    int32_t m_nextIdentifier {0};
+    int64_t m_nextIdentifier {0}; // one past the largest, which may be the last int32_t
     std::vector<Entry> m_entries;
 };

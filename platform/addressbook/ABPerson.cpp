@@ -54,7 +54,8 @@ Ref<ABPerson> ABPerson::create(
     for (auto& entry : entries) {
         ABPropertyType type = ABPersonGetTypeOfProperty(entry.property);
         auto value = storedValue(entry.property, entry.value);
-        if (!(type & kABMultiValueMask) || !value)
+        // An identifier beyond the platform's 32 bits would be cut into another's.
+        if (!(type & kABMultiValueMask) || !value || entry.identifier != int32_t(entry.identifier))
             continue;
         auto& multiValue = multiValues[entry.property];
         if (!multiValue)

@@ -293,4 +293,41 @@ TEST_F(AddressBookTest, APersonOfTheBookCarriesItsValuesAndBirthday)
     EXPECT_FALSE(ABAddressBookCopyPersonWithRecordID(0));
 }
 
+// Identifiers are the platform's 32 bits. One the book stored at the top of
+// that range is the last: a later addition gets none (rather than an
+// overflowed one), and one stored beyond it is left out rather than cut into
+// another entry's.
+TEST_F(AddressBookTest, IdentifiersAtTheEndOfTheRangeEndTheAdditionsAndThoseBeyondItAreLeftOut)
+{
+    auto book = addressbook::ABAddressBookStore::openForWriting();
+    ASSERT_TRUE(book);
+    int64_t anna = book->addPerson("Anna", "Smith", "");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Home>!$_", "(415) 555-0182");
+    book->addValue(anna, addressbook::phoneProperty, "_$!<Work>!$_", "(415) 555-0100");
+    book.reset();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(real(addressbook::addressBookPath).c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database,
+                  "UPDATE ABMultiValue SET identifier = 2147483647 WHERE value = '(415) 555-0182';"
+                  "UPDATE ABMultiValue SET identifier = 4294967296 WHERE value = '(415) 555-0100'",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(database);
+
+    auto person = ABAddressBookCopyPersonWithRecordID(int(anna));
+    auto phones = dynamicDowncast<ABMultiValue>(ABRecordCopyValue(person.get(), kABPersonPhoneProperty));
+    ASSERT_TRUE(phones);
+    ASSERT_EQ(ABMultiValueGetCount(phones.get()), 2);
+    EXPECT_EQ(ABMultiValueGetIdentifierAtIndex(phones.get(), 0), 0);
+    EXPECT_EQ(ABMultiValueGetIdentifierAtIndex(phones.get(), 1), 2147483647);
+    EXPECT_EQ(ABMultiValueGetIndexForIdentifier(phones.get(), 0), 0)
+        << "not taken by the one beyond the range";
+
+    auto values = ABMultiValue::create(kABMultiStringPropertyType, true);
+    EXPECT_EQ(values->addWithIdentifier(NSString::create("a").get(), nullptr, 2147483647), 2147483647);
+    EXPECT_EQ(values->add(NSString::create("b").get(), nullptr), kABMultiValueInvalidIdentifier);
+    EXPECT_EQ(values->entries().size(), 1u);
+}
+
 } // namespace
