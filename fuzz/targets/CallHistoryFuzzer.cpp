@@ -154,6 +154,17 @@ void expectSame(const NSArray* got, const NSArray* wanted, const char* what)
     }
 }
 
+// Records of the same stored calls, as a reading makes them.
+RefPtr<NSArray> copies(const NSArray* records)
+{
+    NSArray::Objects made;
+    for (NSUInteger i = 0; i < records->count(); ++i) {
+        if (auto record = records->objectAs<CHRecentCall>(i))
+            made.push_back(CHRecentCall::create(*record));
+    }
+    return NSArray::create(std::move(made));
+}
+
 // The plug-in's rows of a history: the all-calls list, then the missed one
 // (the same objects).
 struct Rows {
@@ -213,11 +224,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::remove(device.real(bookPath));
     if (auto records = readRecords(manager); records && provider.remaining_bytes()) {
         // The plug-in writes into the records it loads; the reload's copies carry none of it.
+        auto unwritten = copies(records.get());
         velmora::recents::loadLists(records.get());
         velmora::recents::state() = {};
         // Some rows changed, some added: only those are read.
         fillCalls(fuzz::FuzzStore::Rows::Add, provider, 16);
-        reloadIsAFullRead(readRecords(manager).get());
+        auto reloaded = readRecords(manager);
+        // Rows written as they were change nothing: the answer is the same
+        // records, with what the plug-in wrote into them.
+        reloadIsAFullRead(reloaded == records ? unwritten.get() : reloaded.get());
     }
     FuzzedDataProvider nothing(nullptr, 0);
     fillCalls(fuzz::FuzzStore::Rows::Replace, nothing, 0);

@@ -13,6 +13,7 @@
 #include <foundation/NSString.h>
 #include <foundation/ObjectDescription.h>
 #include <foundation/PropertyList.h>
+#include <foundation/PropertyListValues.h>
 #include <foundation/UTF8.h>
 #include <preferences/PSSpecifier.h>
 #include <preferences/PreferenceDomain.h>
@@ -70,10 +71,13 @@ bool isSame(const NSObject* a, const NSObject* b)
 }
 
 // A value that docs/limits.md says cannot be written back as it is: a string
-// (or key) with a NUL or bytes that are not UTF-8; in XML, a date that is not
-// a whole second of the years libplist spells (32 bits of seconds from 2001).
+// (or key) with a NUL or bytes that are not UTF-8 (a lone surrogate reads so),
+// a keyed archiver's UID or a set; in XML, a date that is not a whole second
+// of the years libplist spells (32 bits of seconds from 2001).
 bool hasNoWrittenForm(const NSObject* object, PropertyList::Format format)
 {
+    if (dynamic_cast<const PropertyListUID*>(object) || dynamic_cast<const PropertyListSet*>(object))
+        return true;
     auto unwritable = [](const NSString& string) {
         const std::string& text = string.utf8();
         return text.find('\0') != std::string::npos || !foundation::isValidUTF8(text);
