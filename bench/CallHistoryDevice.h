@@ -12,6 +12,7 @@
 #include <system/DeviceDescription.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sqlite3.h>
 #include <string>
@@ -60,8 +61,8 @@ inline std::string deviceWithCalls(int64_t count)
 }
 
 // Another program's writes to the history: one that marks a call read or
-// unread (which makes a manager read the whole history again), and one that
-// records a new call (which a manager reads alone).
+// unread, and one that records a new call. Either way a manager finds the
+// changed row in one pass over the history and reads it alone.
 class HistoryToucher {
 public:
     explicit HistoryToucher(const std::string& path) { sqlite3_open(path.c_str(), &m_database); }
@@ -85,53 +86,205 @@ public:
             == SQLITE_OK;
     }
 
+    // Takes the newest call away again, so that the next addCall records
+    // the same call anew.
+    bool removeNewestCall()
+    {
+        return sqlite3_exec(m_database,
+                   "DELETE FROM ZCALLRECORD WHERE Z_PK = (SELECT max(Z_PK) FROM ZCALLRECORD)", nullptr,
+                   nullptr, nullptr)
+            == SQLITE_OK;
+    }
+
 private:
     sqlite3* m_database {nullptr};
 };
 
-// Every column the platform reads, every row, newest first, each value read
-// out as its type: the floor under any load on an open connection.
-inline int64_t scanCallRecords(sqlite3* database)
+// The columns the platform reads of every call, in its order, and how it
+// reads each: as an integer, a real or a text (a blob's bytes for a blob).
+inline constexpr const char* callColumns = "Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE, "
+                                           "ZDISCONNECTED_CAUSE, ZDURATION, ZDATE, ZREAD, ZISO_COUNTRY_CODE, "
+                                           "ZLOCATION, ZFACE_TIME_DATA";
+enum class ColumnKind { Integer, Real, Text };
+inline constexpr ColumnKind callColumnKinds[] = {ColumnKind::Integer, ColumnKind::Text, ColumnKind::Text,
+    ColumnKind::Integer, ColumnKind::Integer, ColumnKind::Integer, ColumnKind::Integer, ColumnKind::Real,
+    ColumnKind::Real, ColumnKind::Integer, ColumnKind::Text, ColumnKind::Text, ColumnKind::Integer};
+inline constexpr int callColumnCount = int(std::size(callColumnKinds));
+
+// The two readings the manager makes on its open connection. The full one
+// steps through every row, newest first through the date index. The pass
+// that looks for what changed is one statement over the table in key order
+// whose aggregate function is handed the date and every column of each row;
+// bare, the function reads each value and does nothing with it.
+enum class Reading { NewestFirst, KeyOrderPass };
+
+inline std::string readingQuery(Reading reading)
 {
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(database,
-        "SELECT Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
-        "ZDURATION, ZDATE, ZREAD, ZISO_COUNTRY_CODE, ZLOCATION, ZFACE_TIME_DATA FROM ZCALLRECORD ORDER BY "
-        "ZDATE DESC, Z_PK DESC",
-        -1, &select, nullptr);
+    if (reading == Reading::KeyOrderPass)
+        return std::string("SELECT bareRows(ZDATE, ") + callColumns + ") FROM ZCALLRECORD";
+    return std::string("SELECT ") + callColumns + " FROM ZCALLRECORD ORDER BY ZDATE DESC, Z_PK DESC";
+}
+
+// What any reader of the rows does at least: each value read out as the
+// platform reads it.
+inline void readValue(sqlite3_stmt* row, int column, ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+        benchmark::DoNotOptimize(sqlite3_column_int64(row, column));
+        break;
+    case ColumnKind::Real:
+        benchmark::DoNotOptimize(sqlite3_column_double(row, column));
+        break;
+    case ColumnKind::Text: {
+        int type = sqlite3_column_type(row, column);
+        if (type == SQLITE_NULL)
+            break;
+        const void* bytes
+            = type == SQLITE_BLOB ? sqlite3_column_blob(row, column) : sqlite3_column_text(row, column);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sqlite3_column_bytes(row, column));
+        break;
+    }
+    }
+}
+
+inline void readValue(sqlite3_value* value, ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Integer:
+        benchmark::DoNotOptimize(sqlite3_value_int64(value));
+        break;
+    case ColumnKind::Real:
+        benchmark::DoNotOptimize(sqlite3_value_double(value));
+        break;
+    case ColumnKind::Text: {
+        int type = sqlite3_value_type(value);
+        if (type == SQLITE_NULL)
+            break;
+        const void* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(value) : sqlite3_value_text(value);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sqlite3_value_bytes(value));
+        break;
+    }
+    }
+}
+
+// The rows the statement meets, newest first, each value read.
+inline int64_t readRows(sqlite3_stmt* select)
+{
     int64_t rows = 0;
     while (sqlite3_step(select) == SQLITE_ROW) {
-        for (int column = 0; column < 13; ++column) {
-            switch (sqlite3_column_type(select, column)) {
-            case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(select, column));
-                break;
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(select, column));
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const unsigned char* text = sqlite3_column_text(select, column);
-                benchmark::DoNotOptimize(text);
-                benchmark::DoNotOptimize(sqlite3_column_bytes(select, column));
-                break;
-            }
-            default:
-                break;
-            }
-        }
+        for (int column = 0; column < callColumnCount; ++column)
+            readValue(select, column, callColumnKinds[column]);
         ++rows;
     }
-    sqlite3_finalize(select);
+    sqlite3_reset(select);
     return rows;
 }
 
-// The same, opening the file first, as a new manager does.
-inline int64_t scanCallRecords(const std::string& path)
+// The pass's aggregate: reads the date and each column of a row, counts the rows.
+inline void bareRowsStep(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* rows = static_cast<int64_t*>(sqlite3_aggregate_context(context, sizeof(int64_t)));
+    readValue(values[0], ColumnKind::Real);
+    for (int column = 0; column < callColumnCount; ++column)
+        readValue(values[1 + column], callColumnKinds[column]);
+    if (rows)
+        ++*rows;
+}
+
+inline void bareRowsFinal(sqlite3_context* context)
+{
+    auto* rows = static_cast<int64_t*>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_int64(context, rows ? *rows : 0);
+}
+
+// A connection opened as the platform opens its stores: without SQLite's own
+// mutex, the connection being used by one thread at a time.
+inline sqlite3* openStore(const std::string& path)
 {
     sqlite3* database = nullptr;
-    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
-    int64_t rows = scanCallRecords(database);
+    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_create_function_v2(database, "bareRows", 1 + callColumnCount, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        nullptr, nullptr, bareRowsStep, bareRowsFinal, nullptr);
+    return database;
+}
+
+// The floor under a reading on an open connection, as the manager keeps it:
+// its statement compiled once, reset after each use, and the store's change
+// checked first (PRAGMA data_version, kept too).
+class KeptReading {
+public:
+    KeptReading(const std::string& path, Reading reading)
+        : m_reading(reading)
+        , m_database(openStore(path))
+    {
+        sqlite3_prepare_v3(
+            m_database, readingQuery(reading).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_select, nullptr);
+        sqlite3_prepare_v3(
+            m_database, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &m_version, nullptr);
+    }
+    ~KeptReading()
+    {
+        sqlite3_finalize(m_select);
+        sqlite3_finalize(m_version);
+        sqlite3_close(m_database);
+    }
+    KeptReading(const KeptReading&) = delete;
+    KeptReading& operator=(const KeptReading&) = delete;
+
+    int64_t dataVersion()
+    {
+        int64_t version = sqlite3_step(m_version) == SQLITE_ROW ? sqlite3_column_int64(m_version, 0) : -1;
+        sqlite3_reset(m_version);
+        return version;
+    }
+    // The rows read; -1 when the statement could not be compiled.
+    int64_t read()
+    {
+        if (!m_select)
+            return -1;
+        benchmark::DoNotOptimize(dataVersion());
+        if (m_reading == Reading::NewestFirst)
+            return readRows(m_select);
+        int64_t rows = sqlite3_step(m_select) == SQLITE_ROW ? sqlite3_column_int64(m_select, 0) : -1;
+        sqlite3_reset(m_select);
+        return rows;
+    }
+
+private:
+    Reading m_reading;
+    sqlite3* m_database {nullptr};
+    sqlite3_stmt* m_select {nullptr};
+    sqlite3_stmt* m_version {nullptr};
+};
+
+// A new connection's full reading: open, compile, read newest first, close,
+// as a new manager does (which also checks the store before it reads).
+inline int64_t openAndReadNewestFirst(const std::string& path)
+{
+    sqlite3* database = openStore(path);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(database, readingQuery(Reading::NewestFirst).c_str(), -1, &select, nullptr);
+    int64_t rows = select ? readRows(select) : -1;
+    sqlite3_finalize(select);
     sqlite3_close(database);
     return rows;
+}
+
+// Another program's save of the address book (the Contacts app's): the file
+// changes, which makes a manager read every call again and look its callers
+// up anew.
+inline bool changeAddressBook()
+{
+    sqlite3* database = nullptr;
+    std::string path = foundation::resolveDevicePath(addressbook::addressBookPath);
+    bool changed = sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(database, "UPDATE ABPerson SET Note = coalesce(Note, 0) + 1 WHERE ROWID = 1", nullptr,
+               nullptr, nullptr)
+            == SQLITE_OK
+        && sqlite3_changes(database) == 1;
+    sqlite3_close(database);
+    return changed;
 }

@@ -1,5 +1,6 @@
-// Loading the call history through CHManager's recentCalls against a bare
-// SQLite scan of the same rows.
+// A new CHManager's first recentCalls (it opens and checks the store, reads
+// every call and makes the records) against opening the file bare, compiling
+// the manager's query and reading its rows once (CallHistoryDevice.h).
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ void bareScan(benchmark::State& state)
     deviceWithCalls(state.range(0));
     std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
     for (auto _ : state) {
-        int64_t rows = scanCallRecords(path);
+        int64_t rows = openAndReadNewestFirst(path);
         if (rows != state.range(0))
             state.SkipWithError("wrong number of rows");
     }

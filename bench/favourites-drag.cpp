@@ -2,11 +2,18 @@
 // favourites row arranged above it (the drag handling reads the row's frame
 // and the offset and moves the row, and the list when it is pushed up)
 // against the same event with favourites off, where the handling returns at
-// once: the difference is what the row costs each event.
+// once: the difference is what the row costs each event. Each run starts from
+// the same state: the last run's release has sprung back and parked the row
+// (on a virtual clock the benchmark moves on), the list is back at the top
+// and the row is arranged afresh for the setting.
 
 #include <benchmark/benchmark.h>
 
+#include <foundation/Clock.h>
+#include <foundation/RunLoop.h>
 #include <uikit/UITableView.h>
+
+#include <chrono>
 
 #include <TLVelmoraSettings.h>
 
@@ -28,6 +35,8 @@ TLVelmoraSettings* settings()
 List& list()
 {
     static List made = [] {
+        prepareBenchDevice();
+        foundation::useVirtualClock(foundation::now());
         auto recents = prepareRecentsMode(true);
         List l;
         l.mode = recents.mode;
@@ -40,11 +49,22 @@ List& list()
     return made;
 }
 
+void resetList(List& l, bool favourites)
+{
+    l.table->endDragging();
+    RunLoop::main().advanceClock(std::chrono::seconds(1));
+    RunLoop::main().runUntilIdle();
+    settings()->setIsVelmoraFavoritesEnabled(favourites);
+    msgSend(l.table, "setContentOffset:"_sel, CGPointZero);
+    velmora::people::rememberedPullOffset() = 0;
+    velmora::people::arrangePeopleRow(l.mode.get());
+}
+
 // Down and back up a point at a time within one drag: both ways through the handling.
 void dragEvent(benchmark::State& state)
 {
     auto& l = list();
-    settings()->setIsVelmoraFavoritesEnabled(state.range(0) != 0);
+    resetList(l, state.range(0) != 0);
     l.table->beginDragging();
     CGFloat direction = 1;
     int moved = 0;

@@ -1,10 +1,18 @@
-// Reloading the recent-calls list after another program changed the history
-// (the mode controller's manager, its store open, answers recentCalls; the
-// merge fills the all and missed rows), both when the change makes the
-// manager read everything and when it reads only a new call, against a bare
-// SQLite scan of the same rows on an open connection, the first load of a new
-// manager (which opens and checks the store) beside it, and the memory that
-// stays with each loaded call, counted by the allocator.
+// Reloading the recent-calls list (the mode controller's manager, its store
+// open, answers recentCalls; the merge fills the all and missed rows), each
+// case against the floor of the same reading done bare with SQLite on an
+// open connection, its statement compiled once and reset after each use, as
+// the manager keeps its own:
+//
+// - after another program changed a row or added a call, the manager finds
+//   the change in one pass over the table in key order and reads that row
+//   alone: against a bare pass in key order over the same columns;
+// - after the address book changed, it reads every call again, newest first,
+//   and looks the callers up anew: against a bare reading of the same query;
+// - a new manager's first load, which opens and checks the store: against
+//   opening the file, compiling the query and reading it once.
+//
+// And the memory that stays with each loaded call, counted by the allocator.
 
 #include <benchmark/benchmark.h>
 
@@ -55,31 +63,52 @@ RefPtr<CHManager> makeManager()
         msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
 }
 
-// Each load follows another program's change: with newCalls a call recorded
-// (the manager reads it alone and copies the records it has; the history grows
-// by one a load), else a call marked read (it reads the whole history).
-void reload(benchmark::State& state, bool newCalls)
+enum class Change { CallMarkedRead, NewCall, AddressBook };
+
+bool makeChange(HistoryToucher& other, Change change)
+{
+    switch (change) {
+    case Change::CallMarkedRead:
+        return other.touch();
+    case Change::NewCall:
+        return other.addCall();
+    case Change::AddressBook:
+        return changeAddressBook();
+    }
+    return false;
+}
+
+// Each load follows another program's change. A new call is taken away
+// again before the next (and the manager told, unmeasured), so every load
+// reads one new call on a history of the same size.
+void reload(benchmark::State& state, Change change)
 {
     deviceWithCalls(state.range(0));
     HistoryToucher other(foundation::resolveDevicePath(callhistory::callHistoryPath));
     auto manager = makeManager();
     msgSend(manager, "registerForNotifications"_sel);
-    auto change = [&] { return newCalls ? other.addCall() : other.touch(); };
     // The mode controller loaded when it was made and has loaded since: the
     // heap holds the lists of earlier loads, as on a device that has run.
     for (int load = 0; load < 2; ++load) {
-        change();
+        makeChange(other, change);
         velmora::recents::loadLists(msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel).get());
     }
-    size_t expected = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel)->count();
+    if (change == Change::NewCall) {
+        while (msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel)->count() > size_t(state.range(0)))
+            other.removeNewestCall();
+    }
+    size_t expected = size_t(state.range(0)) + (change == Change::NewCall);
     RefPtr<NSArray> previous;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!change()) {
-            state.SkipWithError("cannot change the history");
+        if (change == Change::NewCall && previous) {
+            other.removeNewestCall();
+            previous = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
+        }
+        if (!makeChange(other, change)) {
+            state.SkipWithError("cannot change the history or the address book");
             break;
         }
-        expected += newCalls;
         state.ResumeTiming();
         auto calls = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
         velmora::recents::loadLists(calls.get());
@@ -96,39 +125,55 @@ void reload(benchmark::State& state, bool newCalls)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void loadRecentCalls(benchmark::State& state)
+void reloadAfterACallMarkedRead(benchmark::State& state)
 {
-    reload(state, false);
+    reload(state, Change::CallMarkedRead);
 }
 
-void loadRecentCallsAfterANewCall(benchmark::State& state)
+void reloadAfterANewCall(benchmark::State& state)
 {
-    reload(state, true);
+    reload(state, Change::NewCall);
 }
 
-void bareScan(benchmark::State& state)
+void reloadAfterAnAddressBookChange(benchmark::State& state)
+{
+    reload(state, Change::AddressBook);
+}
+
+// The bare reading after the same change as the product's case: a change of
+// the history makes SQLite drop the pages it holds, one of the address book
+// does not.
+void bareReading(benchmark::State& state, Reading reading, Change change)
 {
     deviceWithCalls(state.range(0));
     std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
     HistoryToucher other(path);
-    sqlite3* database = nullptr;
-    sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+    KeptReading kept(path, reading);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!other.touch()) {
-            state.SkipWithError("cannot change the history");
+        if (!makeChange(other, change)) {
+            state.SkipWithError("cannot change the history or the address book");
             break;
         }
         state.ResumeTiming();
-        if (scanCallRecords(database) != state.range(0))
+        if (kept.read() != state.range(0))
             state.SkipWithError("wrong number of rows");
     }
-    sqlite3_close(database);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void barePassInKeyOrder(benchmark::State& state)
+{
+    bareReading(state, Reading::KeyOrderPass, Change::CallMarkedRead);
+}
+
+void bareReadingNewestFirst(benchmark::State& state)
+{
+    bareReading(state, Reading::NewestFirst, Change::AddressBook);
+}
+
 // A new manager's first load, store opening included, against opening the
-// file and scanning it bare.
+// file and reading it bare.
 void firstLoad(benchmark::State& state)
 {
     deviceWithCalls(state.range(0));
@@ -143,12 +188,12 @@ void firstLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void bareOpenAndScan(benchmark::State& state)
+void bareOpenAndRead(benchmark::State& state)
 {
     deviceWithCalls(state.range(0));
     std::string path = foundation::resolveDevicePath(callhistory::callHistoryPath);
     for (auto _ : state) {
-        if (scanCallRecords(path) != state.range(0))
+        if (openAndReadNewestFirst(path) != state.range(0))
             state.SkipWithError("wrong number of rows");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -170,12 +215,18 @@ void residentBytesPerCall(benchmark::State& state)
     state.counters["bytesPerCall"] = double(resident) / double(state.range(0));
 }
 
+void historySizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(loadRecentCalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareScan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(reloadAfterACallMarkedRead)->Apply(historySizes);
+BENCHMARK(barePassInKeyOrder)->Apply(historySizes);
+BENCHMARK(reloadAfterAnAddressBookChange)->Apply(historySizes);
+BENCHMARK(bareReadingNewestFirst)->Apply(historySizes);
 BENCHMARK(firstLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareOpenAndScan)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareOpenAndRead)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(residentBytesPerCall)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Last: it adds to the histories.
-BENCHMARK(loadRecentCallsAfterANewCall)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(reloadAfterANewCall)->Apply(historySizes);
