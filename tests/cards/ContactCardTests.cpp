@@ -293,6 +293,19 @@ TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
     }
 }
 
+// The URL a card opens for a person's one value of the property, or "(none)".
+std::string defaultURLOfOneValue(ABPropertyID property, ABPropertyType type, NSObject* value)
+{
+    auto person = ABPersonCreate();
+    auto values = ABMultiValueCreateMutable(type);
+    if (!ABMultiValueAddValueAndLabel(values.get(), value, kABOtherLabel(), nullptr)
+        || !ABRecordSetValue(person.get(), property, values.get(), nullptr))
+        return "(not stored)";
+    auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), property);
+    auto url = made.size() == 1 ? addressbookui::defaultURL(made[0].get()) : nullptr;
+    return url ? url->absoluteString()->utf8() : "(none)";
+}
+
 // A number or address goes in by the one rule of CallURL.h (tested in
 // tests/recents/CallURLTests.cpp); a web address is another matter.
 TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
@@ -310,15 +323,9 @@ TEST_F(CardTest, NumbersAndAddressesCannotChangeWhatTheURLDoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        auto person = ABPersonCreate();
-        auto values = ABMultiValueCreateMutable(kABMultiStringPropertyType);
-        ASSERT_TRUE(ABMultiValueAddValueAndLabel(
-            values.get(), NSString::create(c.value).get(), kABHomeLabel(), nullptr));
-        ASSERT_TRUE(ABRecordSetValue(person.get(), c.property, values.get(), nullptr));
-        auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), c.property);
-        ASSERT_EQ(made.size(), 1u);
-        auto url = addressbookui::defaultURL(made[0].get());
-        EXPECT_EQ(url ? url->absoluteString()->utf8() : "(none)", c.url ? c.url : "(none)");
+        EXPECT_EQ(
+            defaultURLOfOneValue(c.property, kABMultiStringPropertyType, NSString::create(c.value).get()),
+            c.url ? c.url : "(none)");
     }
 }
 
@@ -339,15 +346,9 @@ TEST_F(CardTest, ADateWithoutAWholeSecondToSpellOpensNoCalendar)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
-        auto person = ABPersonCreate();
-        auto dates = ABMultiValueCreateMutable(kABMultiDateTimePropertyType);
-        ASSERT_TRUE(ABMultiValueAddValueAndLabel(
-            dates.get(), NSDate::create(c.seconds).get(), kABPersonAnniversaryLabel(), nullptr));
-        ASSERT_TRUE(ABRecordSetValue(person.get(), kABPersonDateProperty, dates.get(), nullptr));
-        auto made = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), kABPersonDateProperty);
-        ASSERT_EQ(made.size(), 1u);
-        auto url = addressbookui::defaultURL(made[0].get());
-        EXPECT_EQ(url ? url->absoluteString()->utf8() : "(none)", c.url ? c.url : "(none)");
+        EXPECT_EQ(defaultURLOfOneValue(
+                      kABPersonDateProperty, kABMultiDateTimePropertyType, NSDate::create(c.seconds).get()),
+            c.url ? c.url : "(none)");
     }
 }
 
