@@ -55,6 +55,22 @@ class ProviderInput:
     def uint32(self, value):
         self.back += value.to_bytes(4, "big")
 
+    def column_value(self, value):
+        """A value as FuzzStore.h binds it: its kind from the end, then the value."""
+        if value is None:
+            self.byte(0)
+        elif isinstance(value, int):
+            self.byte(1)
+            self.int64(value)
+        else:
+            self.byte(3)
+            self.string(value)
+
+    def rows(self, rows):
+        for row in rows:
+            for value in row:
+                self.column_value(value)
+
     def bytes(self):
         return self.front + self.back[::-1]
 
@@ -144,16 +160,7 @@ VALUES (1, 2, 1, 1, 1, 0, 1, 500000000, 60, 'us', 'California', 'A', '4155550100
         row = {"Z_PK": key, "Z_ENT": 2, "Z_OPT": 1, "ZANSWERED": answered, "ZCALLTYPE": 1, "ZORIGINATED": originated,
                "ZREAD": 1, "ZDATE": date, "ZDURATION": duration, "ZUNIQUE_ID": "call-%d" % key,
                "ZADDRESS": "4155550100"}
-        for column in columns:
-            value = row.get(column)
-            if value is None:
-                merging.byte(0)
-            elif isinstance(value, int):
-                merging.byte(1)
-                merging.int64(value)
-            else:
-                merging.byte(3)
-                merging.string(value)
+        merging.rows([[row.get(column) for column in columns]])
     seed("call-history", "merging-rows", merging.bytes())
 
 
@@ -197,18 +204,6 @@ def phone_numbers():
 
 
 def contact_urls():
-    def rows(made, table):
-        for row in table:
-            for value in row:
-                if value is None:
-                    made.byte(0)
-                elif isinstance(value, int):
-                    made.byte(1)
-                    made.int64(value)
-                else:
-                    made.byte(3)
-                    made.string(value)
-
     labels = [(1, "_$!<Mobile>!$_"), (2, "_$!<Home>!$_"), (3, "_$!<HomePage>!$_"), (4, "_$!<Anniversary>!$_")]
     people = [(1, "Anna", "Smith", "", "-334886400"), (2, "", "", "Acme", None)]
     values = [(1, 3, 0, 1, "(415) 555-2671"), (1, 3, 1, 2, "555/../1?x=1"), (1, 4, 0, 2, "anna@example.com"),
@@ -226,11 +221,11 @@ def contact_urls():
                                ("book-and-favourites.binary", favourites, plistlib.FMT_BINARY),
                                ("odd-favourites.xml", odd, plistlib.FMT_XML)]:
         made = ProviderInput()
-        rows(made, labels)
+        made.rows(labels)
         made.byte(len(people))
-        rows(made, people)
+        made.rows(people)
         made.byte(len(values))
-        rows(made, values)
+        made.rows(values)
         made.remaining(plistlib.dumps(listed, fmt=form))
         seed("contact-urls", name, made.bytes())
 

@@ -8,34 +8,18 @@
 
 #include <filesystem>
 
-#include "FuzzDevice.h"
-#include "FuzzStore.h"
+#include "FuzzAddressBook.h"
 
 namespace {
 
 constexpr const char* copiedBookPath = "/var/mobile/Library/AddressBook/Copied.sqlitedb";
-
-// The run's book, created by the system's own code.
-fuzz::FuzzStore& daemon()
-{
-    static fuzz::FuzzStore* store = [] {
-        auto file = fuzz::FuzzDevice::shared().real(addressbook::addressBookPath);
-        fuzz::removeStoreFile(file.string());
-        std::filesystem::create_directories(file.parent_path());
-        addressbook::ABAddressBookStore::openForWriting();
-        return new fuzz::FuzzStore(file.string());
-    }();
-    return *store;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& device = fuzz::FuzzDevice::shared();
-    auto& store = daemon();
-    if (!store.isOpen())
-        std::abort();
+    auto& store = fuzz::addressBookDaemon();
     FuzzedDataProvider provider(data, size);
     std::vector<std::string> lookups;
     for (int i = provider.ConsumeIntegralInRange(1, 4); i > 0; --i)

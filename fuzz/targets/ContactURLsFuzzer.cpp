@@ -29,23 +29,9 @@
 #include <set>
 
 #include "CallURLCheck.h"
-#include "FuzzDevice.h"
-#include "FuzzStore.h"
+#include "FuzzAddressBook.h"
 
 namespace {
-
-// The run's book, created by the system's own code.
-fuzz::FuzzStore& daemon()
-{
-    static fuzz::FuzzStore* store = [] {
-        auto file = fuzz::FuzzDevice::shared().real(addressbook::addressBookPath);
-        fuzz::removeStoreFile(file.string());
-        std::filesystem::create_directories(file.parent_path());
-        addressbook::ABAddressBookStore::openForWriting();
-        return new fuzz::FuzzStore(file.string());
-    }();
-    return *store;
-}
 
 void fail(const char* what, const std::string& detail)
 {
@@ -189,9 +175,7 @@ void checkFavourites(const addressbook::ABAddressBookStore& book)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& device = fuzz::FuzzDevice::shared();
-    auto& store = daemon();
-    if (!store.isOpen())
-        std::abort();
+    auto& store = fuzz::addressBookDaemon();
     FuzzedDataProvider provider(data, size);
     using Rows = fuzz::FuzzStore::Rows;
     store.begin();
