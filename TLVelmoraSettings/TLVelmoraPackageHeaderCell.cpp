@@ -9,6 +9,7 @@
 #include <foundation/NSString.h>
 #include <preferences/PSSpecifier.h>
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 #include <uikit/NSParagraphStyle.h>
 #include <uikit/NSStringDrawing.h>
 #include <uikit/NSTextAttachment.h>
@@ -41,7 +42,11 @@ void TLVelmoraPackageHeaderCell::registerClass(rt::ClassBuilder<TLVelmoraPackage
 namespace {
 
 // Set at the end of every layout of any instance; main thread only.
-bool s_hasBeenLaidOut;
+bool& hasBeenLaidOut()
+{
+    static constinit rt::ProcessWide<bool> laidOut;
+    return laidOut.get();
+}
 
 constexpr const char* queryFormat = "/usr/bin/dpkg-query -f '${Name}\n==Velmora-divider==\n${Version}\n"
                                     "==Velmora-divider==\n${Author}' -W '%s'";
@@ -77,11 +82,6 @@ NSUInteger length(const std::string& text)
 }
 
 } // namespace
-
-void TLVelmoraPackageHeaderCell::resetFirstLayoutForTesting()
-{
-    s_hasBeenLaidOut = false;
-}
 
 RefPtr<NSObject> TLVelmoraPackageHeaderCell::initWithStyleReuseIdentifierSpecifier(
     NSInteger style, NSObject* reuseIdentifier, NSObject* specifierObject)
@@ -136,7 +136,7 @@ void TLVelmoraPackageHeaderCell::layoutSubviews()
     frame.origin.y += 20;
     frame.size.height -= 30;
     msgSend(label, "setFrame:"_sel, frame);
-    if (s_hasBeenLaidOut) {
+    if (hasBeenLaidOut()) {
         msgSend(label, "setAlpha:"_sel, CGFloat(1));
     } else {
         WeakPtr<NSObject> cell(static_cast<NSObject*>(this));
@@ -147,7 +147,7 @@ void TLVelmoraPackageHeaderCell::layoutSubviews()
         msgSend(UIView::classObject(), "animateWithDuration:delay:options:animations:completion:"_sel, 1.0,
             0.5, NSUInteger(0), fadeIn, UIViewAnimationCompletion());
     }
-    s_hasBeenLaidOut = true;
+    hasBeenLaidOut() = true;
 }
 
 void TLVelmoraPackageHeaderCell::retrievePackageDetails()

@@ -26,10 +26,6 @@ public:
 
     RefPtr<NSDictionary> packageDetails() const { return m_packageDetails; }
 
-    // Whether a cell of the class was laid out in this process; for tests
-    // that stand for a fresh process.
-    static void resetFirstLayoutForTesting();
-
 protected:
     TLVelmoraPackageHeaderCell() = default;
 

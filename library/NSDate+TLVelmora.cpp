@@ -2,6 +2,7 @@
 
 #include <foundation/NSDateComponents.h>
 #include <runtime/ClassBuilder.h>
+#include <runtime/ProcessWide.h>
 
 #include <cmath>
 #include <limits>
@@ -29,8 +30,8 @@ NSDate* mutableDate(const NSDate* date)
 
 RefPtr<NSCalendar> currentCalendar()
 {
-    static NSCalendar* shared = NSCalendar::autoupdatingCurrentCalendar().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSCalendar>> shared;
+    return shared.get([] { return NSCalendar::autoupdatingCurrentCalendar(); });
 }
 
 RefPtr<NSDate> dateYesterday()

@@ -3,6 +3,7 @@
 #include <foundation/DeviceRoot.h>
 #include <foundation/NSDate.h>
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 #include <system/DeviceDescription.h>
 
 #include <functional>
@@ -64,9 +65,8 @@ constexpr size_t keptByValuesLimit = 256;
 
 TextsByValues& textsByValues()
 {
-    // Never destroyed: the texts must not outlive the runtime at exit.
-    static auto* texts = new TextsByValues;
-    return *texts;
+    static constinit rt::ProcessWide<TextsByValues> texts;
+    return texts.get();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
+#include <runtime/ProcessWide.h>
 
 VM_DEFINE_CLASS(TLVelmoraSettings)
 
@@ -37,12 +38,13 @@ RefPtr<NSString> TLVelmoraPreferencesPath()
 
 RefPtr<TLVelmoraSettings> TLVelmoraSettings::sharedSettings(Class cls)
 {
-    // Set once and never released.
+    // Set once and kept until the process ends.
     static TLVelmoraSettings* shared;
     static dispatch_once_t once;
     dispatch_once(&once, [cls] {
         auto object = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(cls, "alloc"_sel), "init"_sel);
         shared = static_cast<TLVelmoraSettings*>(object.leakRef());
+        rt::releaseAtProcessEnd(shared);
     });
     return shared;
 }

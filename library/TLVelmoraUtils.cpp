@@ -7,6 +7,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSFileManager.h>
 #include <foundation/NSString.h>
+#include <runtime/ProcessWide.h>
 #include <system/Sysctl.h>
 #include <uikit/UIColor.h>
 #include <uikit/UIDevice.h>
@@ -63,8 +64,8 @@ constexpr const char* faceTimeBundleIdentifier = "com.apple.facetime";
 constexpr const char* uiKitBundleIdentifier = "com.apple.UIKit";
 constexpr const char* recentsTable = "Recents";
 
-// Created by the class initialiser or the first store; never emptied. Main
-// thread only, as every caller is.
+// Created by the class initialiser or the first store; never emptied, and
+// released when the process ends. Main thread only, as every caller is.
 NSMutableDictionary* s_imageCache;
 
 NSString* asString(NSObject* object)
@@ -183,7 +184,7 @@ bool TLVelmoraUtils::isFaceTimeEnabled(Class)
 
 RefPtr<NSObject> TLVelmoraUtils::dateFormatter(Class)
 {
-    // Set once and never released.
+    // Set once and kept until the process ends.
     static NSObject* shared;
     static dispatch_once_t once;
     dispatch_once(&once, [] {
@@ -193,6 +194,7 @@ RefPtr<NSObject> TLVelmoraUtils::dateFormatter(Class)
         auto formatter
             = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(formatterClass, "alloc"_sel), "init"_sel);
         shared = formatter.leakRef();
+        rt::releaseAtProcessEnd(shared);
     });
     return shared;
 }
@@ -335,8 +337,10 @@ RefPtr<NSString> TLVelmoraUtils::unknownLabel(Class cls)
 
 void TLVelmoraUtils::initImageCache(Class)
 {
-    if (!s_imageCache)
-        s_imageCache = NSMutableDictionary::create().leakRef();
+    if (s_imageCache)
+        return;
+    s_imageCache = NSMutableDictionary::create().leakRef();
+    rt::releaseAtProcessEnd(s_imageCache);
 }
 
 void TLVelmoraUtils::storeImageWithKey(Class cls, NSObject* image, NSObject* key)

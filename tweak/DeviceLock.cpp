@@ -1,6 +1,7 @@
 #include "DeviceLock.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 #include <runtime/Runtime.h>
 
 #include <foundation/DispatchQueue.h>
@@ -91,8 +92,8 @@ NSInteger lockStateOf(const NSObject* notification)
 
 RefPtr<NSString>& pendingLaunchURL()
 {
-    static RefPtr<NSString> pending;
-    return pending;
+    static constinit rt::ProcessWide<RefPtr<NSString>> pending;
+    return pending.get();
 }
 
 void dropPendingLaunch()
@@ -117,8 +118,8 @@ namespace {
 // Set while the passcode is to be asked for once the centre is out of sight.
 bool& unlockAwaitsDismissal()
 {
-    static bool awaits = false;
-    return awaits;
+    static constinit rt::ProcessWide<bool> awaits;
+    return awaits.get();
 }
 
 void requestUnlockIfAwaited()

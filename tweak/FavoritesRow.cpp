@@ -1,6 +1,7 @@
 #include "FavoritesRow.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
@@ -12,8 +13,6 @@
 
 #include <TLVelmoraSettings.h>
 #include <TLVelmoraUtils.h>
-
-#include <mutex>
 
 #include "RecentCallsModeController.h"
 
@@ -30,12 +29,8 @@ constexpr double personWidth = 70;
 constexpr NSTimeInterval parkingDuration = 0.25;
 
 // The controller and its data source, for the process's life: the row does
-// not keep its data source itself.
-PeopleRow& sharedRow()
-{
-    static PeopleRow row;
-    return row;
-}
+// not keep its data source itself. Made once, whichever thread asks first.
+constinit rt::ProcessWide<PeopleRow> s_sharedRow;
 
 RefPtr<NSObject> makeByName(const char* className)
 {
@@ -160,20 +155,19 @@ PeopleRow makePeopleViewController()
 
 RefPtr<NSObject> sharedPeopleViewController()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { sharedRow() = makePeopleViewController(); });
-    return sharedRow().controller;
+    return s_sharedRow.get([] { return makePeopleViewController(); }).controller;
 }
 
 RefPtr<NSObject> existingPeopleViewController()
 {
-    return sharedRow().controller;
+    auto* row = s_sharedRow.existing();
+    return row ? row->controller : nullptr;
 }
 
 double& rememberedPullOffset()
 {
-    static double offset = 0;
-    return offset;
+    static constinit rt::ProcessWide<double> offset;
+    return offset.get();
 }
 
 void arrangePeopleRow(NSObject* modeController)

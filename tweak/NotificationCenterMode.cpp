@@ -5,6 +5,7 @@
 #include <foundation/NSNotificationCenter.h>
 #include <foundation/NSNumber.h>
 #include <foundation/NSString.h>
+#include <runtime/ProcessWide.h>
 #include <uikit/UIApplication.h>
 
 #include <TLVelmoraSettings.h>
@@ -70,8 +71,8 @@ void freeList(RefPtr<NSMutableArray>& list)
 
 ModeState& modeState()
 {
-    static ModeState state;
-    return state;
+    static constinit rt::ProcessWide<ModeState> state;
+    return state.get();
 }
 
 RefPtr<NSObject> velmoraViewControllerCreateIfNecessary(id, SEL, int)

@@ -4,6 +4,7 @@
 #include <foundation/NSDate.h>
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
+#include <runtime/ProcessWide.h>
 
 #include <CHRecentCall+TLVelmora.h>
 
@@ -56,8 +57,8 @@ const NSString* occurrenceId(const NSObject* occurrence)
 
 State& state()
 {
-    static State s_state;
-    return s_state;
+    static constinit rt::ProcessWide<State> s_state;
+    return s_state.get();
 }
 
 NSMutableArray* currentList()

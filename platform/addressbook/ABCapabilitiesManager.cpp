@@ -1,5 +1,7 @@
 #include "ABCapabilitiesManager.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <system/DeviceDescription.h>
 
 #include <charconv>
@@ -14,8 +16,8 @@ void ABCapabilitiesManager::registerClass(rt::ClassBuilder<ABCapabilitiesManager
 
 RefPtr<ABCapabilitiesManager> ABCapabilitiesManager::defaultCapabilitiesManager(Class)
 {
-    static ABCapabilitiesManager* shared = make<ABCapabilitiesManager>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<ABCapabilitiesManager>> shared;
+    return shared.get([] { return make<ABCapabilitiesManager>(); });
 }
 
 BOOL ABCapabilitiesManager::hasCameraCapability() const

@@ -48,8 +48,12 @@ ProcessEnvironment::ProcessEnvironment(const Options& options)
 
 ProcessEnvironment::~ProcessEnvironment()
 {
-    // The process's work dies with it; a delayed block of one test must not run in the next.
+    // The process ends: its threads stop, its waiting work goes (a delayed
+    // block of one test must not run in the next), then what it made, newest
+    // first, while its device and identity are still in place.
+    m_lifetime.endThreads();
     RunLoop::main().discardPendingWork();
+    m_lifetime.end();
     telephony::setCenterAvailable(m_saved.telephonyAvailable);
     rt::setProcessName(m_saved.processName);
     foundation::setMainBundleIdentifier(m_saved.bundleIdentifier);

@@ -3,11 +3,14 @@
 // What is process-wide in a simulated process, gathered in one object: the
 // device root, the device description and the settings dates read from it,
 // the process identity (bundle identifier and name), the telephony switch,
-// the main thread and the clock. A host creates one when it boots; a test
-// fixture creates one in SetUp and destroys it in TearDown. Starting binds
-// the calling thread as the main thread; ending drops the main run loop's
-// waiting work and puts back everything as it was before, so that no test
-// leaks its device, clock or identity into the next.
+// the main thread and the clock, and the lifetime of every process-wide object
+// made while it runs (runtime/ProcessWide.h). A host creates one when it
+// boots; a test fixture creates one in SetUp and destroys it in TearDown.
+// Starting binds the calling thread as the main thread; ending stops the
+// process's threads, drops the main run loop's waiting work, ends the
+// process-wide objects made in it, newest first, and puts back everything as
+// it was before, so that no test leaks its device, clock, identity or
+// objects into the next, and the next starts from nothing.
 //
 //     ProcessEnvironment environment({.deviceRoot = root, .virtualClockStart = 500000000});
 //     ... the process runs ...
@@ -22,6 +25,7 @@
 #include <thread>
 
 #include <foundation/DeviceSettings.h>
+#include <runtime/ProcessWide.h>
 #include <system/DeviceDescription.h>
 
 class ProcessEnvironment {
@@ -61,6 +65,8 @@ private:
         std::optional<double> virtualNow;
     };
 
+    // Declared first, so that it closes last, once the process is put back.
+    rt::ProcessLifetime m_lifetime;
     std::filesystem::path m_deviceRoot;
     Saved m_saved;
 };

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <runtime/ProcessWide.h>
+
 #include "RunLoop.h"
 
 struct dispatch_queue_s {
@@ -16,16 +18,26 @@ struct dispatch_queue_s {
 namespace {
 
 dispatch_queue_s s_mainQueue {true};
-dispatch_queue_s s_globalQueue {false};
+dispatch_queue_s s_defaultQueue {false};
 
-// Worker threads of the global queue. They live as long as the process, and
-// are detached so that a process can end while a worker waits for work.
+// Worker threads of the global queue, started at the first block. When the
+// process ends, blocks not yet started are dropped and the workers finish
+// the ones they run, then stop.
 class GlobalQueue {
 public:
-    static GlobalQueue& shared()
+    GlobalQueue() = default;
+    ~GlobalQueue()
     {
-        static GlobalQueue* queue = new GlobalQueue;
-        return *queue;
+        std::deque<dispatch_block_t> dropped;
+        {
+            std::lock_guard guard(m_lock);
+            m_stopping = true;
+            dropped.swap(m_blocks);
+            m_outstanding -= dropped.size();
+        }
+        m_workAvailable.notify_all();
+        for (auto& worker : m_workers)
+            worker.join();
     }
 
     void submit(dispatch_block_t block)
@@ -56,10 +68,8 @@ private:
 
     void startWorkersIfNeeded()
     {
-        while (m_workers < workerCount) {
-            ++m_workers;
-            std::thread([this] { work(); }).detach();
-        }
+        while (m_workers.size() < workerCount)
+            m_workers.emplace_back([this] { work(); });
     }
 
     void work()
@@ -68,7 +78,9 @@ private:
             dispatch_block_t block;
             {
                 std::unique_lock guard(m_lock);
-                m_workAvailable.wait(guard, [this] { return !m_blocks.empty(); });
+                m_workAvailable.wait(guard, [this] { return m_stopping || !m_blocks.empty(); });
+                if (m_blocks.empty())
+                    return;
                 block = std::move(m_blocks.front());
                 m_blocks.pop_front();
             }
@@ -85,8 +97,16 @@ private:
     std::condition_variable m_idle;
     std::deque<dispatch_block_t> m_blocks;
     size_t m_outstanding {0};
-    size_t m_workers {0};
+    bool m_stopping {false};
+    std::vector<std::thread> m_workers;
 };
+
+constinit rt::ProcessWide<GlobalQueue, rt::Ending::Threads> s_globalQueue;
+
+GlobalQueue& globalQueue()
+{
+    return s_globalQueue.get([] { return GlobalQueue(); });
+}
 
 RunLoop::Seconds timeUntil(dispatch_time_t when)
 {
@@ -104,7 +124,7 @@ dispatch_queue_t dispatch_get_main_queue()
 
 dispatch_queue_t dispatch_get_global_queue(long, unsigned long)
 {
-    return &s_globalQueue;
+    return &s_defaultQueue;
 }
 
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block)
@@ -114,7 +134,7 @@ void dispatch_async(dispatch_queue_t queue, dispatch_block_t block)
     if (queue->isMain)
         RunLoop::main().dispatch(std::move(block));
     else
-        GlobalQueue::shared().submit(std::move(block));
+        globalQueue().submit(std::move(block));
 }
 
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds)
@@ -150,6 +170,9 @@ void dispatch_once(dispatch_once_t* predicate, const dispatch_block_t& block)
         block();
         state.store(done, std::memory_order_release);
         state.notify_all();
+        // A new process runs the block again.
+        rt::atProcessEnd(
+            [predicate] { std::atomic_ref<long>(*predicate).store(0, std::memory_order_release); });
         return;
     }
     while ((expected = state.load(std::memory_order_acquire)) != done)
@@ -160,11 +183,13 @@ namespace foundation {
 
 void waitForGlobalQueue()
 {
-    GlobalQueue::shared().waitUntilIdle();
+    if (auto* queue = s_globalQueue.existing())
+        queue->waitUntilIdle();
 }
 bool globalQueueBusy()
 {
-    return GlobalQueue::shared().busy();
+    auto* queue = s_globalQueue.existing();
+    return queue && queue->busy();
 }
 
 } // namespace foundation

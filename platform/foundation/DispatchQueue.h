@@ -1,8 +1,8 @@
 #pragma once
 
 // The platform's queues: the main queue (blocks for the main run loop) and the
-// global queue of default priority (served by worker threads), with delayed
-// blocks and once-only guards.
+// global queue of default priority (served by worker threads, which stop when
+// the process ends), with delayed blocks and once-only guards.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +30,8 @@ void dispatch_async(dispatch_queue_t, dispatch_block_t);
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds);
 void dispatch_after(dispatch_time_t when, dispatch_queue_t, dispatch_block_t);
 // Runs the block once per predicate in the process; other callers wait for it.
+// The predicate lives in global or static storage, as the platform requires;
+// the process's end re-arms it, so that the next process runs the block again.
 void dispatch_once(dispatch_once_t* predicate, const dispatch_block_t&);
 
 namespace foundation {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <runtime/Log.h>
+#include <runtime/ProcessWide.h>
 
 #include "DeviceRoot.h"
 #include "DeviceSettings.h"
@@ -22,7 +23,6 @@ constexpr const char* frameworksFolder = "/System/Library/Frameworks";
 
 struct BundleState {
     std::mutex lock;
-    std::string identifier;
     // Per device root, so that a process that changes roots (tests) never
     // sees another device's bundles; by normalised device path.
     std::map<std::string, std::map<std::string, RefPtr<NSBundle>>> bundles;
@@ -30,8 +30,34 @@ struct BundleState {
 
 BundleState& state()
 {
-    static auto* s = new BundleState;
-    return *s;
+    static constinit rt::ProcessWide<BundleState> s;
+    return s.get();
+}
+
+// The main bundle's identifier, which the host sets for the process it starts.
+struct MainIdentifier {
+    std::mutex lock;
+    std::string identifier;
+};
+
+MainIdentifier& mainIdentifier()
+{
+    static auto* main = new MainIdentifier;
+    return *main;
+}
+
+// The classes each executable brought, by its Linux path: the program loads
+// an executable once, and its classes stay registered for every process the
+// program runs after it, as the runtime's do.
+struct LoadedExecutables {
+    std::mutex lock;
+    std::map<std::string, std::vector<Class>> classes;
+};
+
+LoadedExecutables& loadedExecutables()
+{
+    static auto* loaded = new LoadedExecutables;
+    return *loaded;
 }
 
 // "/Applications/X.app/" and "/Applications/./X.app" are one bundle.
@@ -58,14 +84,16 @@ std::vector<std::string> languageCandidates()
 
 void setMainBundleIdentifier(std::string identifier)
 {
-    std::lock_guard guard(state().lock);
-    state().identifier = std::move(identifier);
+    auto& main = mainIdentifier();
+    std::lock_guard guard(main.lock);
+    main.identifier = std::move(identifier);
 }
 
 std::string mainBundleIdentifier()
 {
-    std::lock_guard guard(state().lock);
-    return state().identifier;
+    auto& main = mainIdentifier();
+    std::lock_guard guard(main.lock);
+    return main.identifier;
 }
 
 } // namespace foundation
@@ -95,13 +123,13 @@ NSBundle::NSBundle(std::string path, RefPtr<NSDictionary> info)
 
 RefPtr<NSBundle> NSBundle::mainBundle(Class)
 {
-    static NSBundle* shared = [] {
+    static constinit rt::ProcessWide<RefPtr<NSBundle>> shared;
+    return shared.get([] {
         auto bundle = make<NSBundle>();
         bundle->m_isMain = true;
         bundle->m_loaded = true;
-        return bundle.leakRef();
-    }();
-    return shared;
+        return bundle;
+    });
 }
 
 RefPtr<NSBundle> NSBundle::bundleWithPath(Class, const NSObject* devicePath)
@@ -169,9 +197,8 @@ RefPtr<NSBundle> NSBundle::bundleWithIdentifier(Class cls, const NSObject* ident
 RefPtr<NSString> NSBundle::bundleIdentifier() const
 {
     if (m_isMain) {
-        auto& state = foundation::state();
-        std::lock_guard guard(state.lock);
-        return state.identifier.empty() ? nullptr : RefPtr(NSString::create(state.identifier));
+        std::string identifier = foundation::mainBundleIdentifier();
+        return identifier.empty() ? nullptr : RefPtr(NSString::create(identifier));
     }
     return m_info ? m_info->get<NSString>("CFBundleIdentifier") : nullptr;
 }
@@ -232,6 +259,15 @@ bool NSBundle::load()
         m_loaded = true;
         return true;
     }
+    auto& loaded = foundation::loadedExecutables();
+    {
+        std::lock_guard loadedGuard(loaded.lock);
+        if (auto found = loaded.classes.find(path); found != loaded.classes.end()) {
+            m_classes = found->second;
+            m_loaded = true;
+            return true;
+        }
+    }
     std::vector<Class> before = objc_copyClassList();
     std::sort(before.begin(), before.end());
     if (!dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL)) {
@@ -242,6 +278,10 @@ bool NSBundle::load()
     for (Class cls : objc_copyClassList()) {
         if (!std::binary_search(before.begin(), before.end(), cls))
             m_classes.push_back(cls);
+    }
+    {
+        std::lock_guard loadedGuard(loaded.lock);
+        loaded.classes.emplace(path, m_classes);
     }
     m_loaded = true;
     return true;

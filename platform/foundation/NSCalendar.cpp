@@ -1,5 +1,7 @@
 #include "NSCalendar.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <limits>
 #include <utility>
 
@@ -98,9 +100,10 @@ RefPtr<NSCalendar> NSCalendar::currentCalendar(Class)
 
 RefPtr<NSCalendar> NSCalendar::autoupdatingCurrentCalendar(Class)
 {
-    static NSCalendar* shared
-        = create(NSLocale::autoupdatingCurrentLocale(), NSTimeZone::localTimeZone()).leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSCalendar>> shared;
+    return shared.get([] {
+        return RefPtr<NSCalendar>(create(NSLocale::autoupdatingCurrentLocale(), NSTimeZone::localTimeZone()));
+    });
 }
 
 RefPtr<NSDateComponents> NSCalendar::components(NSCalendarUnit units, NSDate* date) const

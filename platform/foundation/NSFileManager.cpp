@@ -1,5 +1,7 @@
 #include "NSFileManager.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -41,8 +43,8 @@ void NSFileManager::registerClass(rt::ClassBuilder<NSFileManager>& b)
 
 RefPtr<NSFileManager> NSFileManager::defaultManager(Class)
 {
-    static NSFileManager* shared = make<NSFileManager>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSFileManager>> shared;
+    return shared.get([] { return make<NSFileManager>(); });
 }
 
 bool NSFileManager::fileExistsAtPath(const NSObject* path) const

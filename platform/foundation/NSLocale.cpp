@@ -1,5 +1,7 @@
 #include "NSLocale.h"
 
+#include <runtime/ProcessWide.h>
+
 #include "DeviceSettings.h"
 #include "NSString.h"
 
@@ -25,8 +27,8 @@ RefPtr<NSLocale> NSLocale::currentLocale(Class)
 
 RefPtr<NSLocale> NSLocale::autoupdatingCurrentLocale(Class)
 {
-    static NSLocale* shared = make<NSLocale>(std::string(), true).leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSLocale>> shared;
+    return shared.get([] { return make<NSLocale>(std::string(), true); });
 }
 
 RefPtr<NSLocale> NSLocale::localeWithLocaleIdentifier(Class, NSString* identifier)

@@ -3,6 +3,7 @@
 #include <runtime/Exception.h>
 #include <runtime/Log.h>
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <atomic>
 #include <string_view>
@@ -103,8 +104,8 @@ NSNotificationCenter::~NSNotificationCenter() = default;
 
 RefPtr<NSNotificationCenter> NSNotificationCenter::defaultCenter(Class)
 {
-    static NSNotificationCenter* shared = make<NSNotificationCenter>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSNotificationCenter>> shared;
+    return shared.get([] { return make<NSNotificationCenter>(); });
 }
 
 void NSNotificationCenter::addObserver(

@@ -1,6 +1,7 @@
 #include "NSProcessInfo.h"
 
 #include <runtime/Log.h>
+#include <runtime/ProcessWide.h>
 
 #include "NSString.h"
 
@@ -14,8 +15,8 @@ void NSProcessInfo::registerClass(rt::ClassBuilder<NSProcessInfo>& b)
 
 RefPtr<NSProcessInfo> NSProcessInfo::processInfo(Class)
 {
-    static NSProcessInfo* shared = make<NSProcessInfo>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSProcessInfo>> shared;
+    return shared.get([] { return make<NSProcessInfo>(); });
 }
 
 RefPtr<NSString> NSProcessInfo::processName() const

@@ -1,5 +1,7 @@
 #include "NSTimeZone.h"
 
+#include <runtime/ProcessWide.h>
+
 #include "DeviceSettings.h"
 #include "ICUConversions.h"
 #include "NSDate.h"
@@ -18,8 +20,8 @@ void NSTimeZone::registerClass(rt::ClassBuilder<NSTimeZone>& b)
 
 RefPtr<NSTimeZone> NSTimeZone::localTimeZone(Class)
 {
-    static NSTimeZone* shared = make<NSTimeZone>(std::string(), true).leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSTimeZone>> shared;
+    return shared.get([] { return make<NSTimeZone>(std::string(), true); });
 }
 
 RefPtr<NSTimeZone> NSTimeZone::systemTimeZone(Class)

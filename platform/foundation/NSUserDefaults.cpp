@@ -1,5 +1,7 @@
 #include "NSUserDefaults.h"
 
+#include <runtime/ProcessWide.h>
+
 VM_DEFINE_CLASS(NSUserDefaults)
 
 void NSUserDefaults::registerClass(rt::ClassBuilder<NSUserDefaults>& b)
@@ -10,6 +12,6 @@ void NSUserDefaults::registerClass(rt::ClassBuilder<NSUserDefaults>& b)
 
 RefPtr<NSUserDefaults> NSUserDefaults::standardUserDefaults(Class)
 {
-    static NSUserDefaults* shared = make<NSUserDefaults>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<NSUserDefaults>> shared;
+    return shared.get([] { return make<NSUserDefaults>(); });
 }

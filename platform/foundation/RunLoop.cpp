@@ -1,6 +1,7 @@
 #include "RunLoop.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include "DispatchQueue.h"
 
@@ -17,9 +18,9 @@ SteadyClock::duration steady(RunLoop::Seconds seconds)
 
 RunLoop& RunLoop::main()
 {
-    // Never destroyed: worker threads may still queue work at exit.
-    static RunLoop* loop = new RunLoop;
-    return *loop;
+    // Ends with the process, after the threads that queue work on it.
+    static constinit rt::ProcessWide<RunLoop> loop;
+    return loop.get([] { return RunLoop(); });
 }
 
 void RunLoop::dispatch(Block block)

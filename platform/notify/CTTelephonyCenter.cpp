@@ -3,6 +3,7 @@
 #include <foundation/NSDictionary.h>
 #include <foundation/NSString.h>
 #include <foundation/RunLoop.h>
+#include <runtime/ProcessWide.h>
 
 #include <atomic>
 
@@ -35,31 +36,29 @@ public:
             m_observers.deliver(this, heldName.get(), heldUserInfo.get());
         });
     }
-
-    bool isAvailable() const { return m_available; }
-    void setAvailable(bool available) { m_available = available; }
-
-private:
-    std::atomic<bool> m_available {true};
 };
+
+// Set by the host for the process it starts, so kept apart from the centre.
+std::atomic<bool> s_available {true};
+
+// Its deliveries still queued when the process ends are dropped before it ends.
+constinit rt::ProcessWide<TelephonyCenter> s_center;
 
 TelephonyCenter& center()
 {
-    // Never destroyed: deliveries may still be queued at exit.
-    static auto* instance = new TelephonyCenter;
-    return *instance;
+    return s_center.get([] { return TelephonyCenter(); });
 }
 
 bool isTelephonyCenter(CFNotificationCenterRef handle)
 {
-    return handle == &center();
+    return handle && handle == s_center.existing();
 }
 
 } // namespace
 
 CFNotificationCenterRef CTTelephonyCenterGetDefault()
 {
-    return center().isAvailable() ? &center() : nullptr;
+    return s_available ? &center() : nullptr;
 }
 
 void CTTelephonyCenterAddObserver(CFNotificationCenterRef handle, const void* observer,
@@ -91,12 +90,12 @@ namespace telephony {
 
 void setCenterAvailable(bool available)
 {
-    center().setAvailable(available);
+    s_available = available;
 }
 
 bool isCenterAvailable()
 {
-    return center().isAvailable();
+    return s_available;
 }
 
 std::vector<notify::ObserverInfo> observers()

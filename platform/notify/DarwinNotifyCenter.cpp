@@ -2,6 +2,7 @@
 
 #include <foundation/NSString.h>
 #include <runtime/Log.h>
+#include <runtime/ProcessWide.h>
 
 #include <mutex>
 
@@ -56,9 +57,9 @@ private:
 
 DarwinNotifyCenter& center()
 {
-    // Never destroyed: deliveries may still be queued at exit.
-    static auto* instance = new DarwinNotifyCenter;
-    return *instance;
+    // Deliveries look it up when they run on the main thread.
+    static constinit rt::ProcessWide<DarwinNotifyCenter> instance;
+    return instance.get([] { return DarwinNotifyCenter(); });
 }
 
 void deliver(const std::string& name)

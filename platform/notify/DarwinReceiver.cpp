@@ -3,6 +3,7 @@
 #include <foundation/DeviceRoot.h>
 #include <foundation/RunLoop.h>
 #include <runtime/Log.h>
+#include <runtime/ProcessWide.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,18 +44,31 @@ struct Listener {
     SocketFolder::Entry socket;
     SocketFolder folder;
     std::shared_ptr<Channel> channel;
+    std::thread thread;
+    // A forked child has the listener but neither the thread nor the socket.
+    pid_t owner;
 };
 
+void close(Listener&);
+
+// The process's listener; when the process ends, its thread stops before
+// anything it hands work to.
 struct ReceiverState {
     std::mutex lock;
     std::optional<Listener> listener;
+
+    ~ReceiverState()
+    {
+        if (listener)
+            close(*listener);
+    }
 };
+
+constinit rt::ProcessWide<ReceiverState, rt::Ending::Threads> s_state;
 
 ReceiverState& state()
 {
-    // Never destroyed: the exit handler and the thread may still use it.
-    static auto* s = new ReceiverState;
-    return *s;
+    return s_state.get([] { return ReceiverState(); });
 }
 
 void log(const std::string& message)
@@ -91,20 +105,32 @@ void receive(std::shared_ptr<Channel> channel, NameHandler handler)
     }
 }
 
+// Waits for the thread, which only ever waits in poll.
 void close(Listener& listener)
 {
+    if (listener.owner != ::getpid()) {
+        listener.thread.detach();
+        return;
+    }
     uint64_t one = 1;
     if (::write(listener.channel->stopFd, &one, sizeof one) < 0)
         log(std::string("could not stop the receiving thread: ") + std::strerror(errno));
+    else if (listener.thread.joinable())
+        listener.thread.join();
+    if (listener.thread.joinable())
+        listener.thread.detach();
     listener.folder.removeIfUnchanged(listener.socket);
 }
 
+// For a program that exits with its process still running.
 void removeSocketAtExit()
 {
-    auto& s = state();
-    std::lock_guard guard(s.lock);
-    if (s.listener)
-        s.listener->folder.removeIfUnchanged(s.listener->socket);
+    auto* s = s_state.existing();
+    if (!s)
+        return;
+    std::lock_guard guard(s->lock);
+    if (s->listener && s->listener->owner == ::getpid())
+        s->listener->folder.removeIfUnchanged(s->listener->socket);
 }
 
 std::optional<Listener> open(const std::string& root, const NameHandler& handler)
@@ -134,9 +160,9 @@ std::optional<Listener> open(const std::string& root, const NameHandler& handler
         log("the socket " + folder->path() + "/" + socketName + " vanished as it was made");
         return std::nullopt;
     }
-    // Detached: it holds nothing that exit tears down, and blocks only in poll.
-    std::thread(receive, channel, handler).detach();
-    return Listener {root, std::move(*socket), std::move(*folder), std::move(channel)};
+    std::thread thread(receive, channel, handler);
+    return Listener {
+        root, std::move(*socket), std::move(*folder), std::move(channel), std::move(thread), ::getpid()};
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 // This process's end of Darwin notifications: its socket in the device
 // root's folder and a thread that reads it and hands each well-formed name to
-// the main run loop. The thread never keeps the process from exiting, and
-// the socket file is removed at exit.
+// the main run loop. The thread stops, and the socket file goes, when the
+// process ends, or at exit for a program that never ends its process.
 
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "SBAppSwitcherController.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 VM_DEFINE_CLASS(SBAppSwitcherController)
 
@@ -14,12 +15,6 @@ void SBAppSwitcherController::registerClass(rt::ClassBuilder<SBAppSwitcherContro
 
 namespace {
 
-RefPtr<SBAppSwitcherController>& sharedSlot()
-{
-    static RefPtr<SBAppSwitcherController> shared;
-    return shared;
-}
-
 template <typename T> RefPtr<T> makeByMessages()
 {
     return dynamicDowncast<T>(
@@ -31,15 +26,8 @@ template <typename T> RefPtr<T> makeByMessages()
 RefPtr<SBAppSwitcherController> SBAppSwitcherController::sharedInstance(Class)
 {
     rt::assertIsMainThread();
-    auto& shared = sharedSlot();
-    if (!shared)
-        shared = make<SBAppSwitcherController>();
-    return shared;
-}
-
-void SBAppSwitcherController::resetSharedInstance()
-{
-    sharedSlot() = nullptr;
+    static constinit rt::ProcessWide<RefPtr<SBAppSwitcherController>> shared;
+    return shared.get([] { return make<SBAppSwitcherController>(); });
 }
 
 RefPtr<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource> SBAppSwitcherController::peopleDataSource()

@@ -12,7 +12,6 @@ class SBAppSwitcherController : public NSObject {
     VM_DECLARE_CLASS(SBAppSwitcherController, NSObject)
 public:
     static RefPtr<SBAppSwitcherController> sharedInstance(Class = nullptr);
-    static void resetSharedInstance();
 
     RefPtr<SBAppSwitcherPeopleViewController> peopleViewController();
     RefPtr<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource> peopleDataSource();

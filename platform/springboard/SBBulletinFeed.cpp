@@ -1,6 +1,7 @@
 #include "SBBulletinFeed.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <algorithm>
 
@@ -23,8 +24,8 @@ void SBBulletinFeed::registerClass(rt::ClassBuilder<SBBulletinFeed>& b)
 
 RefPtr<SBBulletinFeed> SBBulletinFeed::sharedInstance(Class)
 {
-    static SBBulletinFeed* shared = make<SBBulletinFeed>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<SBBulletinFeed>> shared;
+    return shared.get([] { return make<SBBulletinFeed>(); });
 }
 
 namespace {
@@ -242,12 +243,4 @@ void SBBulletinFeed::reloadBulletin(NSObject* bulletin)
 RefPtr<NSArray> SBBulletinFeed::sections() const
 {
     return NSArray::create(NSArray::Objects(m_sections.begin(), m_sections.end()));
-}
-
-void SBBulletinFeed::reset()
-{
-    m_observers.clear();
-    m_sections.clear();
-    m_children.clear();
-    m_published = 0;
 }

@@ -46,8 +46,6 @@ public:
     void reloadBulletin(NSObject* bulletin);
 
     RefPtr<NSArray> sections() const;
-    // Drops the sections and observers (a new process, a test).
-    void reset();
 
 protected:
     SBBulletinFeed() = default;

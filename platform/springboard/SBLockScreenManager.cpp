@@ -1,6 +1,7 @@
 #include "SBLockScreenManager.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/NSString.h>
 #include <system/DeviceDescription.h>
@@ -29,12 +30,6 @@ void SBLockScreenManager::registerClass(rt::ClassBuilder<SBLockScreenManager>& b
 
 namespace {
 
-RefPtr<SBLockScreenManager>& sharedSlot()
-{
-    static RefPtr<SBLockScreenManager> shared;
-    return shared;
-}
-
 template <typename T> RefPtr<T> makeViewController()
 {
     return dynamicDowncast<T>(
@@ -52,15 +47,8 @@ bool deviceIsLocked()
 RefPtr<SBLockScreenManager> SBLockScreenManager::sharedInstance(Class)
 {
     rt::assertIsMainThread();
-    auto& shared = sharedSlot();
-    if (!shared)
-        shared = make<SBLockScreenManager>();
-    return shared;
-}
-
-void SBLockScreenManager::resetSharedInstance()
-{
-    sharedSlot() = nullptr;
+    static constinit rt::ProcessWide<RefPtr<SBLockScreenManager>> shared;
+    return shared.get([] { return make<SBLockScreenManager>(); });
 }
 
 SBLockScreenManager::SBLockScreenManager()

@@ -38,7 +38,6 @@ class SBLockScreenManager : public NSObject {
     VM_DECLARE_CLASS(SBLockScreenManager, NSObject)
 public:
     static RefPtr<SBLockScreenManager> sharedInstance(Class = nullptr);
-    static void resetSharedInstance();
 
     bool isUILocked() const;
     void startUIUnlockFromSourceWithOptions(int source, NSObject* options);

@@ -1,11 +1,10 @@
 #include "SBNotificationCenterController.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <uikit/UIApplication.h>
 #include <uikit/UIViewAnimation.h>
-
-#include "SBBulletinFeed.h"
 
 VM_DEFINE_CLASS(SBNotificationCenterController)
 
@@ -13,7 +12,6 @@ void SBNotificationCenterController::registerClass(rt::ClassBuilder<SBNotificati
 {
     using C = SBNotificationCenterController;
     b.classMethod<&C::sharedInstance>("sharedInstance");
-    b.classMethod<&C::resetSharedInstance>("_resetSharedInstance");
     b.method<&C::viewController>("viewController");
     b.method<&C::window>("window");
     b.method<&C::isVisible>("isVisible");
@@ -24,29 +22,11 @@ void SBNotificationCenterController::registerClass(rt::ClassBuilder<SBNotificati
     b.ivar<&C::m_viewController>("_viewController");
 }
 
-namespace {
-
-RefPtr<SBNotificationCenterController>& sharedSlot()
-{
-    static RefPtr<SBNotificationCenterController> shared;
-    return shared;
-}
-
-} // namespace
-
 RefPtr<SBNotificationCenterController> SBNotificationCenterController::sharedInstance(Class)
 {
     rt::assertIsMainThread();
-    auto& shared = sharedSlot();
-    if (!shared)
-        shared = make<SBNotificationCenterController>();
-    return shared;
-}
-
-void SBNotificationCenterController::resetSharedInstance()
-{
-    sharedSlot() = nullptr;
-    SBBulletinFeed::sharedInstance()->reset();
+    static constinit rt::ProcessWide<RefPtr<SBNotificationCenterController>> shared;
+    return shared.get([] { return make<SBNotificationCenterController>(); });
 }
 
 SBNotificationCenterController::SBNotificationCenterController()

@@ -28,8 +28,6 @@ public:
     using Completion = std::function<void()>;
 
     static RefPtr<SBNotificationCenterController> sharedInstance(Class = nullptr);
-    // A fresh centre, and bulletin feed, for the next sharedInstance (a test, a new host).
-    static void resetSharedInstance();
 
     RefPtr<SBNotificationCenterViewController> viewController() const { return m_viewController; }
     RefPtr<UIWindow> window() const { return m_window; }

@@ -1,6 +1,7 @@
 #include "SBUIController.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotification.h>
@@ -16,28 +17,11 @@ void SBUIController::registerClass(rt::ClassBuilder<SBUIController>& b)
     b.method<&SBUIController::lastLockState>("_lastLockState");
 }
 
-namespace {
-
-RefPtr<SBUIController>& sharedSlot()
-{
-    static RefPtr<SBUIController> shared;
-    return shared;
-}
-
-} // namespace
-
 RefPtr<SBUIController> SBUIController::sharedInstance(Class)
 {
     rt::assertIsMainThread();
-    auto& shared = sharedSlot();
-    if (!shared)
-        shared = make<SBUIController>();
-    return shared;
-}
-
-void SBUIController::resetSharedInstance()
-{
-    sharedSlot() = nullptr;
+    static constinit rt::ProcessWide<RefPtr<SBUIController>> shared;
+    return shared.get([] { return make<SBUIController>(); });
 }
 
 void SBUIController::announceLockState(bool locked)

@@ -18,7 +18,6 @@ class SBUIController : public NSObject {
     VM_DECLARE_CLASS(SBUIController, NSObject)
 public:
     static RefPtr<SBUIController> sharedInstance(Class = nullptr);
-    static void resetSharedInstance();
 
     // Sends _deviceLockStateChanged: to the shared controller.
     static void announceLockState(bool locked);

@@ -1,6 +1,7 @@
 #include "UIActionSheet.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/NSDictionary.h>
 
@@ -39,8 +40,8 @@ namespace {
 // The sheets on screen, kept alive while they wait for an answer (main thread only).
 std::vector<RefPtr<UIActionSheet>>& shown()
 {
-    static auto* sheets = new std::vector<RefPtr<UIActionSheet>>;
-    return *sheets;
+    static constinit rt::ProcessWide<std::vector<RefPtr<UIActionSheet>>> sheets;
+    return sheets.get();
 }
 
 } // namespace

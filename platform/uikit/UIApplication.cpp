@@ -1,5 +1,7 @@
 #include "UIApplication.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
@@ -44,14 +46,14 @@ RefPtr<UIApplication> UIApplication::sharedApplication(Class)
 {
     // Made from the process's principal class: SpringBoard in the home screen,
     // the only process that loads that class's library; UIApplication elsewhere.
-    static UIApplication* shared = [] {
+    static constinit rt::ProcessWide<RefPtr<UIApplication>> shared;
+    return shared.get([] {
         Class principal = objc_getClass("SpringBoard");
         RefPtr<UIApplication> made;
         if (inheritsFrom(principal, classObject()))
             made = dynamicDowncast<UIApplication>(class_createInstance(principal, 0));
-        return (made ? made : make<UIApplication>()).leakRef();
-    }();
-    return shared;
+        return made ? made : make<UIApplication>();
+    });
 }
 
 NSInteger UIApplication::statusBarOrientation() const

@@ -1,5 +1,7 @@
 #include "UIDevice.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <foundation/NSString.h>
 #include <system/DeviceDescription.h>
 
@@ -15,8 +17,8 @@ void UIDevice::registerClass(rt::ClassBuilder<UIDevice>& b)
 
 RefPtr<UIDevice> UIDevice::currentDevice(Class)
 {
-    static UIDevice* shared = make<UIDevice>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<UIDevice>> shared;
+    return shared.get([] { return make<UIDevice>(); });
 }
 
 RefPtr<NSString> UIDevice::systemVersion() const

@@ -1,6 +1,7 @@
 #include "UIDigitizer.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/Clock.h>
 
@@ -24,8 +25,8 @@ struct Finger {
 
 Finger& finger()
 {
-    static auto* state = new Finger;
-    return *state;
+    static constinit rt::ProcessWide<Finger> state;
+    return state.get();
 }
 
 CGPoint inWindow(const RefPtr<UIWindow>& window, CGPoint onScreen)
@@ -119,11 +120,6 @@ bool UIDigitizer::cancelFinger()
 bool UIDigitizer::isFingerDown()
 {
     return bool(finger().touch);
-}
-
-void UIDigitizer::reset()
-{
-    finger() = Finger {};
 }
 
 RefPtr<UITouch> UIDigitizer::touch()

@@ -42,9 +42,6 @@ public:
     static bool cancelFinger();
 
     static bool isFingerDown();
-    // Forgets the finger and its taps without telling anyone, for a process
-    // environment that ends (a test's).
-    static void reset();
     // The finger's touch while it is down, else nil.
     static RefPtr<UITouch> touch();
 

@@ -1,5 +1,7 @@
 #include "UIFont.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <foundation/NSString.h>
 
 #include <cmath>
@@ -61,14 +63,18 @@ RefPtr<UIFont> UIFont::shared(const std::string& name, const char* family, Pango
     // Fonts never change, so one per name and size serves every caller, as
     // the platform's font cache does; sizes in use are few.
     constexpr size_t mostKept = 128;
-    static std::mutex lock;
-    static auto* fonts = new std::map<std::pair<std::string, CGFloat>, RefPtr<UIFont>>;
+    struct Fonts {
+        std::mutex lock;
+        std::map<std::pair<std::string, CGFloat>, RefPtr<UIFont>> bySize;
+    };
+    static constinit rt::ProcessWide<Fonts> kept;
+    auto& fonts = kept.get();
     size = usableSize(size);
-    std::lock_guard guard(lock);
-    auto& font = (*fonts)[{name, size}];
+    std::lock_guard guard(fonts.lock);
+    auto& font = fonts.bySize[{name, size}];
     if (!font) {
-        if (fonts->size() > mostKept) {
-            fonts->clear();
+        if (fonts.bySize.size() > mostKept) {
+            fonts.bySize.clear();
             return shared(name, family, weight, size);
         }
         font = make<UIFont>(name, family, weight, size);

@@ -1,5 +1,7 @@
 #include "UIScreen.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <system/DeviceDescription.h>
 
 VM_DEFINE_CLASS(UIScreen)
@@ -13,8 +15,8 @@ void UIScreen::registerClass(rt::ClassBuilder<UIScreen>& b)
 
 RefPtr<UIScreen> UIScreen::mainScreen(Class)
 {
-    static UIScreen* shared = make<UIScreen>().leakRef();
-    return shared;
+    static constinit rt::ProcessWide<RefPtr<UIScreen>> shared;
+    return shared.get([] { return make<UIScreen>(); });
 }
 
 CGFloat UIScreen::scale() const

@@ -1,6 +1,7 @@
 #include "UISegmentedControl.h"
 
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/NSString.h>
 
@@ -64,8 +65,8 @@ void UISegmentedControl::registerClass(rt::ClassBuilder<UISegmentedControl>& b)
 
 RefPtr<UISegmentedControlAppearance> UISegmentedControl::appearance(Class)
 {
-    static UISegmentedControlAppearance* proxy = make<UISegmentedControlAppearance>().leakRef();
-    return proxy;
+    static constinit rt::ProcessWide<RefPtr<UISegmentedControlAppearance>> proxy;
+    return proxy.get([] { return make<UISegmentedControlAppearance>(); });
 }
 
 RefPtr<NSObject> UISegmentedControl::initWithFrame(CGRect frame)

@@ -1,5 +1,7 @@
 #include "UITableViewCellAccessoryView.h"
 
+#include <runtime/ProcessWide.h>
+
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -75,11 +77,15 @@ CGSize sizeOf(Glyph glyph)
 RefPtr<UIImage> glyphImage(Glyph glyph, const ::CGColor& color, double scale)
 {
     using Key = std::tuple<Glyph, double, double, double, double, double>;
-    static std::mutex lock;
-    static auto* images = new std::map<Key, RefPtr<UIImage>>;
+    struct Images {
+        std::mutex lock;
+        std::map<Key, RefPtr<UIImage>> byKey;
+    };
+    static constinit rt::ProcessWide<Images> kept;
+    auto& images = kept.get();
     Key key {glyph, color.red, color.green, color.blue, color.alpha, scale};
-    std::lock_guard guard(lock);
-    if (auto found = images->find(key); found != images->end())
+    std::lock_guard guard(images.lock);
+    if (auto found = images.byKey.find(key); found != images.byKey.end())
         return found->second;
     CGSize size = sizeOf(glyph);
     cairo_surface_t* surface = cairo_image_surface_create(
@@ -91,9 +97,9 @@ RefPtr<UIImage> glyphImage(Glyph glyph, const ::CGColor& color, double scale)
     cairo_destroy(cr);
     auto image = UIImage::create(surface, scale);
     // Colours are few; a table that keeps changing its tint does not grow this.
-    if (images->size() > 64)
-        images->clear();
-    return (*images)[key] = image;
+    if (images.byKey.size() > 64)
+        images.byKey.clear();
+    return images.byKey[key] = image;
 }
 
 } // namespace

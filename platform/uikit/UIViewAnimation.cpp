@@ -2,6 +2,7 @@
 
 #include <runtime/ClassBuilder.h>
 #include <runtime/MainThread.h>
+#include <runtime/ProcessWide.h>
 
 #include <foundation/RunLoop.h>
 
@@ -11,7 +12,12 @@
 
 namespace {
 
-std::atomic<size_t> s_pending {0};
+// Animations whose completion waits on the run loop, which the process's end drops.
+std::atomic<size_t>& pending()
+{
+    static constinit rt::ProcessWide<std::atomic<size_t>> count;
+    return count.get();
+}
 
 void animate(Class, SEL, NSTimeInterval delay, NSTimeInterval duration,
     const UIViewAnimationsBlock& animations, UIViewAnimationCompletion completion)
@@ -20,10 +26,10 @@ void animate(Class, SEL, NSTimeInterval delay, NSTimeInterval duration,
     auto run = [animations, completion = std::move(completion), duration]() mutable {
         if (animations)
             animations();
-        ++s_pending;
+        ++pending();
         RunLoop::main().dispatchAfter(
             RunLoop::Seconds(std::max(0.0, duration)), [completion = std::move(completion)] {
-                --s_pending;
+                --pending();
                 if (completion)
                     completion(true);
             });
@@ -70,5 +76,5 @@ void UIViewAnimate(
 
 size_t UIViewPendingAnimationCount()
 {
-    return s_pending.load();
+    return pending().load();
 }

@@ -12,7 +12,6 @@
 #include <runtime/MessageSend.h>
 #include <system/InstalledApplications.h>
 #include <uikit/UIApplication.h>
-#include <uikit/UIDigitizer.h>
 #include <uikit/UIWindow.h>
 
 #include "DemoDevice.h"
@@ -134,7 +133,7 @@ static bool loadPreferencesFramework()
 
 // The home screen makes its Notification Center at boot; its view, and a
 // plug-in's mode with it, comes at the first pull. The centre ends with the
-// process.
+// process, as everything the process made does.
 static void startNotificationCenter()
 {
     if (Class centerClass = objc_getClass("SBNotificationCenterController"))
@@ -143,13 +142,6 @@ static void startNotificationCenter()
 
 Host::~Host()
 {
-    // The screen ends with the process: no finger on it, no window shown.
-    UIDigitizer::reset();
-    for (auto& window : UIApplication::sharedApplication()->shownWindows())
-        msgSend(window, "setHidden:"_sel, true);
-    if (Class centerClass = objc_getClass("SBNotificationCenterController");
-        centerClass && m_kind == HostKind::SpringBoard)
-        msgSend(centerClass, "_resetSharedInstance"_sel);
     if (!m_setPackageDatabase)
         return;
     if (m_previousPackageDatabase)

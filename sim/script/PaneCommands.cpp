@@ -3,6 +3,7 @@
 #include <foundation/Clock.h>
 #include <foundation/RunLoop.h>
 #include <runtime/Object.h>
+#include <runtime/ProcessWide.h>
 
 #include "PreferencesApp.h"
 
@@ -15,8 +16,8 @@ constexpr std::chrono::milliseconds firstAppearance {1500};
 // The open pane, for the life of the process.
 RefPtr<NSObject>& pane()
 {
-    static auto* open = new RefPtr<NSObject>;
-    return *open;
+    static constinit rt::ProcessWide<RefPtr<NSObject>> open;
+    return open.get();
 }
 
 Answer setSwitch(const Arguments& arguments)

@@ -201,6 +201,7 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
             SCOPED_TRACE(std::string(c.name) + (locked ? ", locked" : ""));
             application->setLocked(locked);
             application->clearOpenedURLs();
+            unsigned asked = lockScreen()->unlockRequests();
             if (!center->isVisible())
                 pull();
             tapSegment(recentCalls);
@@ -253,11 +254,10 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
             EXPECT_EQ(pending(), waits ? c.url : "(none)");
             if (!waits)
                 continue;
-            EXPECT_EQ(lockScreen()->unlockRequests(), 1u) << "the passcode is asked for";
+            EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1) << "the passcode is asked for";
             EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
             EXPECT_EQ(opened(), std::vector<std::string> {c.url}) << "opened after the passcode";
             EXPECT_EQ(pending(), "(none)");
-            SBLockScreenManager::resetSharedInstance();
         }
     }
 }

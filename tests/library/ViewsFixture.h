@@ -45,7 +45,6 @@ protected:
     {
         for (auto& [method, previous] : m_replaced)
             method_setImplementation(method, previous);
-        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
         s_outgoing = nullptr;
         s_faceTimeOutgoing = nullptr;
         DeviceSettingsTest::TearDown();

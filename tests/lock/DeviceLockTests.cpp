@@ -100,7 +100,7 @@ TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
     application->setLocked(true);
     for (bool slidingIn : {true, false}) {
         SCOPED_TRACE(slidingIn ? "sliding in" : "sliding out");
-        SBLockScreenManager::resetSharedInstance();
+        unsigned asked = lockScreen()->unlockRequests();
         if (slidingIn) {
             msgSend(center, "presentAnimated:completion:"_sel, true,
                 SBNotificationCenterController::Completion());
@@ -118,7 +118,7 @@ TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
         RunLoop::main().runUntilIdle();
         EXPECT_FALSE(center->isVisible());
         EXPECT_TRUE(lockScreen()->passcodeAlert()) << "asked for once the centre had gone";
-        EXPECT_EQ(lockScreen()->unlockRequests(), 1u);
+        EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1);
         EXPECT_EQ(pending(), "sms:100");
         msgSend(lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
             static_cast<NSObject*>(nullptr));

@@ -36,7 +36,6 @@ protected:
         settings()->setIsVelmoraOnLockScreen(true);
         // Registering again replaces the earlier registration of each callback.
         velmora::registerObservers();
-        velmora::lock::dropPendingLaunch();
         application = SpringBoard::shared();
         CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), this, countDisplayChange,
             NSString::create(velmora::displayStatusNotification).get(), nullptr,
@@ -45,13 +44,6 @@ protected:
 
     void TearDown() override
     {
-        setDisplayOn(true);
-        CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), this);
-        velmora::lock::dropPendingLaunch();
-        application->setLocked(false);
-        RunLoop::main().runUntilIdle();
-        SBLockScreenManager::resetSharedInstance();
-        SBUIController::resetSharedInstance();
         application = nullptr;
         NotificationCenterTest::TearDown();
     }

@@ -47,7 +47,6 @@ protected:
 
     void TearDown() override
     {
-        NSNotificationCenter::defaultCenter()->removeObserver(posts.get());
         posts = nullptr;
         LockTest::TearDown();
     }

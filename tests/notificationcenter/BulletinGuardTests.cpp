@@ -342,10 +342,6 @@ protected:
 
     void TearDown() override
     {
-        NSNotificationCenter::defaultCenter()->removeObserver(m_observer.get());
-        for (auto& sheet : UIActionSheet::visibleSheets())
-            sheet->pressButtonAtIndex(sheet->cancelButtonIndex());
-        RunLoop::main().advanceClock(std::chrono::seconds(1));
         m_observer = nullptr;
         NotificationCenterTest::TearDown();
     }

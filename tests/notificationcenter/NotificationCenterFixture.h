@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         RecentCallsTest::SetUp();
-        reset();
         settings()->setIsVelmoraOnLockScreen(false);
         center = SBNotificationCenterController::sharedInstance();
     }
@@ -27,15 +26,7 @@ protected:
     {
         RunLoop::main().runUntilIdle();
         center = nullptr;
-        reset();
         RecentCallsTest::TearDown();
-    }
-
-    static void reset()
-    {
-        SBNotificationCenterController::resetSharedInstance();
-        SpringBoard::shared()->setLocked(false);
-        velmora::nc::modeState() = {};
     }
 
     static TLVelmoraSettings* settings()

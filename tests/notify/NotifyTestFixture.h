@@ -47,8 +47,8 @@ inline void recordDelivery(CFNotificationCenterRef center, void* observer, CFStr
         {name ? name->utf8() : "(nil)", center, object, userInfo, rt::isMainThread(), ++sequence});
 }
 
-// Gives each test its own environment and device root, and removes its
-// observers afterwards. The environment's virtual clock makes blocks that
+// Gives each test its own environment and device root; its observers go
+// with the environment's notification centres. The environment's virtual clock makes blocks that
 // other threads queue due at once; time plays no part in these tests.
 class NotifyTest : public EnvironmentTest {
 protected:
@@ -66,11 +66,6 @@ protected:
 
     void TearDown() override
     {
-        for (auto& recorder : m_recorders) {
-            CFNotificationCenterRemoveEveryObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder);
-            CTTelephonyCenterRemoveEveryObserver(CTTelephonyCenterGetDefault(), &recorder);
-        }
-        RunLoop::main().runUntilIdle();
         EnvironmentTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(m_base, ignored);

@@ -112,7 +112,6 @@ TEST_F(FavoritesLaunchTest, ThePlatformsOwnSwitcherKeepsItsRowAndLaunchesAsThePl
     settle();
     EXPECT_EQ(pending(), "(none)") << "the platform's row knows nothing of waiting launches";
     EXPECT_EQ(view->expandedPersonIndex(), -1);
-    SBAppSwitcherController::resetSharedInstance();
 }
 
 } // namespace

@@ -20,7 +20,6 @@ protected:
         people = PeopleBook::write();
         PeopleBook::favor({people.annaMobile, people.ben});
         settings()->setIsVelmoraFavoritesEnabled(true);
-        velmora::people::rememberedPullOffset() = 0;
     }
 
     void TearDown() override

@@ -40,8 +40,6 @@ protected:
         auto settings = TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject());
         settings->setIsVelmoraEnabled(true);
         settings->setIsVelmoraTapOnCall(true);
-        velmora::recents::state().filterIndex = 0;
-        UIApplication::sharedApplication()->clearOpenedURLs();
     }
 
     void TearDown() override
@@ -50,7 +48,6 @@ protected:
         table = nullptr;
         bulletins = nullptr;
         mode = nullptr;
-        velmora::recents::state() = {};
         ScreenTest::TearDown();
     }
 

@@ -24,12 +24,6 @@ namespace {
 
 class PackageHeaderCellTest : public SettingsPaneTest {
 protected:
-    void SetUp() override
-    {
-        SettingsPaneTest::SetUp();
-        TLVelmoraPackageHeaderCell::resetFirstLayoutForTesting();
-    }
-
     void installPackage(const std::string& author, const std::string& package = "com.tovrel.velmora")
     {
         writeRaw(std::string(packageDatabase) + "/status",

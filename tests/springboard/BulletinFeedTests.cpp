@@ -89,14 +89,9 @@ protected:
     {
         SpringBoardTest::SetUp();
         msgSend<RefPtr<UIView>>(mode, "view"_sel);
+        feed = SBBulletinFeed::sharedInstance();
     }
-    void TearDown() override
-    {
-        feed->reset();
-        SpringBoardTest::TearDown();
-    }
-
-    RefPtr<SBBulletinFeed> feed = SBBulletinFeed::sharedInstance();
+    RefPtr<SBBulletinFeed> feed;
 };
 
 TEST_F(BulletinFeedTest, ObserversShowWhatWasPublishedAndTheTrafficReachesEveryUpdateOperation)

@@ -79,18 +79,12 @@ protected:
         setPasscode("1234");
         application = SpringBoard::shared();
         ASSERT_TRUE(application);
-        application->clearOpenedURLs();
         application->setLocked(true);
         s_events.clear();
     }
 
     void TearDown() override
     {
-        application->setLocked(false);
-        application->setDisplayOn(true);
-        RunLoop::main().runUntilIdle();
-        SBLockScreenManager::resetSharedInstance();
-        SBUIController::resetSharedInstance();
         application = nullptr;
         ScreenTest::TearDown();
     }
@@ -319,7 +313,6 @@ TEST_F(LockScreenTest, ThePasscodeEntryShowsItsTitleADotPerDigitTheKeypadAndCanc
     for (const char* passcode : {"1234", "123456"}) {
         SCOPED_TRACE(passcode);
         setPasscode(passcode);
-        SBLockScreenManager::resetSharedInstance();
         request(Request::Application);
         auto view = shownPasscodeView(Request::Application);
         ASSERT_TRUE(view);

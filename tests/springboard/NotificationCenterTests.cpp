@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         SpringBoardTest::SetUp();
-        SBNotificationCenterController::resetSharedInstance();
+        holdDevice();
         center = msgSend<RefPtr<SBNotificationCenterController>>(
             SBNotificationCenterController::classObject(), "sharedInstance"_sel);
         s_calls.clear();
@@ -85,9 +85,12 @@ protected:
     void TearDown() override
     {
         center = nullptr;
-        SBNotificationCenterController::resetSharedInstance();
         SpringBoardTest::TearDown();
     }
+
+    // How the device is held when the home screen makes its centre, which
+    // sizes its window then.
+    virtual void holdDevice() { }
 
     void settle() { RunLoop::main().advanceClock(std::chrono::milliseconds(400)); }
 
@@ -209,38 +212,49 @@ TEST_F(
     EXPECT_EQ(table->frame().size.height, 568 - 94.5);
 }
 
+struct Held {
+    UIInterfaceOrientation orientation;
+    CGFloat width, height;
+};
+
+class CentreHeldTest : public NotificationCenterControllerTest, public testing::WithParamInterface<Held> {
+protected:
+    void holdDevice() override
+    {
+        UIApplication::sharedApplication()->setStatusBarOrientation(GetParam().orientation);
+    }
+};
+
 // The centre lays out on the screen as the device is held: sideways, the
 // phone's 568 points run across and 320 down.
-TEST_F(NotificationCenterControllerTest, TheCentreLaysOutInTheOrientationTheDeviceIsHeld)
+TEST_P(CentreHeldTest, TheCentreLaysOutInTheOrientationTheDeviceIsHeld)
 {
-    struct Case {
-        UIInterfaceOrientation orientation;
-        CGFloat width, height;
-    };
-    for (Case c : {Case {UIInterfaceOrientationPortrait, 320, 568},
-             Case {UIInterfaceOrientationPortraitUpsideDown, 320, 568},
-             Case {UIInterfaceOrientationLandscapeLeft, 568, 320},
-             Case {UIInterfaceOrientationLandscapeRight, 568, 320}}) {
-        SCOPED_TRACE(c.orientation);
-        SBNotificationCenterController::resetSharedInstance();
-        UIApplication::sharedApplication()->setStatusBarOrientation(c.orientation);
-        center = msgSend<RefPtr<SBNotificationCenterController>>(
-            SBNotificationCenterController::classObject(), "sharedInstance"_sel);
-        msgSend(
-            center, "presentAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
-        RunLoop::main().runUntilIdle();
-        EXPECT_EQ(center->window()->frame(), CGRectMake(0, 0, c.width, c.height));
-        EXPECT_EQ(center->viewController()->view()->frame(), CGRectMake(0, 0, c.width, c.height));
-        auto table = notificationsTable();
-        auto ancestor = fourthAncestor(table);
-        EXPECT_EQ(ancestor, center->viewController()->contentView());
-        EXPECT_EQ(ancestor->frame(), CGRectMake(0, 20, c.width, c.height - 20));
-        EXPECT_EQ(modes()->segmentedControl()->frame().size.width, c.width - 16)
-            << "the mode header spans it";
-        // Below the status bar, the header and the page, then the grabber: 94.5 points of chrome on a phone.
-        EXPECT_EQ(table->frame().size, CGSizeMake(c.width, c.height - 94.5));
-    }
+    const Held& c = GetParam();
+    msgSend(center, "presentAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(center->window()->frame(), CGRectMake(0, 0, c.width, c.height));
+    EXPECT_EQ(center->viewController()->view()->frame(), CGRectMake(0, 0, c.width, c.height));
+    auto table = notificationsTable();
+    auto ancestor = fourthAncestor(table);
+    EXPECT_EQ(ancestor, center->viewController()->contentView());
+    EXPECT_EQ(ancestor->frame(), CGRectMake(0, 20, c.width, c.height - 20));
+    EXPECT_EQ(modes()->segmentedControl()->frame().size.width, c.width - 16) << "the mode header spans it";
+    // Below the status bar, the header and the page, then the grabber: 94.5 points of chrome on a phone.
+    EXPECT_EQ(table->frame().size, CGSizeMake(c.width, c.height - 94.5));
 }
+
+std::string heldName(const testing::TestParamInfo<Held>& info)
+{
+    const char* names[] = {"Unknown", "Portrait", "PortraitUpsideDown", "LandscapeRight", "LandscapeLeft"};
+    return names[info.param.orientation];
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CentreHeldTest,
+    testing::Values(Held {UIInterfaceOrientationPortrait, 320, 568},
+        Held {UIInterfaceOrientationPortraitUpsideDown, 320, 568},
+        Held {UIInterfaceOrientationLandscapeLeft, 568, 320},
+        Held {UIInterfaceOrientationLandscapeRight, 568, 320}),
+    heldName);
 
 TEST_F(NotificationCenterControllerTest, OpeningAURLGoesThroughSpringBoardsCoreAndIsRecorded)
 {

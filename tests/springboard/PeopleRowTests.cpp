@@ -16,14 +16,7 @@ protected:
     void SetUp() override
     {
         SpringBoardTest::SetUp();
-        UIApplication::sharedApplication()->clearOpenedURLs();
         people = PeopleBook::write();
-    }
-
-    void TearDown() override
-    {
-        SBAppSwitcherController::resetSharedInstance();
-        SpringBoardTest::TearDown();
     }
 
     template <typename T> static RefPtr<T> makeByMessages()

@@ -19,11 +19,4 @@ protected:
         description.systemVersion = "8.1";
         usePortraitPhone(environment(), description);
     }
-
-    void TearDown() override
-    {
-        UIDigitizer::reset();
-        UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
-        DeviceRootTest::TearDown();
-    }
 };
