@@ -7,6 +7,8 @@
 #include <foundation/NSString.h>
 #include <runtime/ProcessWide.h>
 
+#include "TLVelmoraWrittenPreferences.h"
+
 VM_DEFINE_CLASS(TLVelmoraSettings)
 
 void TLVelmoraSettings::registerClass(rt::ClassBuilder<TLVelmoraSettings>& b)
@@ -51,6 +53,8 @@ RefPtr<TLVelmoraSettings> TLVelmoraSettings::sharedSettings(Class cls)
 
 RefPtr<NSDictionary> TLVelmoraSettings::settingsDictionary(Class, NSString* path)
 {
+    if (auto written = TLVelmoraTakeWrittenPreferences(path))
+        return written;
     auto dictionary = NSDictionary::dictionaryWithContentsOfFile(NSDictionary::classObject(), path);
     return dictionary ? dictionary->copy() : nullptr;
 }

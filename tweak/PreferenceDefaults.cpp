@@ -6,6 +6,7 @@
 #include <foundation/NSString.h>
 
 #include <TLVelmoraSettings.h>
+#include <TLVelmoraWrittenPreferences.h>
 
 namespace velmora {
 
@@ -32,7 +33,8 @@ void writePreferenceDefaults()
         if (!preferences->get(key))
             preferences->set(key, NSNumber::create(true).get());
     }
-    preferences->writeToFile(path.get(), true);
+    // Kept with the bytes written, for the settings store's read right after.
+    TLVelmoraWritePreferences(preferences.get(), path.get());
 }
 
 } // namespace velmora

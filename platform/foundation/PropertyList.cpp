@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 #include "BinaryPropertyListDepth.h"
 #include "FileContents.h"
@@ -503,120 +502,53 @@ RefPtr<NSObject> parse(std::string_view text)
     return parse(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-namespace {
-
-struct Serialized {
-    std::vector<uint8_t> bytes;
-    Node tree; // as written, dictionaries shaped for XML
-    std::vector<Element> shape; // empty for the binary form
-};
-
-std::optional<Serialized> serializeTree(const NSObject* root, Format format)
+std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format format)
 {
-    Serialized serialized;
-    serialized.tree = toNode(root, 0, format == Format::XML ? &serialized.shape : nullptr);
-    if (!serialized.tree)
+    std::vector<Element> shape; // stays empty for the binary form
+    Node tree = toNode(root, 0, format == Format::XML ? &shape : nullptr);
+    if (!tree)
         return std::nullopt;
     char* raw = nullptr;
     uint32_t length = 0;
     if (format == Format::Binary) {
-        plist_to_bin(serialized.tree.get(), &raw, &length);
+        plist_to_bin(tree.get(), &raw, &length);
         if (!raw)
             return std::nullopt;
-        serialized.bytes.assign(raw, raw + length);
+        std::vector<uint8_t> bytes(raw, raw + length);
         plist_to_bin_free(raw);
-        return serialized;
+        return bytes;
     }
-    plist_to_xml(serialized.tree.get(), &raw, &length);
+    plist_to_xml(tree.get(), &raw, &length);
     if (!raw)
         return std::nullopt;
-    auto text = arraysAsDictionaries(std::string_view(raw, length), serialized.shape);
+    auto text = arraysAsDictionaries(std::string_view(raw, length), shape);
     plist_to_xml_free(raw);
     if (!text)
         return std::nullopt;
-    serialized.bytes.assign(text->begin(), text->end());
-    return serialized;
+    return std::vector<uint8_t>(text->begin(), text->end());
 }
-
-} // namespace
-
-std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format format)
-{
-    auto serialized = serializeTree(root, format);
-    if (!serialized)
-        return std::nullopt;
-    return std::move(serialized->bytes);
-}
-
-namespace {
-
-// Start-up reads the preferences, writes them back and reads them again (the
-// defaults, then the settings); a read of the bytes last read or written
-// takes the values already at hand instead of parsing them again. Parsed values are immutable, so sharing
-// them is safe; the memory goes with the next read.
-struct LastRead {
-    std::mutex lock;
-    std::string path;
-    std::vector<uint8_t> bytes;
-    RefPtr<NSObject> root;
-};
-
-LastRead& lastRead()
-{
-    static LastRead* last = new LastRead;
-    return *last;
-}
-
-void remember(const std::string& devicePath, std::vector<uint8_t> bytes, RefPtr<NSObject> root)
-{
-    LastRead& last = lastRead();
-    std::lock_guard guard(last.lock);
-    last.path = devicePath;
-    last.bytes = std::move(bytes);
-    last.root = std::move(root);
-}
-
-} // namespace
 
 RefPtr<NSObject> read(const std::string& devicePath)
 {
     auto contents = foundation::readFileContents(devicePath);
-    if (!contents)
-        return nullptr;
-    LastRead& last = lastRead();
-    {
-        std::lock_guard guard(last.lock);
-        if (last.root && last.path == devicePath && last.bytes == *contents) {
-            last.path.clear();
-            last.bytes.clear();
-            return std::exchange(last.root, nullptr);
-        }
-    }
-    auto root = parse(*contents);
-    remember(devicePath, std::move(*contents), root);
-    return root;
+    return contents ? parse(*contents) : nullptr;
 }
 
-bool write(const NSObject* root, const std::string& devicePath, Format format, bool atomically)
+bool write(const NSObject* root, const std::string& devicePath, Format format, bool atomically,
+    std::vector<uint8_t>* written)
 {
-    auto serialized = serializeTree(root, format);
-    if (!serialized) {
+    auto bytes = serialize(root, format);
+    if (!bytes) {
         NSLog("Property list not written to %s: a value has no property list form", devicePath.c_str());
         return false;
     }
-    if (!foundation::writeFileContents(devicePath, serialized->bytes, atomically)) {
+    if (!foundation::writeFileContents(devicePath, *bytes, atomically)) {
         NSLog("Property list not written to %s: the file could not be written (%s)", devicePath.c_str(),
             std::strerror(errno));
         return false;
     }
-    // The values as a read of this file would give them, from the tree just
-    // written rather than by parsing it again: start-up writes the
-    // preferences and reads them back at once.
-    // Its keys came from strings without a NUL.
-    ElementReader reader(format == Format::XML ? &serialized->shape : nullptr, true);
-    auto written = toObject(serialized->tree.get(), 0, reader);
-    if (written && reader.isFinished())
-        remember(devicePath, std::move(serialized->bytes), std::move(written));
+    if (written)
+        *written = std::move(*bytes);
     return true;
 }
 

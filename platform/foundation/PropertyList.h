@@ -36,8 +36,9 @@ std::optional<std::vector<uint8_t>> serialize(const NSObject* root, Format);
 
 // By device path. read() answers nil for a missing, unreadable or malformed
 // file; write() answers false, logs why and, when atomic, leaves the old file
-// alone.
+// alone. `written`, when given, receives the bytes written.
 RefPtr<NSObject> read(const std::string& devicePath);
-bool write(const NSObject* root, const std::string& devicePath, Format, bool atomically);
+bool write(const NSObject* root, const std::string& devicePath, Format, bool atomically,
+    std::vector<uint8_t>* written = nullptr);
 
 } // namespace PropertyList

@@ -377,30 +377,6 @@ TEST_F(PropertyListTest, IntegersOutsideTheSignedRangeKeepTheirValueThroughReadA
     }
 }
 
-TEST_F(PropertyListTest, AnUnchangedFileReadAgainIsNotParsedAgain)
-{
-    const std::string path = "/var/mobile/Library/Preferences/twice.plist";
-    ASSERT_TRUE(PropertyList::write(sampleDictionary().get(), path, Format::XML, true));
-    // The first read takes the values just written, the second parses, the third takes its values.
-    auto first = PropertyList::read(path);
-    auto second = PropertyList::read(path);
-    auto third = PropertyList::read(path);
-    ASSERT_TRUE(first && second);
-    EXPECT_TRUE(first->isEqual(sampleDictionary().get()));
-    expectSameKinds(second.get(), first.get(), "root");
-    EXPECT_EQ(second.get(), third.get());
-
-    // Changed in place, to the same size: read anew.
-    std::string text = readRaw(path);
-    size_t at = text.find("Velmora");
-    ASSERT_NE(at, std::string::npos);
-    text[at] = 'W';
-    std::ofstream(real(path), std::ios::binary | std::ios::in) << text;
-    auto changed = dynamicDowncast<NSDictionary>(PropertyList::read(path));
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(changed->get<NSString>("name")->utf8().substr(0, 7), "Welmora");
-}
-
 TEST_F(PropertyListTest, XMLDictionariesReadAsLibplistReadsThem)
 {
     auto wrap = [](const std::string& body) {

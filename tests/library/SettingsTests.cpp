@@ -7,6 +7,9 @@
 #include <foundation/PropertyList.h>
 
 #include <TLVelmoraSettings.h>
+#include <TLVelmoraWrittenPreferences.h>
+
+#include <fstream>
 
 namespace {
 
@@ -153,6 +156,41 @@ TEST_F(SettingsTest, SettingsDictionaryIsAnImmutableCopy)
     ASSERT_TRUE(dictionary);
     EXPECT_TRUE(msgSend<BOOL>(dictionary, "isKindOfClass:"_sel, NSDictionary::classObject()));
     EXPECT_FALSE(msgSend<BOOL>(dictionary, "isKindOfClass:"_sel, NSMutableDictionary::classObject()));
+}
+
+// Start-up writes the defaults and the store reads the file right after.
+TEST_F(SettingsTest, TheReadRightAfterStartUpsWriteTakesTheValuesWrittenOnceAndAChangedFileIsReadAsItIs)
+{
+    std::filesystem::create_directories(real(preferencesPath).parent_path());
+    auto name = NSString::create("Velmora");
+    auto preferences
+        = NSDictionary::create({entry("VelmoraEnabled", NSNumber::create(true)), entry("name", name)});
+    auto path = NSString::create(preferencesPath);
+    auto read = [&] {
+        return msgSend<RefPtr<NSDictionary>>(
+            TLVelmoraSettings::classObject(), "settingsDictionary:"_sel, path);
+    };
+    ASSERT_TRUE(TLVelmoraWritePreferences(preferences.get(), path.get()));
+    auto first = read();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isEqual(preferences.get()));
+    EXPECT_EQ(first->get<NSString>("name").get(), name.get()) << "the values written, not parsed again";
+    auto second = read();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isEqual(first.get()));
+    EXPECT_NE(second->get<NSString>("name").get(), name.get()) << "handed over once: the next read parses";
+
+    // Written again, then changed in place to the same size by another writer.
+    ASSERT_TRUE(TLVelmoraWritePreferences(preferences.get(), path.get()));
+    std::string text = readRaw(preferencesPath);
+    size_t at = text.find("<string>Velmora");
+    ASSERT_NE(at, std::string::npos);
+    text[at + 8] = 'W';
+    std::ofstream(real(preferencesPath), std::ios::binary | std::ios::in) << text;
+    auto changed = read();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->get<NSString>("name")->utf8(), "Welmora");
+    EXPECT_EQ(switchesOf(makeSettings().get()), (Switches {true, false, false, false}));
 }
 
 } // namespace
