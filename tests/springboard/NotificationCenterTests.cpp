@@ -260,7 +260,6 @@ TEST_F(NotificationCenterControllerTest, OpeningAURLGoesThroughSpringBoardsCoreA
 {
     auto application = SpringBoard::shared();
     ASSERT_TRUE(application) << "the home screen's application is SpringBoard";
-    application->clearOpenedURLs();
     EXPECT_TRUE(msgSend<bool>(
         application, "openURL:"_sel, NSURL::URLWithString(nullptr, NSString::create("tel://100").get())));
     EXPECT_FALSE(msgSend<bool>(application, "openURL:"_sel, nullptr));

@@ -5,10 +5,9 @@
 
 #include <environment/ProcessEnvironment.h>
 #include <system/DeviceDescription.h>
-#include <uikit/UIApplication.h>
 
-// Describes the phone over what `description` already says, makes it the
-// environment's device, and lets the status bar follow the device again.
+// Describes the phone over what `description` already says and makes it the
+// environment's device.
 inline void usePortraitPhone(ProcessEnvironment& environment, device::DeviceDescription description)
 {
     description.model = "iPhone6,1";
@@ -21,5 +20,4 @@ inline void usePortraitPhone(ProcessEnvironment& environment, device::DeviceDesc
     description.screenHeight = 568;
     description.screenScale = 2;
     environment.setDevice(description);
-    UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationUnknown);
 }

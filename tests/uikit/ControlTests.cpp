@@ -192,7 +192,6 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
 TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)
 {
     auto application = UIApplication::sharedApplication();
-    application->clearOpenedURLs();
     std::vector<std::string> handled;
     application->setURLHandler([&](NSURL* url) {
         handled.push_back(url->absoluteString()->utf8());
@@ -209,8 +208,6 @@ TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)
     EXPECT_EQ(opened[0], tel);
     EXPECT_EQ(opened[1], web);
     EXPECT_EQ(handled, (std::vector<std::string> {"tel://%2B14155550100", "http://example.com/"}));
-    application->setURLHandler({});
-    application->clearOpenedURLs();
 }
 
 } // namespace
