@@ -281,13 +281,13 @@ TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
             msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(plain.get()));
         }
         application->clearOpenedURLs();
-        SBLockScreenManager::resetSharedInstance();
+        unsigned asked = lockScreen()->unlockRequests();
         msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(phone.get()),
             static_cast<NSObject*>(nullptr));
         RunLoop::main().runUntilIdle();
         EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "not armed";
         EXPECT_EQ(pending(), "(none)");
-        EXPECT_EQ(lockScreen()->unlockRequests(), 1u)
+        EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1)
             << "the platform's own action ran: it asks for the passcode";
         EXPECT_TRUE(opened().empty()) << "and opens nothing";
     }
