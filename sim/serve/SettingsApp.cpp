@@ -17,17 +17,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// An app that closed its input (or ended) makes the write fail with EPIPE;
+// the SIGPIPE it raises is kept from this thread and taken back, so that it
+// cannot end the process that drives the app.
 bool writeAll(int descriptor, const std::string& text)
 {
-    for (size_t written = 0; written < text.size();) {
-        ssize_t count = write(descriptor, text.data() + written, text.size() - written);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    bool wasPending = sigismember(&pending, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    bool written = true;
+    for (size_t done = 0; done < text.size();) {
+        ssize_t count = write(descriptor, text.data() + done, text.size() - done);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count <= 0)
-            return false;
-        written += size_t(count);
+        if (count <= 0) {
+            written = false;
+            break;
+        }
+        done += size_t(count);
     }
-    return true;
+    if (!written && errno == EPIPE && !wasPending) {
+        timespec now {0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) { }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return written;
 }
 
 void closeDescriptor(int& descriptor)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 #include "SettingsApp.h"
@@ -48,6 +50,12 @@ TEST(SettingsAppTest, AnAppThatDoesNotAnswerOrEndIsGivenUpAndKilled)
     std::string error;
     auto app = SettingsApp::start("/bin/sh", {"-c", "exec sleep 1000 < /dev/null"}, -1, &error);
     ASSERT_TRUE(app) << error;
+    // Once its input is closed, a command written to it raises SIGPIPE, which
+    // must not end the process that drives it.
+    std::string process = "/proc/" + std::to_string(app->pid());
+    for (std::error_code failed; std::filesystem::read_symlink(process + "/exe", failed).filename() != "sleep"
+         || std::filesystem::read_symlink(process + "/fd/0", failed) != "/dev/null";)
+        std::this_thread::yield();
     EXPECT_FALSE(app->run({"state"}, 50ms));
     EXPECT_FALSE(app->run({"state"})) << "a late answer would be taken for the next command's";
     EXPECT_FALSE(app->stop(50ms));
