@@ -44,13 +44,14 @@ def drag_rate(page):
     x, y, w, h = recents
     page.click_at(x + w * 5 / 6, y + h / 2)
     page.wait_for_state(lambda s: s["nc"]["selected"] == "Recents", "Recents")
-    page.js("velmora.rateStart = [performance.now(), velmora.framesShown]")
+    page.js("velmora.rateStart = [performance.now(), velmora.framesShown, velmora.touchesSent || 0]")
     for _ in range(3):
         page.drag((187, 300), (187, 450), steps=30)
         page.drag((187, 450), (187, 300), steps=30)
-    start, frames = page.js("return velmora.rateStart")
-    now, shown = page.js("return [performance.now(), velmora.framesShown]")
-    return (shown - frames) / ((now - start) / 1000)
+    start, frames, touches = page.js("return velmora.rateStart")
+    now, shown, sent = page.js("return [performance.now(), velmora.framesShown, velmora.touchesSent]")
+    seconds = (now - start) / 1000
+    return (shown - frames) / seconds, (sent - touches) / seconds
 
 
 def main():
@@ -63,7 +64,8 @@ def main():
         print("click to frame: median %.1f ms (quartiles %.1f to %.1f, %d clicks)"
               % (statistics.median(times), quartiles[0], quartiles[2], len(times)))
         if os.environ.get("DRAG", "1") == "1":
-            print("list drag: %.1f frames a second" % drag_rate(page))
+            frames, touches = drag_rate(page)
+            print("list drag: %.1f frames a second shown, %.1f touches a second sent" % (frames, touches))
     finally:
         harness.close(browser)
         device.stop()

@@ -1,5 +1,6 @@
 #include "FramePicture.h"
 
+#include <bit>
 #include <png.h>
 
 namespace sim::serve {
@@ -20,54 +21,59 @@ uint8_t unpremultiplied(uint32_t component, uint32_t alpha)
     return alpha ? uint8_t((component * 255 + alpha / 2) / alpha) : 0;
 }
 
-// One row of Cairo's native-endian 32-bit pixels as PNG's RGB or RGBA bytes.
-void convertRow(const uint32_t* pixels, int width, bool alpha, uint8_t* out)
+// One row of premultiplied pixels as PNG's RGBA bytes.
+void unpremultiplyRow(const uint32_t* pixels, int width, uint8_t* out)
 {
     for (int x = 0; x < width; ++x) {
         uint32_t pixel = pixels[x];
-        uint32_t a = alpha ? pixel >> 24 : 255;
-        uint32_t r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-        if (alpha && a != 255) {
-            r = unpremultiplied(r, a);
-            g = unpremultiplied(g, a);
-            b = unpremultiplied(b, a);
-        }
-        *out++ = uint8_t(r);
-        *out++ = uint8_t(g);
-        *out++ = uint8_t(b);
-        if (alpha)
-            *out++ = uint8_t(a);
+        uint32_t a = pixel >> 24;
+        *out++ = unpremultiplied((pixel >> 16) & 0xff, a);
+        *out++ = unpremultiplied((pixel >> 8) & 0xff, a);
+        *out++ = unpremultiplied(pixel & 0xff, a);
+        *out++ = uint8_t(a);
     }
 }
 
 } // namespace
 
-std::vector<uint8_t> encodeFramePNG(cairo_surface_t* surface)
+FramePixels framePixels(cairo_surface_t* surface)
 {
-    std::vector<uint8_t> bytes;
+    FramePixels pixels;
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
-        return bytes;
+        return pixels;
     cairo_format_t format = cairo_image_surface_get_format(surface);
     if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
-        return bytes;
+        return pixels;
     cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    const uint8_t* data = cairo_image_surface_get_data(surface);
     if (!data || width <= 0 || height <= 0)
-        return bytes;
-    bool alpha = format == CAIRO_FORMAT_ARGB32;
+        return pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.stride = stride;
+    pixels.alpha = format == CAIRO_FORMAT_ARGB32;
+    pixels.data.assign(data, data + size_t(stride) * size_t(height));
+    return pixels;
+}
 
+std::vector<uint8_t> encodeFramePNG(const FramePixels& pixels)
+{
+    std::vector<uint8_t> bytes;
+    if (pixels.width <= 0 || pixels.height <= 0
+        || pixels.data.size() < size_t(pixels.stride) * size_t(pixels.height))
+        return bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
         return bytes;
     }
-    std::vector<uint8_t> row(size_t(width) * (alpha ? 4 : 3));
-    // libpng reports its errors by jumping here; nothing above owns memory
-    // that the jump would leak but what the vectors and libpng itself free.
+    std::vector<uint8_t> row(pixels.alpha ? size_t(pixels.width) * 4 : 0);
+    // libpng reports its errors by jumping here; what was made before is
+    // freed by the vectors' owners and by libpng itself.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return {};
@@ -75,14 +81,29 @@ std::vector<uint8_t> encodeFramePNG(cairo_surface_t* surface)
     png_set_write_fn(png, &bytes, appendBytes, noFlush);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-        alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-        PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, png_uint_32(pixels.width), png_uint_32(pixels.height), 8,
+        pixels.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        convertRow(
-            reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)), width, alpha, row.data());
-        png_write_row(png, row.data());
+    if (!pixels.alpha) {
+        // Cairo's RGB24 is a 32-bit word, xRGB: in memory B, G, R, x on a
+        // little-endian machine. libpng drops the unused byte and puts the
+        // colours in PNG's order itself.
+        if constexpr (std::endian::native == std::endian::little) {
+            png_set_filler(png, 0, PNG_FILLER_AFTER);
+            png_set_bgr(png);
+        } else {
+            png_set_filler(png, 0, PNG_FILLER_BEFORE);
+        }
+    }
+    for (int y = 0; y < pixels.height; ++y) {
+        const uint8_t* source = pixels.data.data() + size_t(y) * size_t(pixels.stride);
+        if (pixels.alpha) {
+            unpremultiplyRow(reinterpret_cast<const uint32_t*>(source), pixels.width, row.data());
+            png_write_row(png, row.data());
+        } else {
+            png_write_row(png, const_cast<png_bytep>(source));
+        }
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);

@@ -1,12 +1,13 @@
 #pragma once
 
-// A frame's picture as PNG, encoded with libpng at zlib's fastest level and
-// without row filters: a frame lives for a moment on the loopback, where
-// bytes are cheap and every millisecond of encoding is a millisecond before
-// the page shows it (Cairo's own writer compresses four times smaller, at four
-// times the cost: bench-frame-encoding).
-// Takes Cairo's image surfaces (RGB24, and premultiplied ARGB32, which is
-// written unpremultiplied as PNG wants it).
+// A frame's picture: its pixels copied out of the drawing as plain data, so
+// that another thread may compare and encode them while the main thread goes
+// on, and their PNG, encoded with libpng at zlib's fastest level and without
+// row filters: a frame lives for a moment on the loopback, where bytes are
+// cheap and every millisecond of encoding is a millisecond before the page
+// shows it (Cairo's own writer compresses four times smaller, at four times
+// the cost: bench-frame-encoding). Opaque pixels go to libpng as Cairo keeps
+// them; translucent ones are unpremultiplied first, as PNG wants them.
 
 #include <cairo.h>
 
@@ -15,7 +16,19 @@
 
 namespace sim::serve {
 
-// Empty for a surface that is not an image surface of those formats.
-std::vector<uint8_t> encodeFramePNG(cairo_surface_t*);
+struct FramePixels {
+    int width {0};
+    int height {0};
+    int stride {0};
+    bool alpha {false}; // premultiplied ARGB32; else RGB24
+    std::vector<uint8_t> data; // Cairo's native-endian 32-bit pixels, row by row
+
+    bool operator==(const FramePixels&) const = default;
+};
+
+// Nothing (no width) for what is not an image surface of those two formats.
+FramePixels framePixels(cairo_surface_t*);
+// Empty for pixels of no size.
+std::vector<uint8_t> encodeFramePNG(const FramePixels&);
 
 } // namespace sim::serve

@@ -34,12 +34,6 @@ const char* orientationName(NSInteger orientation)
     }
 }
 
-struct Picture {
-    std::vector<uint8_t> png;
-    CGSize size {};
-    CGFloat scale {1};
-};
-
 bool isDisplayOn()
 {
     Class cls = objc_getClass("SpringBoard");
@@ -47,34 +41,38 @@ bool isDisplayOn()
     return !application || msgSend<bool>(application, "isDisplayOn"_sel);
 }
 
-void drawImage(UIView* view, Picture& picture)
+FrameEncoder::Frame drawView(UIView* view)
 {
+    FrameEncoder::Frame frame;
     auto image = UIViewRenderImage(view);
     if (!image)
-        return;
-    picture.png = encodeFramePNG(image->CGImage()->surface());
-    picture.size = image->size();
-    picture.scale = image->scale();
+        return frame;
+    frame.pixels = framePixels(image->CGImage()->surface());
+    auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
+    frame.description
+        = {{"width", image->size().width}, {"height", image->size().height}, {"scale", image->scale()},
+            {"orientation", orientationName(orientation)}, {"display", isDisplayOn() ? "on" : "off"}};
+    return frame;
 }
 
-Picture drawScreen()
+FrameEncoder::Frame drawScreen()
 {
-    Picture picture;
     if (!isDisplayOn()) {
         // A display that is off shows nothing.
         auto dark = makeView(UIScreenBoundsForStatusBarOrientation());
         dark->setBackgroundColor(UIColor::create(0, 0, 0, 1).get());
-        drawImage(dark.get(), picture);
-        return picture;
+        return drawView(dark.get());
     }
-    useScreen([&](UIView* screen) { drawImage(screen, picture); });
-    return picture;
+    FrameEncoder::Frame frame;
+    useScreen([&](UIView* screen) { frame = drawView(screen); });
+    return frame;
 }
 
 } // namespace
 
 ScreenPublisher::ScreenPublisher(EventBoard& board, std::string logPath)
     : m_board(board)
+    , m_encoder(board)
     , m_log(std::move(logPath))
 {
 }
@@ -87,40 +85,47 @@ ScreenPublisher::~ScreenPublisher()
 void ScreenPublisher::start()
 {
     RunLoop::main().setAfterTurn([this] { turnEnded(); });
-    publish();
+    drawFrame();
+    publishState();
 }
 
 void ScreenPublisher::turnEnded()
 {
-    auto now = std::chrono::steady_clock::now();
-    if (now - m_lastDrawn >= frameInterval) {
-        publish();
-        return;
-    }
-    if (m_wakeUpQueued)
-        return;
-    m_wakeUpQueued = true;
-    RunLoop::main().dispatchAfter(std::chrono::duration<double>(frameInterval - (now - m_lastDrawn)),
-        [this] { m_wakeUpQueued = false; });
+    Clock::time_point now = Clock::now();
+    if (now - m_lastDrawn >= frameInterval)
+        drawFrame();
+    else
+        wakeUpAt(m_lastDrawn + frameInterval);
+    if (now - m_lastState >= stateInterval)
+        publishState();
+    else
+        wakeUpAt(m_lastState + stateInterval);
 }
 
-void ScreenPublisher::publish()
+void ScreenPublisher::drawFrame()
 {
-    m_lastDrawn = std::chrono::steady_clock::now();
-    Picture picture = drawScreen();
-    if (!picture.png.empty() && picture.png != m_lastPicture) {
-        m_lastPicture = picture.png;
-        m_board.keepImage("screen", std::move(picture.png));
-        auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
-        m_board.publish("frame",
-            nlohmann::json({{"n", ++m_frames}, {"width", picture.size.width}, {"height", picture.size.height},
-                               {"scale", picture.scale}, {"orientation", orientationName(orientation)},
-                               {"display", isDisplayOn() ? "on" : "off"}})
-                .dump());
-    }
+    m_lastDrawn = Clock::now();
+    m_encoder.submit(drawScreen());
+    wakeUpForClock();
+}
+
+void ScreenPublisher::publishState()
+{
+    m_lastState = Clock::now();
     m_board.publish("state", script::answerLine(script::stateSnapshot()));
     m_board.appendLog(m_log.newLines());
-    wakeUpForClock();
+}
+
+// The wake-up is a turn of its own, after which what is due is done.
+void ScreenPublisher::wakeUpAt(Clock::time_point when)
+{
+    if (m_wakeUp && *m_wakeUp <= when)
+        return;
+    m_wakeUp = when;
+    RunLoop::main().dispatchAfter(std::chrono::duration<double>(when - Clock::now()), [this, when] {
+        if (m_wakeUp == when)
+            m_wakeUp.reset();
+    });
 }
 
 // The status bar shows the time to the minute.

@@ -7,6 +7,7 @@
 namespace {
 
 using sim::serve::encodeFramePNG;
+using sim::serve::framePixels;
 
 struct ReadBack {
     const std::vector<uint8_t>& bytes;
@@ -54,7 +55,7 @@ cairo_surface_t* filled(cairo_format_t format, double r, double g, double b, dou
 TEST(FramePictureTest, AnOpaqueFrameReadsBackPixelForPixel)
 {
     cairo_surface_t* surface = filled(CAIRO_FORMAT_RGB24, 1, 0.5, 0, 1);
-    auto png = encodeFramePNG(surface);
+    auto png = encodeFramePNG(framePixels(surface));
     cairo_surface_destroy(surface);
     int width = 0;
     EXPECT_EQ(pixelOf(png, 0, 0, &width), 0xffff8000u);
@@ -65,16 +66,17 @@ TEST(FramePictureTest, AnOpaqueFrameReadsBackPixelForPixel)
 TEST(FramePictureTest, ATranslucentFrameIsWrittenUnpremultiplied)
 {
     cairo_surface_t* surface = filled(CAIRO_FORMAT_ARGB32, 1, 0, 0, 0.5);
-    auto png = encodeFramePNG(surface);
+    auto png = encodeFramePNG(framePixels(surface));
     cairo_surface_destroy(surface);
     EXPECT_EQ(pixelOf(png, 0, 0), 0x80800000u) << "half-transparent red, premultiplied again when read";
 }
 
 TEST(FramePictureTest, WhatIsNoImageOfTheseFormatsGivesNothing)
 {
-    EXPECT_TRUE(encodeFramePNG(nullptr).empty());
+    EXPECT_TRUE(encodeFramePNG(framePixels(nullptr)).empty());
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4);
-    EXPECT_TRUE(encodeFramePNG(mask).empty());
+    EXPECT_EQ(framePixels(mask).width, 0);
+    EXPECT_TRUE(encodeFramePNG(framePixels(mask)).empty());
     cairo_surface_destroy(mask);
 }
 

@@ -120,6 +120,7 @@ class Finger {
     while (this.queue.length) {
       const touch = this.queue.shift();
       velmora.lastInputAt = performance.now();
+      velmora.touchesSent = (velmora.touchesSent || 0) + 1;
       report(this.errors, await post(this.path, touch));
     }
     this.sending = false;
