@@ -36,22 +36,39 @@ def click_latencies(page):
     return times
 
 
+# Drags the list up and down for the seconds with a pointer that moves at
+# every animation frame of the page (60 a second), as a person's mouse does;
+# answers the frames shown and the touches sent, each a second.
+DRAG = """
+const [seconds, done] = arguments;
+const image = document.getElementById("screen");
+const box = image.getBoundingClientRect();
+const at = (y) => ({clientX: box.left + 187, clientY: box.top + y, pointerId: 7, button: 0, buttons: 1,
+                    bubbles: true, isPrimary: true});
+image.dispatchEvent(new PointerEvent("pointerdown", at(300)));
+const start = performance.now(), frames = velmora.framesShown, touches = velmora.touchesSent || 0;
+const step = (now) => {
+  const t = (now - start) / 1000;
+  if (t < seconds) {
+    image.dispatchEvent(new PointerEvent("pointermove", at(300 + 120 * Math.sin(t * Math.PI))));
+    requestAnimationFrame(step);
+    return;
+  }
+  image.dispatchEvent(new PointerEvent("pointerup", at(300)));
+  done([(velmora.framesShown - frames) / t, (velmora.touchesSent - touches) / t]);
+};
+requestAnimationFrame(step);
+"""
+
+
 def drag_rate(page):
-    """Frames shown per second while the list is dragged down and up."""
+    """Frames shown and touches sent a second while the list is dragged."""
     page.drag((187, 2), (187, 400), steps=10)
     page.wait_for_state(lambda s: s["nc"]["shown"], "the centre pulled down")
-    recents = page.find_view(lambda v: v["class"] == "UISegmentedControl", "the header's segments")
-    x, y, w, h = recents
+    x, y, w, h = page.find_view(lambda v: v["class"] == "UISegmentedControl", "the header's segments")
     page.click_at(x + w * 5 / 6, y + h / 2)
     page.wait_for_state(lambda s: s["nc"]["selected"] == "Recents", "Recents")
-    page.js("velmora.rateStart = [performance.now(), velmora.framesShown, velmora.touchesSent || 0]")
-    for _ in range(3):
-        page.drag((187, 300), (187, 450), steps=30)
-        page.drag((187, 450), (187, 300), steps=30)
-    start, frames, touches = page.js("return velmora.rateStart")
-    now, shown, sent = page.js("return [performance.now(), velmora.framesShown, velmora.touchesSent]")
-    seconds = (now - start) / 1000
-    return (shown - frames) / seconds, (sent - touches) / seconds
+    return page.browser.execute_async_script(DRAG, 4)
 
 
 def main():

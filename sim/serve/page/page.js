@@ -92,7 +92,9 @@ class Finger {
     this.down = false;
     image.addEventListener("pointerdown", (event) => {
       if (event.button !== 0) return;
-      image.setPointerCapture(event.pointerId);
+      try {
+        image.setPointerCapture(event.pointerId);
+      } catch (_) {} // a pointer the browser does not know (made by a script)
       this.down = true;
       this.send("down", event);
       event.preventDefault();
