@@ -1,6 +1,7 @@
 #include "FramePicture.h"
 
 #include <bit>
+#include <cstring>
 #include <png.h>
 
 namespace sim::serve {
@@ -55,15 +56,31 @@ FramePixels framePixels(cairo_surface_t* surface)
     pixels.height = height;
     pixels.stride = stride;
     pixels.alpha = format == CAIRO_FORMAT_ARGB32;
-    pixels.data.assign(data, data + size_t(stride) * size_t(height));
+    pixels.surface
+        = std::shared_ptr<cairo_surface_t>(cairo_surface_reference(surface), cairo_surface_destroy);
+    pixels.data = data;
     return pixels;
+}
+
+bool FramePixels::operator==(const FramePixels& other) const
+{
+    if (width != other.width || height != other.height || alpha != other.alpha)
+        return false;
+    if (!data || !other.data)
+        return data == other.data;
+    size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        if (std::memcmp(
+                data + size_t(y) * size_t(stride), other.data + size_t(y) * size_t(other.stride), rowBytes))
+            return false;
+    }
+    return true;
 }
 
 std::vector<uint8_t> encodeFramePNG(const FramePixels& pixels)
 {
     std::vector<uint8_t> bytes;
-    if (pixels.width <= 0 || pixels.height <= 0
-        || pixels.data.size() < size_t(pixels.stride) * size_t(pixels.height))
+    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.data)
         return bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -97,7 +114,7 @@ std::vector<uint8_t> encodeFramePNG(const FramePixels& pixels)
         }
     }
     for (int y = 0; y < pixels.height; ++y) {
-        const uint8_t* source = pixels.data.data() + size_t(y) * size_t(pixels.stride);
+        const uint8_t* source = pixels.data + size_t(y) * size_t(pixels.stride);
         if (pixels.alpha) {
             unpremultiplyRow(reinterpret_cast<const uint32_t*>(source), pixels.width, row.data());
             png_write_row(png, row.data());
