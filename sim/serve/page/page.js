@@ -83,7 +83,7 @@ function pointOf(event, image) {
 // A finger on a picture: down, moves, up, sent in order; moves that pile up
 // while one is on its way are merged into the latest.
 class Finger {
-  constructor(image, path, errors) {
+  constructor(image, path, errors, lifted) {
     this.image = image;
     this.path = path;
     this.errors = errors;
@@ -96,6 +96,7 @@ class Finger {
         image.setPointerCapture(event.pointerId);
       } catch (_) {} // a pointer the browser does not know (made by a script)
       this.down = true;
+      if (lifted) velmora.fingerDown = true;
       this.send("down", event);
       event.preventDefault();
     });
@@ -106,6 +107,10 @@ class Finger {
       if (!this.down) return;
       this.down = false;
       this.send(event.type === "pointercancel" ? "cancel" : "up", event);
+      if (lifted) {
+        velmora.fingerDown = false;
+        lifted();
+      }
     };
     image.addEventListener("pointerup", up);
     image.addEventListener("pointercancel", up);
@@ -149,10 +154,11 @@ class TreeView {
     this.panel.addEventListener("toggle", () => this.refresh());
   }
   // At most a few times a second: the tree is read on the device's main
-  // thread, which a drag keeps busy drawing frames.
+  // thread, which also draws the frames. Not while a finger is on the screen: a drag wants every frame it can get,
+  // and the tree is read again when the finger lifts.
   async refresh() {
     this.stale = true;
-    if (this.fetching || !this.panel.open) return;
+    if (this.fetching || !this.panel.open || velmora.fingerDown) return;
     this.fetching = true;
     while (this.stale) {
       this.stale = false;
@@ -297,7 +303,7 @@ function connect(tree) {
 
 function main() {
   const tree = new TreeView();
-  new Finger($("screen"), "/api/pointer", $("action-error"));
+  new Finger($("screen"), "/api/pointer", $("action-error"), () => tree.refresh());
   new Finger($("settings"), "/api/settings/pointer", $("settings-error"));
   // Buttons pressed and digits typed reach the device one after another, in
   // the order they were made, not in the order their requests happen to arrive.
