@@ -52,6 +52,7 @@ void encodeForThePage(benchmark::State& state)
     for (auto _ : state)
         bytes = sim::serve::encodeFramePNG(pixels).size();
     state.counters["bytes"] = double(bytes);
+    state.counters["alpha"] = pixels.alpha;
 }
 BENCHMARK(encodeForThePage)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
 #include "FramePicture.h"
 
-#include <bit>
 #include <cstring>
 #include <png.h>
 
@@ -22,16 +21,35 @@ uint8_t unpremultiplied(uint32_t component, uint32_t alpha)
     return alpha ? uint8_t((component * 255 + alpha / 2) / alpha) : 0;
 }
 
-// One row of premultiplied pixels as PNG's RGBA bytes.
+// One row of premultiplied pixels as PNG's RGBA bytes; most are opaque and
+// need no division.
 void unpremultiplyRow(const uint32_t* pixels, int width, uint8_t* out)
 {
     for (int x = 0; x < width; ++x) {
         uint32_t pixel = pixels[x];
         uint32_t a = pixel >> 24;
-        *out++ = unpremultiplied((pixel >> 16) & 0xff, a);
-        *out++ = unpremultiplied((pixel >> 8) & 0xff, a);
-        *out++ = unpremultiplied(pixel & 0xff, a);
+        uint32_t r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+        if (a != 255) {
+            r = unpremultiplied(r, a);
+            g = unpremultiplied(g, a);
+            b = unpremultiplied(b, a);
+        }
+        *out++ = uint8_t(r);
+        *out++ = uint8_t(g);
+        *out++ = uint8_t(b);
         *out++ = uint8_t(a);
+    }
+}
+
+// One row of opaque pixels (xRGB words) as PNG's RGB bytes. A loop of our own:
+// libpng's filler and byte-order transforms take twice as long.
+void opaqueRow(const uint32_t* pixels, int width, uint8_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        uint32_t pixel = pixels[x];
+        *out++ = uint8_t(pixel >> 16);
+        *out++ = uint8_t(pixel >> 8);
+        *out++ = uint8_t(pixel);
     }
 }
 
@@ -88,7 +106,7 @@ std::vector<uint8_t> encodeFramePNG(const FramePixels& pixels)
         png_destroy_write_struct(&png, nullptr);
         return bytes;
     }
-    std::vector<uint8_t> row(pixels.alpha ? size_t(pixels.width) * 4 : 0);
+    std::vector<uint8_t> row(size_t(pixels.width) * (pixels.alpha ? 4 : 3));
     // libpng reports its errors by jumping here; what was made before is
     // freed by the vectors' owners and by libpng itself.
     if (setjmp(png_jmpbuf(png))) {
@@ -102,25 +120,14 @@ std::vector<uint8_t> encodeFramePNG(const FramePixels& pixels)
         pixels.alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    if (!pixels.alpha) {
-        // Cairo's RGB24 is a 32-bit word, xRGB: in memory B, G, R, x on a
-        // little-endian machine. libpng drops the unused byte and puts the
-        // colours in PNG's order itself.
-        if constexpr (std::endian::native == std::endian::little) {
-            png_set_filler(png, 0, PNG_FILLER_AFTER);
-            png_set_bgr(png);
-        } else {
-            png_set_filler(png, 0, PNG_FILLER_BEFORE);
-        }
-    }
     for (int y = 0; y < pixels.height; ++y) {
-        const uint8_t* source = pixels.data + size_t(y) * size_t(pixels.stride);
-        if (pixels.alpha) {
-            unpremultiplyRow(reinterpret_cast<const uint32_t*>(source), pixels.width, row.data());
-            png_write_row(png, row.data());
-        } else {
-            png_write_row(png, const_cast<png_bytep>(source));
-        }
+        const auto* source
+            = reinterpret_cast<const uint32_t*>(pixels.data + size_t(y) * size_t(pixels.stride));
+        if (pixels.alpha)
+            unpremultiplyRow(source, pixels.width, row.data());
+        else
+            opaqueRow(source, pixels.width, row.data());
+        png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);

@@ -6,9 +6,8 @@
 // zlib's fastest level and without row filters: a frame lives for a moment
 // on the loopback, where bytes are cheap and every millisecond of encoding is
 // a millisecond before the page shows it (Cairo's own writer compresses four
-// times smaller, at four times the cost: bench-frame-encoding). Opaque pixels
-// go to libpng as Cairo keeps them; translucent ones are unpremultiplied
-// first, as PNG wants them.
+// times smaller, at four times the cost: bench-frame-encoding). Translucent pixels are unpremultiplied,
+// as PNG wants them.
 
 #include <cairo.h>
 
