@@ -102,7 +102,8 @@ RefPtr<SBNotificationCenterController> preparedCentre()
         made->presentAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();
         auto modes = made->viewController()->modeController();
-        modes->segmentedControl()->tapSegmentAtIndex(NSInteger(modes->viewControllers()->count() - 1));
+        msgSend(modes, "setSelectedViewController:animated:"_sel,
+            modes->viewControllers()->lastObject().get(), false);
         RunLoop::main().runUntilIdle();
         made->dismissAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();

@@ -7,10 +7,64 @@
 #include <foundation/NSString.h>
 #include <uikit/UILabel.h>
 #include <uikit/UIScreen.h>
+#include <uikit/UIScrollView.h>
+#include <uikit/UITouch.h>
 
 #include <algorithm>
 
 #include "ABPropertyAction.h"
+
+namespace {
+
+// The card's body: it scrolls when the card is longer than the screen, and
+// a finger that lifts on the row or cell it came down on taps it.
+class ABContactBodyView : public UIScrollView {
+    VM_DECLARE_CLASS(ABContactBodyView, UIScrollView)
+public:
+    WeakPtr<ABContactViewController> content;
+
+    void touchesBegan(NSObject* touches, NSObject*) { m_touched = rowAt(touches); }
+    void touchesEnded(NSObject* touches, NSObject*)
+    {
+        auto touched = std::exchange(m_touched, nullptr);
+        auto controller = content.get();
+        if (touched && controller && rowAt(touches) == touched)
+            controller->rowTapped(touched.get());
+    }
+    void touchesCancelled(NSObject*, NSObject*) { m_touched = nullptr; }
+
+protected:
+    ABContactBodyView() = default;
+
+private:
+    // The front-most direct subview under the touch.
+    RefPtr<UIView> rowAt(NSObject* touches)
+    {
+        auto touch = UITouchAnyOf(touches);
+        if (!touch)
+            return nullptr;
+        CGPoint point = touch->locationInView(this);
+        auto& subviews = subviewList();
+        for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+            if (CGRectContainsPoint((*subview)->frame(), point))
+                return *subview;
+        }
+        return nullptr;
+    }
+
+    RefPtr<UIView> m_touched;
+};
+
+VM_DEFINE_CLASS(ABContactBodyView)
+
+void ABContactBodyView::registerClass(rt::ClassBuilder<ABContactBodyView>& b)
+{
+    b.method<&ABContactBodyView::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&ABContactBodyView::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&ABContactBodyView::touchesCancelled>("touchesCancelled:withEvent:");
+}
+
+} // namespace
 
 VM_DEFINE_CLASS(ABContactViewController)
 
@@ -175,13 +229,23 @@ bool ABContactViewController::offersFaceTime() const
     return m_options.allowsActions && firstReachableItem();
 }
 
+std::string ABContactViewController::sendMessageTitle()
+{
+    return addressBookWord("SEND_MESSAGE");
+}
+
+std::string ABContactViewController::faceTimeTitle()
+{
+    return addressBookWord("FACETIME");
+}
+
 std::vector<std::string> ABContactViewController::actionTitles() const
 {
     std::vector<std::string> titles;
     if (offersMessage())
-        titles.push_back(addressBookWord("SEND_MESSAGE"));
+        titles.push_back(sendMessageTitle());
     if (offersFaceTime())
-        titles.push_back(addressBookWord("FACETIME"));
+        titles.push_back(faceTimeTitle());
     if (m_options.allowsSharing && !m_options.allowsOnlyPhoneActions)
         titles.push_back(addressBookWord("SHARE_CONTACT"));
     if (m_options.allowsAddToFavorites)
@@ -263,9 +327,39 @@ RefPtr<ABPropertySimpleTransportCell> ABContactViewController::cellFor(const ABP
     return nullptr;
 }
 
+RefPtr<UIView> ABContactViewController::actionRow(const std::string& title) const
+{
+    for (auto& [shown, row] : m_actionRows) {
+        if (shown == title)
+            return row;
+    }
+    return nullptr;
+}
+
+void ABContactViewController::rowTapped(UIView* row)
+{
+    RefPtr<ABContactViewController> protect(this);
+    for (auto& cell : m_cells) {
+        if (cell.get() == row) {
+            tapItem(cell->item().get());
+            return;
+        }
+    }
+    for (auto& [title, shown] : m_actionRows) {
+        if (shown.get() != row)
+            continue;
+        if (title == sendMessageTitle())
+            sendMessage();
+        else if (title == faceTimeTitle())
+            faceTime();
+        return;
+    }
+}
+
 void ABContactViewController::loadView()
 {
-    auto view = makeView(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    auto view = makeView<ABContactBodyView>(msgSend<CGRect>(UIScreen::mainScreen(), "bounds"_sel));
+    view->content = this;
     view->setBackgroundColor(UIColor::whiteColor(nullptr).get());
     view->setClipsToBounds(true);
     setView(view.get());
@@ -287,6 +381,7 @@ void ABContactViewController::rebuild()
     for (auto& subview : std::vector(view->subviewList()))
         subview->removeFromSuperview();
     m_cells.clear();
+    m_actionRows.clear();
     CGFloat width = view->bounds().size.width;
     CGFloat y = 0;
     if (m_headerView) {
@@ -322,11 +417,17 @@ void ABContactViewController::rebuild()
         y += ABPropertySimpleTransportCell::height;
     }
     for (auto& title : actionTitles()) {
-        view->addSubview(line(y, width).get());
-        view->addSubview(label(CGRectMake(margin, y, width - 2 * margin, actionRowHeight),
+        auto row = makeView(CGRectMake(0, y, width, actionRowHeight));
+        row->setOpaque(false);
+        row->addSubview(label(CGRectMake(margin, 0, width - 2 * margin, actionRowHeight),
             NSString::create(title).get(), UIFont::systemFont(17), UIColor::create(0, 0.48, 1, 1))
-                             .get());
+                            .get());
+        view->addSubview(row.get());
+        m_actionRows.emplace_back(title, row);
+        view->addSubview(line(y, width).get());
         y += actionRowHeight;
     }
     view->addSubview(line(y, width).get());
+    if (auto* scroll = dynamic_cast<UIScrollView*>(view.get()))
+        scroll->setContentSize({width, y + 1});
 }

@@ -1,17 +1,21 @@
 #pragma once
 
-// The body of a contact card, which both card controllers show: an optional
+// The body of a contact card, which both card controllers show, scrolling
+// when it is longer than the screen: an optional
 // header view at the top, the name (and for an unknown caller a message
 // under it), one transport cell per value in the order phones, e-mail
 // addresses, web addresses, birthday, dates, social profiles (the primary
 // property first when one is set), then the card's action rows.
 //
-// A tap on a value asks the contactDelegate (the card, held weakly)
+// A finger that comes down on a value's row and lifts there (beside its
+// transport buttons, which are buttons of their own) asks the
+// contactDelegate (the card, held weakly)
 //     contactViewController:shouldPerformDefaultActionForContact:property:labeledValue:
 // with the property's key and the item, and when it answers YES (or does not
 // answer) performs the value's default action, an ABPropertyAction whose
 // delegate is this controller. The Send Message and FaceTime rows perform
-// their own actions the same way, for the first number or address.
+// their own actions the same way, for the first number or address; the
+// other action rows do nothing here.
 
 #include <runtime/WeakPtr.h>
 
@@ -20,6 +24,7 @@
 #include <uikit/UIViewController.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ABPropertyGroupItem.h"
@@ -87,12 +92,16 @@ public:
     bool offersMessage() const;
     bool offersFaceTime() const;
 
-    // What a person's taps do. NO when nothing was done.
-    bool tapItem(ABPropertyGroupItem*);
-    bool sendMessage();
-    bool faceTime();
-    // The transport cell of the item, while the view is loaded.
+    // The transport cell of the item, and the row of an action title, while
+    // the view is loaded: where a finger touches them.
     RefPtr<ABPropertySimpleTransportCell> cellFor(const ABPropertyGroupItem*) const;
+    RefPtr<UIView> actionRow(const std::string& title) const;
+    // The words of the Send Message and FaceTime rows.
+    static std::string sendMessageTitle();
+    static std::string faceTimeTitle();
+
+    // From the card's view: a tap on the row or cell that was touched.
+    void rowTapped(UIView*);
 
     // Lays the card out again from what it was given, after an option changed.
     void reloadData() { rebuild(); }
@@ -104,6 +113,9 @@ protected:
     ABContactViewController() = default;
 
 private:
+    bool tapItem(ABPropertyGroupItem*);
+    bool sendMessage();
+    bool faceTime();
     void rebuild();
     // The item the action rows act on.
     RefPtr<ABPropertyGroupItem> firstReachableItem() const;
@@ -117,4 +129,5 @@ private:
     Options m_options;
     std::optional<Highlight> m_highlight;
     std::vector<RefPtr<ABPropertySimpleTransportCell>> m_cells;
+    std::vector<std::pair<std::string, RefPtr<UIView>>> m_actionRows;
 };

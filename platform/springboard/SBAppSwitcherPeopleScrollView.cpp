@@ -11,8 +11,8 @@ VM_DEFINE_CLASS(SBAppSwitcherPeopleScrollView)
 void SBAppSwitcherPeopleScrollView::registerClass(rt::ClassBuilder<SBAppSwitcherPeopleScrollView>& b)
 {
     using C = SBAppSwitcherPeopleScrollView;
-    b.method<&C::tapPersonAtIndex>("_tapPersonAtIndex:");
-    b.method<&C::tapActionOfPersonAtIndex>("_tapAction:ofPersonAtIndex:");
+    b.method<&C::viewForPersonAtIndex>("_viewForPersonAtIndex:");
+    b.method<&C::buttonForAction>("_buttonForAction:");
     b.method<&C::expandedPersonIndex>("_expandedPersonIndex");
     b.method<&C::displayedPeople>("_displayedPeople");
     b.method<&C::layoutSubviews>("layoutSubviews");
@@ -35,18 +35,16 @@ RefPtr<SBAppSwitcherPeopleViewController> SBAppSwitcherPeopleScrollView::control
     return dynamicDowncast<SBAppSwitcherPeopleViewController>(m_controller.get());
 }
 
-bool SBAppSwitcherPeopleScrollView::tapPersonAtIndex(NSUInteger index)
+RefPtr<UIView> SBAppSwitcherPeopleScrollView::viewForPersonAtIndex(NSUInteger index) const
 {
-    rt::assertIsMainThread();
     auto controller = this->controller();
-    return controller && controller->personTapped(index);
+    return controller ? controller->personView(index) : nullptr;
 }
 
-bool SBAppSwitcherPeopleScrollView::tapActionOfPersonAtIndex(NSObject* action, NSUInteger index)
+RefPtr<UIView> SBAppSwitcherPeopleScrollView::buttonForAction(NSObject* action) const
 {
-    rt::assertIsMainThread();
     auto controller = this->controller();
-    return controller && controller->actionTapped(action, index);
+    return controller ? controller->actionButton(action) : nullptr;
 }
 
 NSInteger SBAppSwitcherPeopleScrollView::expandedPersonIndex() const

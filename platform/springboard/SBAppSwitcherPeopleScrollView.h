@@ -1,12 +1,11 @@
 #pragma once
 
 // The people row's view: a scroll view holding one 70-point column per
-// person. A finger on it is driven from outside (the simulator, tests) with
-// tapPersonAtIndex and tapActionOfPersonAtIndex, which do what the row's
-// gesture recognisers do: nothing until the controller has configured them,
-// then tell the controller (tappedExpandCollapseForItem:, and the action
-// button of the expanded person). The simulator sends _tapPersonAtIndex:,
-// _tapAction:ofPersonAtIndex:, _expandedPersonIndex and _displayedPeople.
+// person. A tap on a person reaches the controller through the tap
+// recogniser it configures; the expanded person's action buttons are buttons.
+// The simulator, which reaches SpringBoard by name only, reads what the row
+// shows with _displayedPeople, _expandedPersonIndex, _viewForPersonAtIndex:
+// and _buttonForAction:, and touches those views.
 
 #include <runtime/WeakPtr.h>
 
@@ -19,9 +18,8 @@ class SBAppSwitcherPeopleScrollView : public UIScrollView {
 public:
     void setController(SBAppSwitcherPeopleViewController*);
 
-    // NO when nothing answers the touch.
-    bool tapPersonAtIndex(NSUInteger index);
-    bool tapActionOfPersonAtIndex(NSObject* action, NSUInteger index);
+    RefPtr<UIView> viewForPersonAtIndex(NSUInteger index) const;
+    RefPtr<UIView> buttonForAction(NSObject* action) const;
     // -1 when nobody is expanded.
     NSInteger expandedPersonIndex() const;
     RefPtr<NSArray> displayedPeople() const;

@@ -7,6 +7,7 @@
 #include <uikit/UIFont.h>
 #include <uikit/UILabel.h>
 #include <uikit/UIScreen.h>
+#include <uikit/UITapGestureRecognizer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ void SBAppSwitcherPeopleViewController::registerClass(rt::ClassBuilder<SBAppSwit
     b.method<&C::tappedExpandCollapseForItem>("tappedExpandCollapseForItem:");
     b.method<&C::launchURL>("launchURL:");
     b.method<&C::actionButtonTapped>("_actionButtonTapped:");
+    b.method<&C::handleTap>("_handleTap:");
 }
 
 namespace {
@@ -213,7 +215,13 @@ void SBAppSwitcherPeopleViewController::showExpansion()
 void SBAppSwitcherPeopleViewController::configureGestureRecognizers()
 {
     rt::assertIsMainThread();
-    m_gesturesConfigured = true;
+    if (m_tapRecognizer)
+        return;
+    m_tapRecognizer = dynamicDowncast<UITapGestureRecognizer>(msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(UITapGestureRecognizer::classObject(), "alloc"_sel),
+        "initWithTarget:action:"_sel, static_cast<NSObject*>(this), "_handleTap:"_sel));
+    msgSend(msgSend<RefPtr<UIView>>(this, "view"_sel), "addGestureRecognizer:"_sel,
+        static_cast<NSObject*>(m_tapRecognizer.get()));
 }
 
 void SBAppSwitcherPeopleViewController::setLegibilitySettings(NSObject* settings)
@@ -259,25 +267,27 @@ RefPtr<NSArray> SBAppSwitcherPeopleViewController::displayedPeople() const
     return NSArray::create(NSArray::Objects(m_people.begin(), m_people.end()));
 }
 
-bool SBAppSwitcherPeopleViewController::personTapped(NSUInteger index)
+void SBAppSwitcherPeopleViewController::handleTap(NSObject* recognizer)
 {
-    if (!m_gesturesConfigured || index >= m_people.size())
-        return false;
-    msgSend(this, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(m_people[index].get()));
-    return true;
+    auto view = msgSend<RefPtr<UIView>>(this, "view"_sel);
+    CGPoint point = msgSend<CGPoint>(recognizer, "locationInView:"_sel, static_cast<NSObject*>(view.get()));
+    // The column under the finger, whether or not it has been made yet.
+    double column = std::floor((point.x - margin) / personWidth);
+    if (column < 0 || column >= double(m_people.size()) || point.y < 0 || point.y >= rowHeight)
+        return;
+    msgSend(this, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(m_people[size_t(column)].get()));
 }
 
-bool SBAppSwitcherPeopleViewController::actionTapped(NSObject* action, NSUInteger index)
+RefPtr<UIView> SBAppSwitcherPeopleViewController::personView(NSUInteger index) const
+{
+    return index < m_columns.size() ? m_columns[index] : nullptr;
+}
+
+RefPtr<UIButton> SBAppSwitcherPeopleViewController::actionButton(NSObject* action) const
 {
     auto name = dynamicDowncast<NSString>(RefPtr<NSObject>(action));
-    if (!m_gesturesConfigured || !name || NSInteger(index) != m_expanded)
-        return false;
-    auto found = std::find(m_actions.begin(), m_actions.end(), name->utf8());
-    if (found == m_actions.end())
-        return false;
-    RefPtr<UIButton> button = m_actionButtons[size_t(found - m_actions.begin())];
-    button->touchUpInside();
-    return true;
+    auto found = name ? std::find(m_actions.begin(), m_actions.end(), name->utf8()) : m_actions.end();
+    return found == m_actions.end() ? nullptr : m_actionButtons[size_t(found - m_actions.begin())];
 }
 
 void SBAppSwitcherPeopleViewController::actionButtonTapped(NSObject* button)

@@ -16,7 +16,7 @@
 //     [row setActiveDataSource:dataSource];
 //     [row _configureDataSourceIfNecessaryAndPossible]; // the data source loads its people, once
 //     [row _configurePeopleScrollView];                 // the columns, from its sections
-//     [row _configureGestureRecognizers];               // taps reach the row from now on
+//     [row _configureGestureRecognizers];               // a tap on a person reaches the row from now on
 //     [row setLegibilitySettings:[_UILegibilitySettings sharedInstanceForStyle:1]];
 //     [row switcherWillBePresented:YES];                // back to the first person, collapsed
 //
@@ -26,6 +26,7 @@
 #include <runtime/UnretainedPtr.h>
 
 #include <uikit/UIButton.h>
+#include <uikit/UITapGestureRecognizer.h>
 #include <uikit/UIViewController.h>
 
 #include <string>
@@ -58,9 +59,10 @@ public:
 
     RefPtr<NSArray> displayedPeople() const;
     NSInteger expandedIndex() const { return m_expanded; }
-    // The row's gesture recognisers: NO when nothing answers the tap.
-    bool personTapped(NSUInteger index);
-    bool actionTapped(NSObject* action, NSUInteger index);
+    // The column of a person, and the expanded person's button of an action
+    // ("call", "message"...), for whoever wants to touch them.
+    RefPtr<UIView> personView(NSUInteger index) const;
+    RefPtr<UIButton> actionButton(NSObject* action) const;
     // The buttons of the expanded person, in the order of its actions.
     const std::vector<RefPtr<UIButton>>& actionButtons() const { return m_actionButtons; }
     // Makes the columns of the people in the row's view (its bounds, or a
@@ -70,6 +72,7 @@ public:
 
 private:
     void actionButtonTapped(NSObject* button);
+    void handleTap(NSObject* recognizer);
     void buildColumns();
     void makeColumn(size_t person);
     void showExpansion();
@@ -77,7 +80,7 @@ private:
 
     UnretainedPtr<NSObject> m_dataSource;
     bool m_dataSourceConfigured {false};
-    bool m_gesturesConfigured {false};
+    RefPtr<UITapGestureRecognizer> m_tapRecognizer;
     RefPtr<_UILegibilitySettings> m_legibility;
     std::vector<RefPtr<SBAppSwitcherPerson>> m_people;
     // Beside m_people; nil for a person whose column was not made.

@@ -23,7 +23,6 @@ void SBLockScreenManager::registerClass(rt::ClassBuilder<SBLockScreenManager>& b
     // For the simulator, which reaches SpringBoard by name only.
     b.method<&C::isAskingForPasscode>("_isAskingForPasscode");
     b.method<&C::enterPasscodeText>("_enterPasscode:");
-    b.method<&C::cancelPasscodeEntry>("_cancelPasscodeEntry");
     b.method<&C::unlockRequestCount>("_unlockRequests");
     b.method<&C::passcodeAlert>("_activePasscodeAlert");
 }
@@ -141,20 +140,6 @@ bool SBLockScreenManager::enterPasscodeText(NSObject* passcode)
 {
     auto* text = dynamic_cast<NSString*>(passcode);
     return text && enterPasscode(text->utf8());
-}
-
-bool SBLockScreenManager::cancelPasscodeEntry()
-{
-    rt::assertIsMainThread();
-    if (auto alert = passcodeAlert()) {
-        msgSend(alert, "passcodeLockViewCancelButtonPressed:"_sel, static_cast<NSObject*>(nullptr));
-        return true;
-    }
-    if (!m_lockScreenViewController->isPasscodeLockVisible())
-        return false;
-    msgSend(m_lockScreenViewController, "passcodeLockViewCancelButtonPressed:"_sel,
-        static_cast<NSObject*>(nullptr));
-    return true;
 }
 
 bool SBLockScreenManager::isDevicePasscode(const NSObject* passcode)

@@ -9,9 +9,9 @@
 //                 while locked, activates an SBPasscodeEntryAlertViewController (passcodeAlert)
 //   user request  [SpringBoard _keyboardOrCaseLatchWantsToAttemptUnlock:3] or requestDeviceUnlock:
 //                 the lock screen view controller shows its passcode view
-//   passcode      enterPasscode("1234") goes to whichever entry is shown; the right one sets
-//                 the device unlocked (posts state 0), then closes the entry
-//   cancel        cancelPasscodeEntry() presses that entry's Cancel button
+//   passcode      enterPasscode("1234") goes to whichever entry is shown, as a keyboard types
+//                 it; the right one sets the device unlocked (posts state 0), then closes the entry
+//   cancel        a finger on that entry's Cancel button
 //
 // While the device is locked the lock screen's view fills a window of its
 // own, over the home screen and under the Notification Center; the
@@ -20,9 +20,9 @@
 // The passcode is the device's ("Passcode" in the device description); a
 // device without one unlocks at the first request. Requests while unlocked do
 // nothing; unlockRequests() counts those made while locked. The simulator
-// sends _isAskingForPasscode, _enterPasscode: (a string), _cancelPasscodeEntry,
-// _unlockRequests and _activePasscodeAlert (the entry to draw, or nil), and
-// types on the shown entry's keys (SBUIPasscodeLockView).
+// sends _isAskingForPasscode, _enterPasscode: (a string), _unlockRequests and
+// _activePasscodeAlert (the entry to draw, or nil), and touches the shown
+// entry's keys and Cancel button (SBUIPasscodeLockView).
 
 #include <runtime/ClassBuilder.h>
 #include <uikit/UIWindow.h>
@@ -61,8 +61,6 @@ public:
     // NO when no entry is shown or the passcode is wrong.
     bool enterPasscode(const std::string& passcode);
     bool enterPasscodeText(NSObject* passcode);
-    // NO when no entry is shown.
-    bool cancelPasscodeEntry();
 
     // Unlocks the device when the passcode is the device's.
     static bool unlockWithPasscode(NSObject* passcode);

@@ -6,6 +6,8 @@
 #include <uikit/UIApplication.h>
 #include <uikit/UIViewAnimation.h>
 
+#include <algorithm>
+
 VM_DEFINE_CLASS(SBNotificationCenterController)
 
 void SBNotificationCenterController::registerClass(rt::ClassBuilder<SBNotificationCenterController>& b)
@@ -43,27 +45,20 @@ void SBNotificationCenterController::slide(bool down, bool animated, Completion 
 {
     auto view = m_viewController->view();
     CGRect frame = view->frame();
+    CGFloat left = down ? -frame.origin.y : frame.size.height + frame.origin.y;
+    double duration = frame.size.height > 0 ? transitionDuration * left / frame.size.height : 0;
     frame.origin.y = down ? 0 : -frame.size.height;
     RefPtr<UIView> moved = view;
     UIViewAnimate(
-        animated ? transitionDuration : 0, [moved, frame] { msgSend(moved, "setFrame:"_sel, frame); },
+        animated ? duration : 0, [moved, frame] { msgSend(moved, "setFrame:"_sel, frame); },
         [done = std::move(done)](bool) { done(); });
 }
 
 void SBNotificationCenterController::presentAnimatedCompletion(bool animated, Completion completion)
 {
     rt::assertIsMainThread();
-    if (m_visible || m_transitioning || !m_viewController)
+    if (!beginPresentation(animated))
         return;
-    m_visible = true;
-    m_transitioning = true;
-    auto view = msgSend<RefPtr<UIView>>(m_viewController, "view"_sel);
-    CGRect screen = UIScreenBoundsForStatusBarOrientation();
-    msgSend(view, "setFrame:"_sel, CGRectMake(0, -screen.size.height, screen.size.width, screen.size.height));
-    msgSend(m_window, "setFrame:"_sel, screen);
-    msgSend(m_window, "addSubview:"_sel, view.get());
-    msgSend(m_window, "setHidden:"_sel, false);
-    msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, true, animated);
     RefPtr<SBNotificationCenterController> protect = this;
     slide(true, animated, [protect, completion] {
         msgSend(protect->m_viewController, "endAppearanceTransition"_sel);
@@ -87,6 +82,78 @@ void SBNotificationCenterController::dismissAnimatedCompletion(bool animated, Co
         if (completion)
             completion();
     });
+}
+
+bool SBNotificationCenterController::beginInteractivePresentation()
+{
+    if (!beginPresentation(true))
+        return false;
+    m_interactive = Interactive::Presenting;
+    return true;
+}
+
+bool SBNotificationCenterController::beginPresentation(bool animated)
+{
+    rt::assertIsMainThread();
+    if (m_visible || m_transitioning || !m_viewController)
+        return false;
+    m_visible = true;
+    m_transitioning = true;
+    auto view = msgSend<RefPtr<UIView>>(m_viewController, "view"_sel);
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
+    msgSend(view, "setFrame:"_sel, CGRectMake(0, -screen.size.height, screen.size.width, screen.size.height));
+    msgSend(m_window, "setFrame:"_sel, screen);
+    msgSend(m_window, "addSubview:"_sel, view.get());
+    msgSend(m_window, "setHidden:"_sel, false);
+    msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, true, animated);
+    return true;
+}
+
+bool SBNotificationCenterController::beginInteractiveDismissal()
+{
+    rt::assertIsMainThread();
+    if (!m_visible || m_transitioning)
+        return false;
+    m_transitioning = true;
+    m_interactive = Interactive::Dismissing;
+    msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, false, true);
+    return true;
+}
+
+void SBNotificationCenterController::updateInteractiveTransition(CGFloat revealed)
+{
+    if (m_interactive == Interactive::None)
+        return;
+    auto view = m_viewController->view();
+    CGRect frame = view->frame();
+    frame.origin.y = std::clamp<CGFloat>(revealed, 0, frame.size.height) - frame.size.height;
+    msgSend(view, "setFrame:"_sel, frame);
+}
+
+void SBNotificationCenterController::finishInteractiveTransition(CGFloat velocity)
+{
+    rt::assertIsMainThread();
+    if (m_interactive == Interactive::None)
+        return;
+    CGRect frame = m_viewController->view()->frame();
+    bool shown = velocity > flickVelocity
+        || (velocity >= -flickVelocity && frame.origin.y + frame.size.height > frame.size.height / 2);
+    bool presenting = m_interactive == Interactive::Presenting;
+    m_interactive = Interactive::None;
+    // The way back undoes the appearance calls the finger began with.
+    if (shown != presenting)
+        msgSend(m_viewController, "beginAppearanceTransition:animated:"_sel, shown, true);
+    RefPtr<SBNotificationCenterController> protect = this;
+    slide(shown, true, [protect, shown] {
+        msgSend(protect->m_viewController, "endAppearanceTransition"_sel);
+        msgSend(protect, "_cleanupAfterTransition:"_sel, shown);
+    });
+}
+
+bool SBNotificationCenterController::pullsAt(CGPoint onScreen) const
+{
+    return !m_visible && !m_transitioning && m_viewController && onScreen.y >= 0
+        && onScreen.y < topEdgeHeight;
 }
 
 void SBNotificationCenterController::cleanupAfterTransition(bool presented)

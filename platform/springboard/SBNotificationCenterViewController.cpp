@@ -7,6 +7,7 @@
 #include <uikit/UIColor.h>
 
 #include "SBBulletinFeed.h"
+#include "SBNotificationCenterController.h"
 
 VM_DEFINE_CLASS(SBNotificationCenterViewController)
 
@@ -21,6 +22,8 @@ void SBNotificationCenterViewController::registerClass(
     b.method<&C::endAppearanceTransition>("endAppearanceTransition");
     b.ivar<&C::m_modeController>("_modeController");
     b.ivar<&C::m_containerView>("_containerView");
+    b.ivar<&C::m_grabberView>("_grabberView");
+    b.method<&C::handleGrabberPan>("_handleGrabberPan:");
 }
 
 CGFloat SBNotificationCenterViewController::grabberHeight()
@@ -72,6 +75,10 @@ void SBNotificationCenterViewController::loadView()
     msgSend(handle, "setBackgroundColor:"_sel, UIColor::create(1, 1, 1, 0.4).get());
     handle->setCornerRadius(2.5);
     m_grabberView->addSubview(handle.get());
+    m_grabberPan = dynamicDowncast<UIPanGestureRecognizer>(msgSend<RefPtr<NSObject>>(
+        msgSend<RefPtr<NSObject>>(UIPanGestureRecognizer::classObject(), "alloc"_sel),
+        "initWithTarget:action:"_sel, static_cast<NSObject*>(this), "_handleGrabberPan:"_sel));
+    msgSend(m_grabberView, "addGestureRecognizer:"_sel, static_cast<NSObject*>(m_grabberPan.get()));
     m_containerView->addSubview(m_grabberView.get());
     msgSend(this, "setView:"_sel, view.get());
 }
@@ -98,4 +105,28 @@ void SBNotificationCenterViewController::endAppearanceTransition()
 {
     msgSendSuper(this, UIViewController::classObject(), "endAppearanceTransition"_sel);
     msgSend(m_modeController, "endAppearanceTransition"_sel);
+}
+
+void SBNotificationCenterViewController::handleGrabberPan(NSObject*)
+{
+    auto center = SBNotificationCenterController::sharedInstance();
+    CGFloat height = view()->bounds().size.height;
+    switch (m_grabberPan->state()) {
+    case UIGestureRecognizerStateBegan:
+        m_pushing = center->beginInteractiveDismissal();
+        [[fallthrough]];
+    case UIGestureRecognizerStateChanged:
+        if (m_pushing)
+            center->updateInteractiveTransition(height + m_grabberPan->translationInView(nullptr).y);
+        break;
+    case UIGestureRecognizerStateEnded:
+    case UIGestureRecognizerStateCancelled:
+        if (std::exchange(m_pushing, false))
+            center->finishInteractiveTransition(m_grabberPan->state() == UIGestureRecognizerStateEnded
+                    ? m_grabberPan->velocityInView(nullptr).y
+                    : SBNotificationCenterController::flickVelocity * 2);
+        break;
+    default:
+        break;
+    }
 }

@@ -14,8 +14,10 @@
 // Notifications, kept from one appearance to the next): a mode that someone
 // else added is offered only while they add it again. The appearance passes
 // on to the mode controller after this controller's own will/did calls.
-// This controller has no viewWillDisappear: of its own.
+// This controller has no viewWillDisappear: of its own. A finger on the
+// grabber pushes the centre back up (SBNotificationCenterController.h).
 
+#include <uikit/UIPanGestureRecognizer.h>
 #include <uikit/UIViewController.h>
 
 #include "SBModeViewController.h"
@@ -33,6 +35,7 @@ public:
     void viewWillAppear(bool animated);
     void beginAppearanceTransitionAnimated(bool isAppearing, bool animated);
     void endAppearanceTransition();
+    void handleGrabberPan(NSObject* recognizer);
 
     static constexpr CGFloat statusBarHeight = 20;
     // The grabber under the modes: a phone's, and the larger one of the other devices.
@@ -47,4 +50,6 @@ private:
     RefPtr<SBNotificationsModeViewController> m_notificationsViewController;
     RefPtr<UIView> m_containerView;
     RefPtr<UIView> m_grabberView;
+    RefPtr<UIPanGestureRecognizer> m_grabberPan;
+    bool m_pushing {false};
 };

@@ -25,6 +25,7 @@ void SBUIPasscodeLockView::registerClass(rt::ClassBuilder<SBUIPasscodeLockView>&
     b.method<&C::layoutSubviews>("layoutSubviews");
     // For the simulator, which reaches SpringBoard by name only.
     b.method<&C::keyForDigit>("_keyForDigit:");
+    b.method<&C::cancelButton>("_cancelButton");
     b.method<&C::enteredDigits>("_enteredDigits");
 }
 

@@ -31,8 +31,8 @@ public:
     NSUInteger passcodeLength() const { return m_dots.size(); }
     void resetForFailedPasscode();
 
-    // The key of a digit 0 to 9, and the Cancel button: a test or the
-    // simulator presses them as a user's tap does.
+    // The key of a digit 0 to 9, and the Cancel button: where a finger
+    // presses them (the simulator asks for them as _keyForDigit: and _cancelButton).
     RefPtr<UIButton> keyForDigit(NSInteger digit) const;
     RefPtr<UIButton> cancelButton() const { return m_cancelButton; }
 

@@ -10,8 +10,12 @@
 #include <array>
 #include <string_view>
 
+#include <uikit/UIEvent.h>
+#include <uikit/UIWindow.h>
+
 #include "PlacedCalls.h"
 #include "SBLockScreenManager.h"
+#include "SBNotificationCenterController.h"
 #include "SBUIController.h"
 
 VM_DEFINE_CLASS(SpringBoard)
@@ -25,6 +29,7 @@ void SpringBoard::registerClass(rt::ClassBuilder<SpringBoard>& b)
     b.method<&SpringBoard::keyboardOrCaseLatchWantsToAttemptUnlock>(
         "_keyboardOrCaseLatchWantsToAttemptUnlock:");
     b.method<&SpringBoard::requestDeviceUnlock>("requestDeviceUnlock");
+    b.method<&SpringBoard::sendEvent>("sendEvent:");
     b.method<&SpringBoard::openURLThroughCore>("openURL:");
     b.method<&SpringBoard::openURLCore>(
         "_openURLCore:display:animating:sender:activationSettings:withResult:");
@@ -58,6 +63,64 @@ void SpringBoard::setLocked(bool locked)
         return;
     SBLockScreenManager::sharedInstance()->lockStateChanged(locked);
     SBUIController::announceLockState(locked);
+}
+
+namespace {
+
+CGPoint onScreen(const UITouch& touch)
+{
+    CGPoint point = touch.locationInView(nullptr);
+    auto window = touch.window();
+    return window ? window->convertPointToView(point, nullptr) : point;
+}
+
+} // namespace
+
+void SpringBoard::sendEvent(NSObject* object)
+{
+    rt::assertIsMainThread();
+    RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
+    if (!event)
+        return;
+    auto center = SBNotificationCenterController::sharedInstance();
+    std::vector<RefPtr<UITouch>> others;
+    for (auto& touch : event->touches()) {
+        CGPoint point = onScreen(*touch);
+        bool pulls = touch == m_pullingTouch
+            || (touch->phase() == UITouchPhaseBegan && center->pullsAt(point)
+                && center->beginInteractivePresentation());
+        if (pulls)
+            pull(touch.get(), point);
+        else
+            others.push_back(touch);
+    }
+    if (others.size() == event->touches().size())
+        UIApplication::sendEvent(event.get());
+    else if (!others.empty())
+        UIApplication::sendEvent(UIEvent::create(std::move(others), event->timestamp()).get());
+}
+
+void SpringBoard::pull(UITouch* touch, CGPoint point)
+{
+    auto center = SBNotificationCenterController::sharedInstance();
+    if (touch->phase() == UITouchPhaseBegan) {
+        m_pullingTouch = touch;
+        m_pullVelocity.clear();
+    }
+    m_pullVelocity.add(touch->timestamp(), point);
+    switch (touch->phase()) {
+    case UITouchPhaseEnded:
+        center->finishInteractiveTransition(m_pullVelocity.velocity().y);
+        m_pullingTouch = nullptr;
+        break;
+    case UITouchPhaseCancelled:
+        center->finishInteractiveTransition(-SBNotificationCenterController::flickVelocity * 2);
+        m_pullingTouch = nullptr;
+        break;
+    default:
+        center->updateInteractiveTransition(point.y);
+        break;
+    }
 }
 
 void SpringBoard::setDisplayOn(bool on)

@@ -22,6 +22,10 @@
 //   display     setDisplayOn: posts "com.apple.iokit.hid.displayStatus" on the Darwin centre
 //   draw        the window holding the centre: [SBNotificationCenterController window]
 //
+// SpringBoard sees every touch first (sendEvent:): one that comes down on
+// the top edge of the screen while the Notification Center is away pulls the
+// centre down and goes no further; the others go to their windows.
+//
 // The application object is SpringBoard in this process, so every openURL:
 // sent to the shared application goes through
 // _openURLCore:display:animating:sender:activationSettings:withResult:, which
@@ -31,6 +35,8 @@
 // opened.
 
 #include <uikit/UIApplication.h>
+#include <uikit/UITouch.h>
+#include <uikit/UIVelocityTracker.h>
 
 #include <atomic>
 #include <functional>
@@ -52,6 +58,8 @@ public:
     void keyboardOrCaseLatchWantsToAttemptUnlock(int source);
     void requestDeviceUnlock();
 
+    void sendEvent(NSObject* event);
+
     bool openURLThroughCore(NSObject* url);
     void openURLCore(NSObject* url, NSObject* display, bool animating, NSObject* sender,
         NSObject* activationSettings, OpenURLResult);
@@ -60,6 +68,11 @@ protected:
     SpringBoard() = default;
 
 private:
+    // The finger that pulls the centre down; main thread only.
+    void pull(UITouch*, CGPoint onScreen);
+
+    RefPtr<UITouch> m_pullingTouch;
+    UIVelocityTracker m_pullVelocity;
     std::atomic<bool> m_locked {false};
     std::atomic<bool> m_displayOn {true};
 };

@@ -10,6 +10,7 @@
 #include "NSStringDrawing.h"
 #include "UIColor.h"
 #include "UIFont.h"
+#include "UITouch.h"
 
 VM_DEFINE_CLASS(UIActionSheet)
 
@@ -33,6 +34,9 @@ void UIActionSheet::registerClass(rt::ClassBuilder<UIActionSheet>& b)
     b.method<&UIActionSheet::dismissWithClickedButtonIndexAnimated>(
         "dismissWithClickedButtonIndex:animated:");
     b.method<&UIActionSheet::drawRect>("drawRect:");
+    b.method<&UIActionSheet::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&UIActionSheet::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&UIActionSheet::touchesCancelled>("touchesCancelled:withEvent:");
 }
 
 namespace {
@@ -132,18 +136,54 @@ void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)
         msgSend(delegate, didDismiss, static_cast<NSObject*>(this), index);
 }
 
-bool UIActionSheet::pressButtonAtIndex(NSInteger index)
+void UIActionSheet::pressButtonAtIndex(NSInteger index)
 {
     rt::assertIsMainThread();
     if (!m_visible || index < 0 || size_t(index) >= m_buttons.size())
-        return false;
+        return;
     RefPtr<UIActionSheet> protect(this);
     auto delegate = m_delegate.get();
     SEL clicked = "actionSheet:clickedButtonAtIndex:"_sel;
     if (respondsToSelector(delegate.get(), clicked))
         msgSend(delegate, clicked, static_cast<NSObject*>(this), index);
     msgSend(this, "dismissWithClickedButtonIndex:animated:"_sel, index, true);
-    return true;
+}
+
+CGRect UIActionSheet::rectForButtonAtIndex(NSInteger index) const
+{
+    if (index < 0 || size_t(index) >= m_buttons.size())
+        return CGRectZero;
+    CGRect bounds = this->bounds();
+    CGFloat top = bounds.origin.y + buttonHeight * (double(index) + (m_title ? 1 : 0));
+    return {{bounds.origin.x, top}, {bounds.size.width, buttonHeight}};
+}
+
+NSInteger UIActionSheet::buttonAt(CGPoint point) const
+{
+    for (size_t index = 0; index < m_buttons.size(); ++index) {
+        if (CGRectContainsPoint(rectForButtonAtIndex(NSInteger(index)), point))
+            return NSInteger(index);
+    }
+    return -1;
+}
+
+void UIActionSheet::touchesBegan(NSObject* touches, NSObject*)
+{
+    auto touch = UITouchAnyOf(touches);
+    m_pressed = touch ? buttonAt(touch->locationInView(this)) : -1;
+}
+
+void UIActionSheet::touchesEnded(NSObject* touches, NSObject*)
+{
+    auto touch = UITouchAnyOf(touches);
+    NSInteger pressed = std::exchange(m_pressed, -1);
+    if (pressed >= 0 && touch && buttonAt(touch->locationInView(this)) == pressed)
+        pressButtonAtIndex(pressed);
+}
+
+void UIActionSheet::touchesCancelled(NSObject*, NSObject*)
+{
+    m_pressed = -1;
 }
 
 std::vector<RefPtr<UIActionSheet>> UIActionSheet::visibleSheets()

@@ -8,8 +8,10 @@
 // weakly) as actionSheet:clickedButtonAtIndex:, then
 // actionSheet:willDismissWithButtonIndex: and
 // actionSheet:didDismissWithButtonIndex:, each by message and only when the
-// delegate answers it. The simulator and tests press a button with
-// pressButtonAtIndex and find the sheets on screen with visibleSheets.
+// delegate answers it. A finger presses a button by coming down on its row
+// and lifting there; the title's row takes the touch and does nothing. The
+// simulator and tests find the sheets on screen with visibleSheets and a
+// button's place with rectForButtonAtIndex.
 
 #include <foundation/NSString.h>
 #include <runtime/WeakPtr.h>
@@ -46,10 +48,13 @@ public:
     RefPtr<UIView> shownInView() const { return m_shownIn.get(); }
     std::optional<CGRect> anchorRect() const { return m_anchor; }
 
-    // The user's tap on a button; NO when the sheet is not shown or the
-    // index names no button.
-    bool pressButtonAtIndex(NSInteger index);
     static std::vector<RefPtr<UIActionSheet>> visibleSheets();
+    // In the sheet's bounds; zero for no button.
+    CGRect rectForButtonAtIndex(NSInteger index) const;
+
+    void touchesBegan(NSObject* touches, NSObject* event);
+    void touchesEnded(NSObject* touches, NSObject* event);
+    void touchesCancelled(NSObject* touches, NSObject* event);
 
     void drawRect(CGRect);
 
@@ -60,6 +65,9 @@ protected:
 
 private:
     void show(UIView*);
+    void pressButtonAtIndex(NSInteger index);
+    // The button whose row holds the point; -1 for none.
+    NSInteger buttonAt(CGPoint) const;
 
     RefPtr<NSString> m_title;
     WeakPtr<NSObject> m_delegate;
@@ -70,4 +78,5 @@ private:
     bool m_visible {false};
     WeakPtr<UIView> m_shownIn;
     std::optional<CGRect> m_anchor;
+    NSInteger m_pressed {-1};
 };

@@ -2,9 +2,10 @@
 
 // A button of a navigation bar: a system item (Done, Cancel, Edit) whose
 // title comes from UIKit's own strings, or a titled one, with a target and an
-// action. The target is held weakly, as controls hold theirs; press() is the
-// user's tap, which sends the action to the target with the item as the
-// argument (when the selector takes one).
+// action. The target is held weakly, as controls hold theirs. When a finger
+// presses the item's title on its bar, the bar calls press(), which sends
+// the action to the target with the item as the argument (when the selector
+// takes one).
 
 #include <runtime/ClassBuilder.h>
 #include <runtime/WeakPtr.h>
@@ -35,7 +36,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
-    // NO when the item is disabled, has no action or its target is gone.
+    // From the bar: NO when the item is disabled, has no action or its
+    // target is gone.
     bool press();
 
 protected:

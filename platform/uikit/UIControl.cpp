@@ -2,6 +2,11 @@
 
 #include <runtime/MainThread.h>
 
+#include <utility>
+
+#include "UITapGestureRecognizer.h"
+#include "UITouch.h"
+
 VM_DEFINE_CLASS(UIControl)
 
 void UIControl::registerClass(rt::ClassBuilder<UIControl>& b)
@@ -17,6 +22,18 @@ void UIControl::registerClass(rt::ClassBuilder<UIControl>& b)
     b.method<&UIControl::isHighlighted>("isHighlighted");
     b.method<&UIControl::setHighlighted>("setHighlighted:");
     b.method<&UIControl::state>("state");
+    b.method<&UIControl::isTracking>("isTracking");
+    b.method<&UIControl::isTouchInside>("isTouchInside");
+    b.method<&UIControl::beginTrackingWithTouch>("beginTrackingWithTouch:withEvent:");
+    b.method<&UIControl::continueTrackingWithTouch>("continueTrackingWithTouch:withEvent:");
+    b.method<&UIControl::endTrackingWithTouch>("endTrackingWithTouch:withEvent:");
+    b.method<&UIControl::cancelTrackingWithEvent>("cancelTrackingWithEvent:");
+    b.method<&UIControl::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&UIControl::touchesMoved>("touchesMoved:withEvent:");
+    b.method<&UIControl::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&UIControl::touchesCancelled>("touchesCancelled:withEvent:");
+    b.method<&UIControl::hitTestWithEvent>("hitTest:withEvent:");
+    b.method<&UIControl::gestureRecognizerShouldBegin>("gestureRecognizerShouldBegin:");
 }
 
 void UIControl::addTargetActionForControlEvents(NSObject* target, SEL action, NSUInteger events)
@@ -107,25 +124,108 @@ NSUInteger UIControl::state() const
     return state;
 }
 
-bool UIControl::acceptsTouches() const
+bool UIControl::beginTrackingWithTouch(NSObject*, NSObject*)
 {
-    if (!m_enabled)
-        return false;
-    for (const UIView* view = this; view; view = view->superview().get()) {
-        if (view->isHidden() || view->alpha() <= 0.01)
-            return false;
-    }
     return true;
 }
 
-void UIControl::touchUpInside()
+bool UIControl::continueTrackingWithTouch(NSObject*, NSObject*)
 {
-    rt::assertIsMainThread();
-    if (!acceptsTouches())
+    return true;
+}
+
+void UIControl::endTrackingWithTouch(NSObject*, NSObject*)
+{
+}
+
+void UIControl::cancelTrackingWithEvent(NSObject*)
+{
+}
+
+namespace {
+
+void send(UIControl* control, NSUInteger events)
+{
+    msgSend(control, "sendActionsForControlEvents:"_sel, events);
+}
+
+} // namespace
+
+bool UIControl::isWithinTrackingMargin(NSObject* object) const
+{
+    auto* touch = dynamic_cast<UITouch*>(object);
+    return touch
+        && CGRectContainsPoint(CGRectInset(bounds(), -trackingMargin, -trackingMargin),
+            touch->locationInView(const_cast<UIControl*>(this)));
+}
+
+void UIControl::touchesBegan(NSObject* touches, NSObject* event)
+{
+    auto touch = UITouchAnyOf(touches);
+    if (!touch)
         return;
     RefPtr<UIControl> protect(this);
+    m_touchInside = true;
     msgSend(this, "setHighlighted:"_sel, true);
-    msgSend(this, "sendActionsForControlEvents:"_sel, NSUInteger(UIControlEventTouchDown));
+    m_tracking = msgSend<bool>(this, "beginTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+    NSUInteger events = UIControlEventTouchDown;
+    if (touch->tapCount() > 1)
+        events |= UIControlEventTouchDownRepeat;
+    send(this, events);
+}
+
+void UIControl::touchesMoved(NSObject* touches, NSObject* event)
+{
+    auto touch = UITouchAnyOf(touches);
+    if (!touch)
+        return;
+    RefPtr<UIControl> protect(this);
+    bool wasInside = m_touchInside;
+    m_touchInside = isWithinTrackingMargin(touch.get());
+    if (m_touchInside != m_highlighted)
+        msgSend(this, "setHighlighted:"_sel, m_touchInside);
+    if (m_tracking)
+        m_tracking = msgSend<bool>(this, "continueTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+    NSUInteger events = m_touchInside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
+    if (wasInside != m_touchInside)
+        events |= m_touchInside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;
+    send(this, events);
+}
+
+void UIControl::touchesEnded(NSObject* touches, NSObject* event)
+{
+    auto touch = UITouchAnyOf(touches);
+    if (!touch)
+        return;
+    RefPtr<UIControl> protect(this);
+    m_touchInside = isWithinTrackingMargin(touch.get());
     msgSend(this, "setHighlighted:"_sel, false);
-    msgSend(this, "sendActionsForControlEvents:"_sel, NSUInteger(UIControlEventTouchUpInside));
+    if (std::exchange(m_tracking, false))
+        msgSend(this, "endTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+    send(this, m_touchInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
+    m_touchInside = false;
+}
+
+void UIControl::touchesCancelled(NSObject*, NSObject* event)
+{
+    RefPtr<UIControl> protect(this);
+    m_touchInside = false;
+    msgSend(this, "setHighlighted:"_sel, false);
+    if (std::exchange(m_tracking, false))
+        msgSend(this, "cancelTrackingWithEvent:"_sel, event);
+    send(this, UIControlEventTouchCancel);
+}
+
+RefPtr<UIView> UIControl::hitTestWithEvent(CGPoint point, NSObject* event)
+{
+    if (!m_enabled)
+        return nullptr;
+    return msgSendSuper<RefPtr<UIView>>(this, UIView::classObject(), "hitTest:withEvent:"_sel, point, event);
+}
+
+bool UIControl::gestureRecognizerShouldBegin(NSObject* object) const
+{
+    auto* tap = dynamic_cast<UITapGestureRecognizer*>(object);
+    return !tap || tap->view().get() == this || tap->numberOfTapsRequired() != 1
+        || tap->numberOfTouchesRequired() != 1;
 }

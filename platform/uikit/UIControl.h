@@ -4,9 +4,21 @@
 // events; when the control sends the actions for an event, each matching
 // action goes to its target as a message (with the control as the argument
 // when the selector takes one), so hooks and methods added at run time see
-// it. Targets are held weakly; a target that is gone is skipped. A disabled
-// or hidden control ignores the user's touches, which the simulator and tests
-// drive with touchUpInside().
+// it. Targets are held weakly; a target that is gone is skipped.
+//
+// A control tracks the finger that touches it as the platform does: it is
+// highlighted while the finger is on it, and sends touch-down when the
+// finger lands, drag-inside or drag-outside (and drag-enter, drag-exit at
+// the border) as it moves, and touch-up-inside or touch-up-outside when it
+// lifts, or touch-cancel when the touch is taken away. "Inside" reaches 70
+// points beyond the bounds, so a finger that slides a little off still
+// presses the control. beginTrackingWithTouch:withEvent: (answering whether
+// to go on), continueTrackingWithTouch:withEvent:,
+// endTrackingWithTouch:withEvent: and cancelTrackingWithEvent: are sent on
+// the way for subclasses. A disabled control takes no touch: they go to
+// whatever lies under it. A control also keeps a single tap from a
+// recogniser of another view (gestureRecognizerShouldBegin:), so that a
+// button inside a tappable view still gets its tap.
 
 #include <runtime/WeakPtr.h>
 
@@ -16,7 +28,14 @@
 
 enum UIControlEvents : NSUInteger {
     UIControlEventTouchDown = 1 << 0,
+    UIControlEventTouchDownRepeat = 1 << 1,
+    UIControlEventTouchDragInside = 1 << 2,
+    UIControlEventTouchDragOutside = 1 << 3,
+    UIControlEventTouchDragEnter = 1 << 4,
+    UIControlEventTouchDragExit = 1 << 5,
     UIControlEventTouchUpInside = 1 << 6,
+    UIControlEventTouchUpOutside = 1 << 7,
+    UIControlEventTouchCancel = 1 << 8,
     UIControlEventValueChanged = 1 << 12,
     UIControlEventAllEvents = 0xFFFFFFFF,
 };
@@ -45,9 +64,25 @@ public:
     void setHighlighted(bool);
     NSUInteger state() const;
 
-    // The user's tap: touch down, then touch up inside.
-    void touchUpInside();
-    bool acceptsTouches() const;
+    bool isTracking() const { return m_tracking; }
+    bool isTouchInside() const { return m_touchInside; }
+
+    bool beginTrackingWithTouch(NSObject* touch, NSObject* event);
+    bool continueTrackingWithTouch(NSObject* touch, NSObject* event);
+    void endTrackingWithTouch(NSObject* touch, NSObject* event);
+    void cancelTrackingWithEvent(NSObject* event);
+
+    void touchesBegan(NSObject* touches, NSObject* event);
+    void touchesMoved(NSObject* touches, NSObject* event);
+    void touchesEnded(NSObject* touches, NSObject* event);
+    void touchesCancelled(NSObject* touches, NSObject* event);
+    RefPtr<UIView> hitTestWithEvent(CGPoint, NSObject* event);
+    bool gestureRecognizerShouldBegin(NSObject* recognizer) const;
+
+    // How far beyond the bounds a finger still counts as inside.
+    static constexpr CGFloat trackingMargin = 70;
+    // Whether the touch is within the margin of the bounds.
+    bool isWithinTrackingMargin(NSObject* touch) const;
 
 protected:
     UIControl() = default;
@@ -63,4 +98,6 @@ private:
     bool m_enabled {true};
     bool m_selected {false};
     bool m_highlighted {false};
+    bool m_tracking {false};
+    bool m_touchInside {false};
 };

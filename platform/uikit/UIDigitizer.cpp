@@ -66,6 +66,9 @@ UIDigitizer::Hit UIDigitizer::hitTest(CGPoint onScreen)
 {
     rt::assertIsMainThread();
     auto windows = UIApplication::sharedApplication()->shownWindows();
+    // The screen a finger meets has been laid out, as at the end of every turn of the run loop.
+    for (auto& window : windows)
+        msgSend(window, "layoutIfNeeded"_sel);
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
         CGPoint point = inWindow(*window, onScreen);
         auto view = msgSend<RefPtr<UIView>>(*window, "hitTest:withEvent:"_sel, point, nullptr);

@@ -3,8 +3,9 @@
 // The screen's touch digitizer: where a finger comes down, moves and lifts,
 // in points of the screen as it is held. It reports one finger at a time, as
 // a person poking at the simulated screen does. When the finger comes down
-// the front-most shown window whose hit test finds a view there becomes the
-// touch's window and that view its view (hitTest); every change of the
+// the shown windows are laid out (as they are by the end of every turn of the
+// run loop on the platform) and the front-most one whose hit test finds a
+// view there becomes the touch's window and that view its view (hitTest); every change of the
 // finger is one UIEvent, stamped with the process clock, that goes to the
 // application's sendEvent: (an application class may take some for itself,
 // as SpringBoard does with a pull from the top edge). A finger that comes

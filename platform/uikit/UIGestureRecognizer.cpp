@@ -40,6 +40,19 @@ void UIGestureRecognizer::registerClass(rt::ClassBuilder<UIGestureRecognizer>& b
     b.method<&C::reset>("reset");
 }
 
+UIGestureRecognizer::UIGestureRecognizer() = default;
+UIGestureRecognizer::~UIGestureRecognizer() = default;
+
+RefPtr<UIView> UIGestureRecognizer::view() const
+{
+    return m_view.get();
+}
+
+void UIGestureRecognizer::setView(UIView* view)
+{
+    m_view = view;
+}
+
 RefPtr<NSObject> UIGestureRecognizer::init()
 {
     return msgSend<RefPtr<NSObject>>(this, "initWithTarget:action:"_sel, nullptr, SEL(nullptr));

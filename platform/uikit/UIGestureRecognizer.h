@@ -57,7 +57,7 @@ public:
 
     NSInteger state() const { return m_state; }
     void setState(NSInteger);
-    RefPtr<UIView> view() const { return m_view.get(); }
+    RefPtr<UIView> view() const;
     RefPtr<NSObject> delegate() const { return m_delegate.get(); }
     void setDelegate(NSObject* delegate) { m_delegate = delegate; }
     bool isEnabled() const { return m_enabled; }
@@ -80,7 +80,7 @@ public:
     void reset();
 
     // Between the view and the recogniser (UIView addGestureRecognizer:).
-    void setView(UIView* view) { m_view = view; }
+    void setView(UIView*);
 
     // The window's part. A recogniser that has left Possible, or is turned
     // off, takes no more touches until it is reset.
@@ -94,7 +94,8 @@ public:
     bool hasTakenTouches() const { return m_tookTouches; }
 
 protected:
-    UIGestureRecognizer() = default;
+    UIGestureRecognizer();
+    ~UIGestureRecognizer() override;
 
     // For subclasses: the touches of a touches...: argument.
     static std::vector<RefPtr<UITouch>> touchesOf(NSObject* touches);

@@ -2,6 +2,8 @@
 
 #include <foundation/NSString.h>
 
+#include "UITouch.h"
+
 VM_DEFINE_CLASS(UINavigationBar)
 
 void UINavigationBar::registerClass(rt::ClassBuilder<UINavigationBar>& b)
@@ -9,6 +11,9 @@ void UINavigationBar::registerClass(rt::ClassBuilder<UINavigationBar>& b)
     b.method<&UINavigationBar::initWithFrame>("initWithFrame:");
     b.method<&UINavigationBar::topItem>("topItem");
     b.method<&UINavigationBar::layoutSubviews>("layoutSubviews");
+    b.method<&UINavigationBar::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&UINavigationBar::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&UINavigationBar::touchesCancelled>("touchesCancelled:withEvent:");
 }
 
 namespace {
@@ -73,4 +78,34 @@ void UINavigationBar::layoutSubviews()
     m_title->setText(m_item ? m_item->title().get() : nullptr);
     m_left->setText(left ? left->title().get() : nullptr);
     m_right->setText(right ? right->title().get() : nullptr);
+}
+
+RefPtr<UIBarButtonItem> UINavigationBar::buttonAt(CGPoint point) const
+{
+    if (!m_item)
+        return nullptr;
+    if (CGRectContainsPoint(m_left->frame(), point))
+        return m_item->leftBarButtonItem();
+    if (CGRectContainsPoint(m_right->frame(), point))
+        return m_item->rightBarButtonItem();
+    return nullptr;
+}
+
+void UINavigationBar::touchesBegan(NSObject* touches, NSObject*)
+{
+    auto touch = UITouchAnyOf(touches);
+    m_pressed = touch ? buttonAt(touch->locationInView(this)) : nullptr;
+}
+
+void UINavigationBar::touchesEnded(NSObject* touches, NSObject*)
+{
+    auto touch = UITouchAnyOf(touches);
+    auto pressed = std::exchange(m_pressed, nullptr);
+    if (pressed && touch && buttonAt(touch->locationInView(this)) == pressed)
+        pressed->press();
+}
+
+void UINavigationBar::touchesCancelled(NSObject*, NSObject*)
+{
+    m_pressed = nullptr;
 }

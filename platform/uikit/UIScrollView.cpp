@@ -9,6 +9,74 @@
 
 #include "UIViewAnimation.h"
 
+namespace {
+
+// Holds a touch's beginning back from the content while it may still turn
+// into a drag: it gives up (and the beginning goes on) once the finger has
+// rested, or lifts; a drag that begins takes the touch from it. A finger that
+// came down to stop the content's motion is kept from the content to the end.
+class UIScrollViewDelayedTouchesBeganGestureRecognizer : public UIGestureRecognizer {
+    VM_DECLARE_CLASS(UIScrollViewDelayedTouchesBeganGestureRecognizer, UIGestureRecognizer)
+public:
+    void touchesBegan(NSObject*, NSObject*)
+    {
+        auto scroll = dynamicDowncast<UIScrollView>(view());
+        m_caught = scroll && scroll->catchMotion();
+        unsigned wait = ++m_wait;
+        WeakPtr<UIGestureRecognizer> weak(this);
+        RunLoop::main().dispatchAfter(RunLoop::Seconds(UIScrollView::delayedTouchesSeconds), [weak, wait] {
+            auto self = dynamicDowncast<UIScrollViewDelayedTouchesBeganGestureRecognizer>(weak.get());
+            if (self && self->m_wait == wait && !self->m_caught
+                && self->state() == UIGestureRecognizerStatePossible)
+                msgSend(self, "setState:"_sel, NSInteger(UIGestureRecognizerStateFailed));
+        });
+    }
+    void touchesEnded(NSObject*, NSObject*) { finish(); }
+    void touchesCancelled(NSObject*, NSObject*) { finish(); }
+    void reset()
+    {
+        ++m_wait;
+        m_caught = false;
+    }
+
+protected:
+    UIScrollViewDelayedTouchesBeganGestureRecognizer() = default;
+
+private:
+    void finish()
+    {
+        bool caught = m_caught;
+        msgSend(this, "setState:"_sel,
+            NSInteger(caught ? UIGestureRecognizerStateRecognized : UIGestureRecognizerStateFailed));
+        if (auto scroll = dynamicDowncast<UIScrollView>(view()); caught && scroll)
+            scroll->settle();
+    }
+
+    unsigned m_wait {0};
+    bool m_caught {false};
+};
+
+VM_DEFINE_CLASS(UIScrollViewDelayedTouchesBeganGestureRecognizer)
+
+void UIScrollViewDelayedTouchesBeganGestureRecognizer::registerClass(
+    rt::ClassBuilder<UIScrollViewDelayedTouchesBeganGestureRecognizer>& b)
+{
+    using C = UIScrollViewDelayedTouchesBeganGestureRecognizer;
+    b.method<&C::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&C::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&C::touchesCancelled>("touchesCancelled:withEvent:");
+    b.method<&C::reset>("reset");
+}
+
+template <typename T> RefPtr<T> makeRecognizer(NSObject* target, SEL action)
+{
+    return dynamicDowncast<T>(
+        msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(T::classObject(), "alloc"_sel),
+            "initWithTarget:action:"_sel, target, action));
+}
+
+} // namespace
+
 VM_DEFINE_CLASS(UIScrollView)
 
 void UIScrollView::registerClass(rt::ClassBuilder<UIScrollView>& b)
@@ -27,16 +95,27 @@ void UIScrollView::registerClass(rt::ClassBuilder<UIScrollView>& b)
     b.method<&UIScrollView::setScrollEnabled>("setScrollEnabled:");
     b.method<&UIScrollView::alwaysBounceVertical>("alwaysBounceVertical");
     b.method<&UIScrollView::setAlwaysBounceVertical>("setAlwaysBounceVertical:");
+    b.method<&UIScrollView::delaysContentTouches>("delaysContentTouches");
+    b.method<&UIScrollView::setDelaysContentTouches>("setDelaysContentTouches:");
     b.method<&UIScrollView::isDragging>("isDragging");
     b.method<&UIScrollView::isDecelerating>("isDecelerating");
     b.method<&UIScrollView::isTracking>("isTracking");
+    b.method<&UIScrollView::panGestureRecognizer>("panGestureRecognizer");
+    b.method<&UIScrollView::handlePan>("handlePan:");
+    b.method<&UIScrollView::gestureRecognizerShouldBegin>("gestureRecognizerShouldBegin:");
 }
 
 RefPtr<NSObject> UIScrollView::initWithFrame(CGRect frame)
 {
     auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
-    if (self)
-        setClipsToBounds(true);
+    if (!self)
+        return nullptr;
+    setClipsToBounds(true);
+    m_delayedTouches = makeRecognizer<UIScrollViewDelayedTouchesBeganGestureRecognizer>(nullptr, nullptr);
+    m_delayedTouches->setDelaysTouchesBegan(true);
+    addGestureRecognizer(m_delayedTouches.get());
+    m_pan = makeRecognizer<UIPanGestureRecognizer>(this, "handlePan:"_sel);
+    addGestureRecognizer(m_pan.get());
     return self;
 }
 
@@ -48,10 +127,7 @@ void UIScrollView::setContentOffset(CGPoint offset)
         return;
     msgSend(this, "setBounds:"_sel, CGRect {offset, bounds.size});
     setNeedsLayout();
-    auto delegate = m_delegate.get();
-    SEL didScroll = "scrollViewDidScroll:"_sel;
-    if (respondsToSelector(delegate.get(), didScroll))
-        msgSend(delegate, didScroll, static_cast<NSObject*>(this));
+    tellDelegate("scrollViewDidScroll:"_sel);
 }
 
 void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated)
@@ -65,10 +141,39 @@ void UIScrollView::setContentOffsetAnimated(CGPoint offset, bool animated)
         springBackDuration, [protect, offset] { msgSend(protect, "setContentOffset:"_sel, offset); });
 }
 
+void UIScrollView::setScrollEnabled(bool enabled)
+{
+    m_scrollEnabled = enabled;
+    m_pan->setEnabled(enabled);
+}
+
+bool UIScrollView::delaysContentTouches() const
+{
+    return m_delayedTouches->isEnabled();
+}
+
+void UIScrollView::setDelaysContentTouches(bool delays)
+{
+    m_delayedTouches->setEnabled(delays);
+}
+
+void UIScrollView::tellDelegate(SEL selector)
+{
+    auto delegate = m_delegate.get();
+    if (respondsToSelector(delegate.get(), selector))
+        msgSend(delegate, selector, static_cast<NSObject*>(this));
+}
+
 CGFloat UIScrollView::maximumOffsetY() const
 {
     CGFloat overflow = m_contentSize.height + m_contentInset.bottom - bounds().size.height;
     return std::max(minimumOffsetY(), overflow);
+}
+
+CGFloat UIScrollView::maximumOffsetX() const
+{
+    CGFloat overflow = m_contentSize.width + m_contentInset.right - bounds().size.width;
+    return std::max(minimumOffsetX(), overflow);
 }
 
 bool UIScrollView::canScrollVertically() const
@@ -77,63 +182,162 @@ bool UIScrollView::canScrollVertically() const
         || m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().size.height;
 }
 
+bool UIScrollView::canScrollHorizontally() const
+{
+    return m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().size.width;
+}
+
+bool UIScrollView::gestureRecognizerShouldBegin(NSObject* recognizer) const
+{
+    if (recognizer != m_pan.get())
+        return true;
+    return m_scrollEnabled && (canScrollVertically() || canScrollHorizontally());
+}
+
+void UIScrollView::handlePan(NSObject*)
+{
+    rt::assertIsMainThread();
+    RefPtr<UIScrollView> protect(this);
+    switch (m_pan->state()) {
+    case UIGestureRecognizerStateBegan:
+        beginDragging();
+        followFinger(m_pan->translationInView(this));
+        break;
+    case UIGestureRecognizerStateChanged:
+        followFinger(m_pan->translationInView(this));
+        break;
+    case UIGestureRecognizerStateEnded:
+        endDragging(m_pan->velocityInView(this));
+        break;
+    case UIGestureRecognizerStateCancelled:
+        endDragging(CGPointZero);
+        break;
+    default:
+        break;
+    }
+}
+
 void UIScrollView::beginDragging()
 {
-    rt::assertIsMainThread();
-    if (!m_scrollEnabled || m_dragging)
+    if (m_dragging)
         return;
+    stopMotion();
     m_dragging = true;
-    ++m_springBack;
-    m_decelerating = false;
-    auto delegate = m_delegate.get();
-    SEL willBegin = "scrollViewWillBeginDragging:"_sel;
-    if (respondsToSelector(delegate.get(), willBegin))
-        msgSend(delegate, willBegin, static_cast<NSObject*>(this));
+    m_dragStart = contentOffset();
+    tellDelegate("scrollViewWillBeginDragging:"_sel);
 }
 
-void UIScrollView::dragBy(CGFloat dy)
+void UIScrollView::followFinger(CGPoint translation)
 {
-    rt::assertIsMainThread();
-    if (!m_dragging || !canScrollVertically())
-        return;
-    CGPoint offset = contentOffset();
-    offset.y -= dy;
-    msgSend(this, "setContentOffset:"_sel, offset);
-}
-
-void UIScrollView::endDragging()
-{
-    rt::assertIsMainThread();
     if (!m_dragging)
         return;
     CGPoint offset = contentOffset();
-    CGPoint resting {offset.x, std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    if (canScrollVertically())
+        offset.y = m_dragStart.y - translation.y;
+    if (canScrollHorizontally())
+        offset.x = m_dragStart.x - translation.x;
+    msgSend(this, "setContentOffset:"_sel, offset);
+}
+
+void UIScrollView::endDragging(CGPoint fingerVelocity)
+{
+    if (!m_dragging)
+        return;
+    CGPoint offset = contentOffset();
+    CGPoint resting {std::clamp(offset.x, minimumOffsetX(), maximumOffsetX()),
+        std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    // The content moves against the finger.
+    CGPoint velocity {
+        canScrollHorizontally() ? -fingerVelocity.x : 0, canScrollVertically() ? -fingerVelocity.y : 0};
+    bool flicked = std::hypot(velocity.x, velocity.y) > minimumFlickVelocity;
+    bool moves = resting != offset || flicked;
     auto delegate = m_delegate.get();
     SEL didEnd = "scrollViewDidEndDragging:willDecelerate:"_sel;
     if (respondsToSelector(delegate.get(), didEnd))
-        msgSend(delegate, didEnd, static_cast<NSObject*>(this), false);
+        msgSend(delegate, didEnd, static_cast<NSObject*>(this), moves);
     m_dragging = false;
     if (resting != offset)
         springBack(offset, resting);
+    else if (flicked)
+        decelerate(velocity);
+}
+
+void UIScrollView::settle()
+{
+    CGPoint offset = contentOffset();
+    CGPoint resting {std::clamp(offset.x, minimumOffsetX(), maximumOffsetX()),
+        std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    if (!m_dragging && !m_decelerating && resting != offset)
+        springBack(offset, resting);
+}
+
+bool UIScrollView::catchMotion()
+{
+    if (!m_decelerating)
+        return false;
+    stopMotion();
+    return true;
+}
+
+void UIScrollView::stopMotion()
+{
+    ++m_motion;
+    if (std::exchange(m_decelerating, false))
+        tellDelegate("scrollViewDidEndDecelerating:"_sel);
 }
 
 void UIScrollView::springBack(CGPoint from, CGPoint to)
 {
-    unsigned springBack = ++m_springBack;
+    unsigned motion = ++m_motion;
     m_decelerating = true;
+    tellDelegate("scrollViewWillBeginDecelerating:"_sel);
     RefPtr<UIScrollView> protect(this);
     for (int frame = 1; frame <= springBackFrames; ++frame) {
         double progress = double(frame) / springBackFrames;
         RunLoop::main().dispatchAfter(RunLoop::Seconds(springBackDuration * progress), [=] {
-            if (protect->m_springBack != springBack)
+            if (protect->m_motion != motion)
                 return;
             double eased = 1 - std::pow(1 - progress, 3);
             CGPoint offset = frame == springBackFrames
                 ? to
                 : CGPoint {from.x + (to.x - from.x) * eased, from.y + (to.y - from.y) * eased};
-            if (frame == springBackFrames)
-                protect->m_decelerating = false;
             msgSend(protect, "setContentOffset:"_sel, offset);
+            if (frame == springBackFrames)
+                protect->stopMotion();
         });
     }
+}
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60;
+
+} // namespace
+
+void UIScrollView::decelerate(CGPoint velocity)
+{
+    unsigned motion = ++m_motion;
+    m_decelerating = true;
+    tellDelegate("scrollViewWillBeginDecelerating:"_sel);
+    decelerationFrame(motion, velocity);
+}
+
+void UIScrollView::decelerationFrame(unsigned motion, CGPoint velocity)
+{
+    RefPtr<UIScrollView> protect(this);
+    RunLoop::main().dispatchAfter(RunLoop::Seconds(frameSeconds), [protect, motion, velocity] {
+        if (protect->m_motion != motion)
+            return;
+        double decay = std::pow(decelerationRate, frameSeconds * 1000);
+        CGPoint next {velocity.x * decay, velocity.y * decay};
+        CGPoint offset = protect->contentOffset();
+        CGPoint moved {offset.x + next.x * frameSeconds, offset.y + next.y * frameSeconds};
+        CGPoint clamped {std::clamp(moved.x, protect->minimumOffsetX(), protect->maximumOffsetX()),
+            std::clamp(moved.y, protect->minimumOffsetY(), protect->maximumOffsetY())};
+        msgSend(protect, "setContentOffset:"_sel, clamped);
+        if (clamped != moved || std::hypot(next.x, next.y) < 1)
+            protect->stopMotion();
+        else
+            protect->decelerationFrame(motion, next);
+    });
 }

@@ -5,7 +5,10 @@
 
 #include <foundation/NSString.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "UITouch.h"
 
 #include "CGContext.h"
 #include "NSStringDrawing.h"
@@ -59,6 +62,7 @@ void UISegmentedControl::registerClass(rt::ClassBuilder<UISegmentedControl>& b)
     b.method<&UISegmentedControl::setTintColor>("setTintColor:");
     b.method<&UISegmentedControl::setTitleTextAttributesForState>("setTitleTextAttributes:forState:");
     b.method<&UISegmentedControl::titleTextAttributesForState>("titleTextAttributesForState:");
+    b.method<&UISegmentedControl::endTrackingWithTouch>("endTrackingWithTouch:withEvent:");
     b.method<&UISegmentedControl::drawRect>("drawRect:");
     b.method<&UISegmentedControl::description>("description");
 }
@@ -141,10 +145,32 @@ RefPtr<NSDictionary> UISegmentedControl::titleTextAttributesForState(NSUInteger 
     return found == m_attributes.end() ? nullptr : found->second;
 }
 
-void UISegmentedControl::tapSegmentAtIndex(NSInteger index)
+CGRect UISegmentedControl::segmentFrame(NSUInteger index) const
+{
+    CGRect bounds = this->bounds();
+    if (index >= m_titles.size())
+        return CGRectZero;
+    CGFloat width = bounds.size.width / double(m_titles.size());
+    return {{bounds.origin.x + width * double(index), bounds.origin.y}, {width, bounds.size.height}};
+}
+
+NSInteger UISegmentedControl::segmentAtPoint(CGPoint point) const
+{
+    CGRect bounds = this->bounds();
+    if (m_titles.empty() || bounds.size.width <= 0)
+        return UISegmentedControlNoSegment;
+    double at = (point.x - bounds.origin.x) / bounds.size.width * double(m_titles.size());
+    return std::clamp<NSInteger>(NSInteger(std::floor(at)), 0, NSInteger(m_titles.size()) - 1);
+}
+
+void UISegmentedControl::endTrackingWithTouch(NSObject* object, NSObject*)
 {
     rt::assertIsMainThread();
-    if (!acceptsTouches() || index < 0 || size_t(index) >= m_titles.size() || index == m_selected)
+    auto* touch = dynamic_cast<UITouch*>(object);
+    if (!touch || !isWithinTrackingMargin(touch))
+        return;
+    NSInteger index = segmentAtPoint(touch->locationInView(this));
+    if (index < 0 || index == m_selected)
         return;
     RefPtr<UISegmentedControl> protect(this);
     msgSend(this, "setSelectedSegmentIndex:"_sel, index);

@@ -1,8 +1,9 @@
 #pragma once
 
-// A row of segments with titles, one of them selected (-1: none). Setting
-// the selection in code sends nothing; the user's tap on another segment
-// selects it and sends the value-changed actions. Title text attributes
+// A row of segments with titles, one of them selected (-1: none), in equal
+// widths. Setting the selection in code sends nothing; a finger that lifts on
+// another segment (within the control's tracking margin) selects it and
+// sends the value-changed actions. Title text attributes
 // (the foreground colour) are kept per state, normal (0) and selected (4).
 //
 // The class's appearance proxy (+appearance) records settings that every
@@ -64,8 +65,11 @@ public:
     void setTitleTextAttributesForState(NSObject* attributes, NSUInteger state);
     RefPtr<NSDictionary> titleTextAttributesForState(NSUInteger state) const;
 
-    // The user's tap on a segment.
-    void tapSegmentAtIndex(NSInteger index);
+    // Where a segment lies in the control's bounds; the segment at a point
+    // (-1: none), with x taken within the bounds.
+    CGRect segmentFrame(NSUInteger index) const;
+    NSInteger segmentAtPoint(CGPoint) const;
+    void endTrackingWithTouch(NSObject* touch, NSObject* event);
 
     void drawRect(CGRect);
     RefPtr<NSString> description() const;

@@ -1,7 +1,7 @@
 #pragma once
 
-// An on/off switch: 51 by 31 points whatever frame it is given. A tap
-// (touchUpInside) flips it and sends value-changed to its targets; setting
+// An on/off switch: 51 by 31 points whatever frame it is given. A finger's
+// touch-up inside flips it and sends value-changed to its targets; setting
 // the value in code sends nothing, as on the platform.
 
 #include "UIControl.h"

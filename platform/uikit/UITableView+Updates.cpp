@@ -185,6 +185,9 @@ void UITableView::applyUpdates(Update update)
     m_visibleCells = std::move(kept);
     if (m_selected)
         m_selected = deleted.count(*m_selected) ? std::nullopt : std::optional<RowKey>(moved[*m_selected]);
+    // A row's Delete button and a finger's highlight do not outlive the batch.
+    m_deleteConfirmationRow.reset();
+    m_touchedRow.reset();
     m_rowCounts = after;
     rebuildGeometry();
     m_lastUpdate = std::move(update);

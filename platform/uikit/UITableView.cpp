@@ -67,6 +67,13 @@ void UITableView::registerClass(rt::ClassBuilder<UITableView>& b)
         "reloadRowsAtIndexPaths:withRowAnimation:");
     b.method<&UITableView::layoutSubviews>("layoutSubviews");
     b.method<&UITableView::drawRect>("drawRect:");
+    b.method<&UITableView::indexPathForRowAtPoint>("indexPathForRowAtPoint:");
+    b.method<&UITableView::touchesBegan>("touchesBegan:withEvent:");
+    b.method<&UITableView::touchesMoved>("touchesMoved:withEvent:");
+    b.method<&UITableView::touchesEnded>("touchesEnded:withEvent:");
+    b.method<&UITableView::touchesCancelled>("touchesCancelled:withEvent:");
+    b.method<&UITableView::handlePan>("handlePan:");
+    b.method<&UITableView::gestureRecognizerShouldBegin>("gestureRecognizerShouldBegin:");
 }
 
 namespace {
@@ -305,6 +312,8 @@ void UITableView::reloadData()
     for (auto& [section, header] : std::exchange(m_visibleHeaders, {}))
         enqueueHeader(header);
     m_selected.reset();
+    m_touchedRow.reset();
+    m_deleteConfirmationRow.reset();
     m_loaded = true;
     NSInteger sections = askNumberOfSections();
     m_rowCounts.assign(size_t(sections), 0);
@@ -457,6 +466,7 @@ void UITableView::setEditingAnimated(bool editing, bool animated)
     if (m_editing == editing)
         return;
     m_editing = editing;
+    setDeleteConfirmationRow(std::nullopt);
     for (auto& [key, cell] : m_visibleCells) {
         cell->setTableEditingStyle(editing ? editingStyleForRow(key) : UITableViewCellEditingStyleNone);
         msgSend(cell, "setEditing:animated:"_sel, editing && canEditRow(key), animated);
@@ -510,6 +520,9 @@ void UITableView::configureCell(UITableViewCell* cell, RowKey key)
     bool selected = m_selected && *m_selected == key;
     if (cell->isSelected() != selected)
         msgSend(cell, "setSelected:animated:"_sel, selected, false);
+    cell->setShowingDeleteConfirmation(m_deleteConfirmationRow == key);
+    if (m_touchedRow == key && !cell->isHighlighted())
+        msgSend(cell, "setHighlighted:animated:"_sel, true, false);
 }
 
 void UITableView::enqueueCell(RefPtr<UITableViewCell> cell)
@@ -519,6 +532,7 @@ void UITableView::enqueueCell(RefPtr<UITableViewCell> cell)
         msgSend(cell, "setSelected:animated:"_sel, false, false);
     if (cell->isHighlighted())
         msgSend(cell, "setHighlighted:animated:"_sel, false, false);
+    cell->setShowingDeleteConfirmation(false);
     if (auto identifier = cell->reuseIdentifier())
         m_reusableCells[identifier->utf8()].push_back(std::move(cell));
 }
@@ -631,60 +645,4 @@ void UITableView::drawRect(CGRect)
         CGContextFillRect(
             context, CGRectMake(inset, row.origin.y + row.size.height - 0.5, row.size.width - inset, 0.5));
     }
-}
-
-void UITableView::tapRowAtIndexPath(NSIndexPath* indexPath)
-{
-    rt::assertIsMainThread();
-    ensureLoaded();
-    auto key = keyOf(indexPath);
-    if (!key || !isValid(*key) || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
-        return;
-    auto delegate = this->delegate();
-    RefPtr<NSIndexPath> path = indexPath;
-    if (responds(delegate, "tableView:shouldHighlightRowAtIndexPath:"_sel)
-        && !msgSend<bool>(delegate, "tableView:shouldHighlightRowAtIndexPath:"_sel, self(), path.get()))
-        return;
-    if (auto cell = cellForRowAtIndexPath(path.get())) {
-        msgSend(cell, "setHighlighted:animated:"_sel, true, false);
-        msgSend(cell, "setHighlighted:animated:"_sel, false, false);
-    }
-    if (responds(delegate, "tableView:willSelectRowAtIndexPath:"_sel)) {
-        path = dynamicDowncast<NSIndexPath>(msgSend<RefPtr<NSObject>>(
-            delegate, "tableView:willSelectRowAtIndexPath:"_sel, self(), path.get()));
-        if (!path || !isValid(*keyOf(path.get())))
-            return;
-    }
-    if (m_selected && *m_selected != *keyOf(path.get())) {
-        auto previous = pathOf(*m_selected);
-        deselectRowAtIndexPathAnimated(previous.get(), false);
-        if (responds(delegate, "tableView:didDeselectRowAtIndexPath:"_sel))
-            msgSend(delegate, "tableView:didDeselectRowAtIndexPath:"_sel, self(), previous.get());
-    }
-    selectRowAtIndexPathAnimatedScrollPosition(path.get(), false, 0);
-    if (responds(delegate, "tableView:didSelectRowAtIndexPath:"_sel))
-        msgSend(delegate, "tableView:didSelectRowAtIndexPath:"_sel, self(), path.get());
-}
-
-void UITableView::tapAccessoryButtonForRowAtIndexPath(NSIndexPath* indexPath)
-{
-    ensureLoaded();
-    auto key = keyOf(indexPath);
-    auto delegate = this->delegate();
-    if (key && isValid(*key) && responds(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"_sel))
-        msgSend(delegate, "tableView:accessoryButtonTappedForRowWithIndexPath:"_sel, self(), indexPath);
-}
-
-bool UITableView::commitDeleteForRowAtIndexPath(NSIndexPath* indexPath)
-{
-    rt::assertIsMainThread();
-    ensureLoaded();
-    auto key = keyOf(indexPath);
-    auto source = m_dataSource.get();
-    if (!key || editingStyleForRow(*key) != UITableViewCellEditingStyleDelete
-        || !responds(source, "tableView:commitEditingStyle:forRowAtIndexPath:"_sel))
-        return false;
-    msgSend(source, "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, self(),
-        NSInteger(UITableViewCellEditingStyleDelete), indexPath);
-    return true;
 }

@@ -13,9 +13,10 @@
 //
 // Changes of rows come in checked batches (UITableView+Updates.h).
 //
-// The user's touches (tapping a row, its accessory button, its Delete
-// button) are driven from outside with the tap... and commitDelete...
-// functions, which send what the platform sends.
+// A finger on a row (UITableView+Touches.h) highlights it while it rests
+// there and selects it when it lifts, unless the touch became a drag; the
+// row's detail button, its editing control and its Delete button answer
+// touches of their own.
 
 #include <foundation/NSArray.h>
 #include <foundation/NSString.h>
@@ -130,15 +131,26 @@ public:
     void layoutSubviews();
     void drawRect(CGRect);
 
-    // The user's touches.
-    void tapRowAtIndexPath(NSIndexPath*);
-    void tapAccessoryButtonForRowAtIndexPath(NSIndexPath*);
-    // The row's Delete button (shown in editing mode, or after a swipe):
-    // NO when the row offers none.
-    bool commitDeleteForRowAtIndexPath(NSIndexPath*);
     // The row's editing style as the delegate gives it (none when the row
     // cannot be edited).
     NSInteger editingStyleForRow(RowKey);
+    RefPtr<NSIndexPath> indexPathForRowAtPoint(CGPoint);
+
+    // Touches (UITableView+Touches.cpp).
+    void touchesBegan(NSObject* touches, NSObject* event);
+    void touchesMoved(NSObject* touches, NSObject* event);
+    void touchesEnded(NSObject* touches, NSObject* event);
+    void touchesCancelled(NSObject* touches, NSObject* event);
+    void handlePan(NSObject* recognizer);
+    bool gestureRecognizerShouldBegin(NSObject* recognizer) const;
+    void cellAccessoryButtonTapped(UITableViewCell*);
+    void cellEditingControlTapped(UITableViewCell*);
+    void cellDeleteConfirmationButtonTapped(UITableViewCell*);
+    // The row that shows its Delete button, if one does.
+    std::optional<RowKey> deleteConfirmationRow() const { return m_deleteConfirmationRow; }
+    void setDeleteConfirmationRow(std::optional<RowKey>);
+    // The row under the finger, highlighted.
+    std::optional<RowKey> touchedRow() const { return m_touchedRow; }
 
     // The last batch that was applied, in the order given.
     const Update& lastUpdate() const { return m_lastUpdate; }
@@ -184,6 +196,11 @@ private:
     void recordRows(NSObject* indexPaths, NSInteger animation, std::vector<RowChange>&);
     void applyUpdates(Update);
     void removeDeletedCell(RefPtr<UITableViewCell>, NSInteger animation);
+    std::optional<RowKey> rowOfCell(const UITableViewCell*) const;
+    std::optional<RowKey> rowAt(CGPoint) const;
+    bool canSwipeToDelete(RowKey);
+    void highlightTouchedRow(bool);
+    void selectRowByUser(RowKey);
 
     NSInteger m_style {UITableViewStylePlain};
     WeakPtr<NSObject> m_dataSource;
@@ -207,6 +224,11 @@ private:
     std::unordered_map<std::string, Class> m_headerClasses;
     std::unordered_map<std::string, std::vector<RefPtr<UITableViewCell>>> m_reusableCells;
     std::unordered_map<std::string, std::vector<RefPtr<UITableViewHeaderFooterView>>> m_reusableHeaders;
+
+    std::optional<RowKey> m_touchedRow;
+    std::optional<RowKey> m_deleteConfirmationRow;
+    std::optional<RowKey> m_swipedRow;
+    bool m_touchEndsConfirmation {false};
 
     int m_updateDepth {0};
     Update m_pending;

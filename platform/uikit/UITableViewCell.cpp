@@ -3,7 +3,11 @@
 #include <foundation/NSString.h>
 #include <runtime/MainThread.h>
 
+#include <foundation/NSBundle.h>
+
+#include "UIButton.h"
 #include "UIColor.h"
+#include "UITableView.h"
 #include "UITableViewCellAccessoryView.h"
 #include "UITableViewCellEditingControl.h"
 
@@ -38,6 +42,9 @@ void UITableViewCell::registerClass(rt::ClassBuilder<UITableViewCell>& b)
     b.method<&UITableViewCell::setHighlightedAnimated>("setHighlighted:animated:");
     b.method<&UITableViewCell::layoutSubviews>("layoutSubviews");
     b.method<&UITableViewCell::description>("description");
+    b.method<&UITableViewCell::accessoryButtonTapped>("_accessoryButtonTapped:");
+    b.method<&UITableViewCell::editingControlTapped>("_editingControlTapped:");
+    b.method<&UITableViewCell::deleteConfirmationButtonTapped>("_deleteConfirmationButtonTapped:");
 }
 
 namespace {
@@ -176,9 +183,18 @@ void UITableViewCell::layoutSubviews()
     CGRect content {{left, 0}, {std::max(0.0, bounds.size.width - left - right), bounds.size.height}};
     msgSend(m_contentView, "setFrame:"_sel, content);
 
+    if (m_showingDeleteConfirmation) {
+        content.origin.x -= deleteConfirmationWidth;
+        right = 0;
+        msgSend(m_contentView, "setFrame:"_sel, content);
+    }
+
     if (right > 0) {
-        if (!m_accessoryView)
+        if (!m_accessoryView) {
             m_accessoryView = makeView<UITableViewCellAccessoryView>();
+            msgSend(m_accessoryView, "addTarget:action:forControlEvents:"_sel, static_cast<NSObject*>(this),
+                "_accessoryButtonTapped:"_sel, NSUInteger(UIControlEventTouchUpInside));
+        }
         static_cast<UITableViewCellAccessoryView*>(m_accessoryView.get())->setAccessoryType(accessory);
         if (m_accessoryView->superview() != this)
             addSubview(m_accessoryView.get());
@@ -188,14 +204,26 @@ void UITableViewCell::layoutSubviews()
         m_accessoryView->removeFromSuperview();
 
     if (m_editing && m_tableEditingStyle) {
-        if (!m_editingControl)
+        if (!m_editingControl) {
             m_editingControl = makeView<UITableViewCellEditingControl>();
-        static_cast<UITableViewCellEditingControl*>(m_editingControl.get())
-            ->setInserting(m_tableEditingStyle == 2);
+            msgSend(m_editingControl, "addTarget:action:forControlEvents:"_sel, static_cast<NSObject*>(this),
+                "_editingControlTapped:"_sel, NSUInteger(UIControlEventTouchUpInside));
+        }
+        auto* control = static_cast<UITableViewCellEditingControl*>(m_editingControl.get());
+        control->setInserting(m_tableEditingStyle == 2);
+        control->setConfirming(m_showingDeleteConfirmation);
         addSubview(m_editingControl.get());
         msgSend(m_editingControl, "setFrame:"_sel, CGRectMake(0, 0, editingControlWidth, bounds.size.height));
     } else if (m_editingControl)
         m_editingControl->removeFromSuperview();
+
+    if (m_showingDeleteConfirmation) {
+        addSubview(deleteConfirmationButton().get());
+        msgSend(m_deleteButton, "setFrame:"_sel,
+            CGRectMake(
+                bounds.size.width - deleteConfirmationWidth, 0, deleteConfirmationWidth, bounds.size.height));
+    } else if (m_deleteButton)
+        m_deleteButton->removeFromSuperview();
 
     bool showsSelection
         = (m_selected || m_highlighted) && m_selectionStyle != UITableViewCellSelectionStyleNone;
@@ -204,6 +232,60 @@ void UITableViewCell::layoutSubviews()
         msgSend(m_selectedBackgroundView, "setFrame:"_sel, bounds);
     } else if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
+}
+
+UITableView* UITableViewCell::table() const
+{
+    for (UIView* view = superview().get(); view; view = view->superview().get()) {
+        if (auto* table = dynamic_cast<UITableView*>(view))
+            return table;
+    }
+    return nullptr;
+}
+
+void UITableViewCell::setShowingDeleteConfirmation(bool showing)
+{
+    if (showing == m_showingDeleteConfirmation)
+        return;
+    m_showingDeleteConfirmation = showing;
+    setNeedsLayout();
+}
+
+// UIKit's word, white on the platform's red.
+RefPtr<UIView> UITableViewCell::deleteConfirmationButton() const
+{
+    if (m_deleteButton)
+        return m_deleteButton;
+    auto button = UIButton::buttonWithType(nullptr, UIButtonTypeCustom);
+    auto word = NSString::create("Delete");
+    auto bundle = NSBundle::bundleWithIdentifier(nullptr, NSString::create("com.apple.UIKit").get());
+    auto title = bundle ? bundle->localizedStringForKey(word.get(), word.get(), nullptr) : nullptr;
+    button->setTitleForState((title ? title : RefPtr<NSString>(word)).get(), UIControlStateNormal);
+    button->setTitleColorForState(UIColor::whiteColor(nullptr).get(), UIControlStateNormal);
+    button->setBackgroundColor(UIColor::create(1, 0.23, 0.19, 1).get());
+    msgSend(button, "addTarget:action:forControlEvents:"_sel,
+        static_cast<NSObject*>(const_cast<UITableViewCell*>(this)), "_deleteConfirmationButtonTapped:"_sel,
+        NSUInteger(UIControlEventTouchUpInside));
+    const_cast<UITableViewCell*>(this)->m_deleteButton = button;
+    return button;
+}
+
+void UITableViewCell::accessoryButtonTapped(NSObject*)
+{
+    if (auto* table = this->table())
+        table->cellAccessoryButtonTapped(this);
+}
+
+void UITableViewCell::editingControlTapped(NSObject*)
+{
+    if (auto* table = this->table())
+        table->cellEditingControlTapped(this);
+}
+
+void UITableViewCell::deleteConfirmationButtonTapped(NSObject*)
+{
+    if (auto* table = this->table())
+        table->cellDeleteConfirmationButtonTapped(this);
 }
 
 RefPtr<NSString> UITableViewCell::description() const

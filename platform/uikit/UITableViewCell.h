@@ -6,6 +6,12 @@
 // inset of the separator line that the table draws under it, and an editing
 // state that shifts the content to make room for the table's editing control.
 // Cells are 320 by 44 points until the table sizes them.
+//
+// The row's own controls report to the table that shows it: the detail
+// button (the accessory of the detail kinds), the editing control, and the
+// red Delete button that a row shows at its right while it asks to be
+// deleted (after a touch on its editing control, or a swipe), with the
+// content moved aside for it.
 
 #include <foundation/NSString.h>
 
@@ -69,17 +75,30 @@ public:
     NSInteger tableEditingStyle() const { return m_tableEditingStyle; }
     void setTableEditingStyle(NSInteger style);
     RefPtr<UIView> editingControl() const { return m_editingControl; }
+    RefPtr<UIView> accessoryControl() const { return m_accessoryView; }
+
+    // The Delete button, while the row shows it.
+    bool isShowingDeleteConfirmation() const { return m_showingDeleteConfirmation; }
+    void setShowingDeleteConfirmation(bool);
+    RefPtr<UIView> deleteConfirmationButton() const;
+
+    void accessoryButtonTapped(NSObject*);
+    void editingControlTapped(NSObject*);
+    void deleteConfirmationButtonTapped(NSObject*);
 
     void layoutSubviews();
     RefPtr<NSString> description() const;
 
     // The width an accessory of the type takes at the right of the row.
     static CGFloat accessoryWidth(NSInteger type);
+    static constexpr CGFloat deleteConfirmationWidth = 82;
 
 protected:
     UITableViewCell() = default;
 
 private:
+    class UITableView* table() const;
+
     RefPtr<UIView> m_contentView;
     RefPtr<NSString> m_reuseIdentifier;
     RefPtr<UIView> m_selectedBackgroundView;
@@ -90,6 +109,8 @@ private:
     NSInteger m_tableEditingStyle {0};
     RefPtr<UIView> m_editingControl;
     RefPtr<UIView> m_accessoryView;
+    RefPtr<UIView> m_deleteButton;
+    bool m_showingDeleteConfirmation {false};
     UIEdgeInsets m_separatorInset {0, 15, 0, 0};
     bool m_editing {false};
     bool m_selected {false};

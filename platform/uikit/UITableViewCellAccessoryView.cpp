@@ -106,10 +106,11 @@ RefPtr<UIImage> glyphImage(Glyph glyph, const ::CGColor& color, double scale)
 
 RefPtr<NSObject> UITableViewCellAccessoryView::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (self) {
         setOpaque(false);
         setBackgroundColor(UIColor::clearColor(nullptr).get());
+        setUserInteractionEnabled(false);
     }
     return self;
 }
@@ -119,6 +120,8 @@ void UITableViewCellAccessoryView::setAccessoryType(NSInteger type)
     if (type == m_accessoryType)
         return;
     m_accessoryType = type;
+    setUserInteractionEnabled(type == UITableViewCellAccessoryDetailButton
+        || type == UITableViewCellAccessoryDetailDisclosureButton);
     setNeedsDisplay();
 }
 

@@ -5,14 +5,16 @@
 // of the table (the system blue when it has none), 15 points from the right
 // edge; the detail-disclosure kind adds a grey chevron at that edge, which
 // is also the disclosure indicator; a checkmark is in the tint colour. Each
-// is drawn as an image, made once per colour and scale.
+// is drawn as an image, made once per colour and scale. It is a control that
+// takes touches only when it is a button (the detail kinds); the others let
+// a finger through to the row.
 
-#include "UIView.h"
+#include "UIControl.h"
 
 class UIColor;
 
-class UITableViewCellAccessoryView : public UIView {
-    VM_DECLARE_CLASS(UITableViewCellAccessoryView, UIView)
+class UITableViewCellAccessoryView : public UIControl {
+    VM_DECLARE_CLASS(UITableViewCellAccessoryView, UIControl)
 public:
     RefPtr<NSObject> initWithFrame(CGRect);
     NSInteger accessoryType() const { return m_accessoryType; }

@@ -16,7 +16,7 @@ void UITableViewCellEditingControl::registerClass(rt::ClassBuilder<UITableViewCe
 
 RefPtr<NSObject> UITableViewCellEditingControl::initWithFrame(CGRect frame)
 {
-    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIView::classObject(), "initWithFrame:"_sel, frame);
+    auto self = msgSendSuper<RefPtr<NSObject>>(this, UIControl::classObject(), "initWithFrame:"_sel, frame);
     if (self) {
         setOpaque(false);
         setBackgroundColor(UIColor::clearColor(nullptr).get());
@@ -27,6 +27,12 @@ RefPtr<NSObject> UITableViewCellEditingControl::initWithFrame(CGRect frame)
 void UITableViewCellEditingControl::setInserting(bool inserting)
 {
     m_inserting = inserting;
+    setNeedsDisplay();
+}
+
+void UITableViewCellEditingControl::setConfirming(bool confirming)
+{
+    m_confirming = confirming;
     setNeedsDisplay();
 }
 
@@ -46,7 +52,10 @@ void UITableViewCellEditingControl::drawRect(CGRect rect)
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_rectangle(cr, cx - 6, cy - 1, 12, 2);
+    if (m_confirming)
+        cairo_rectangle(cr, cx - 1, cy - 6, 2, 12);
+    else
+        cairo_rectangle(cr, cx - 6, cy - 1, 12, 2);
     if (m_inserting)
         cairo_rectangle(cr, cx - 1, cy - 6, 2, 12);
     cairo_fill(cr);

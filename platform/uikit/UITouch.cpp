@@ -1,6 +1,7 @@
 #include "UITouch.h"
 
 #include <foundation/NSArray.h>
+#include <foundation/NSSet.h>
 
 #include "UIGestureRecognizer.h"
 #include "UIWindow.h"
@@ -17,6 +18,12 @@ void UITouch::registerClass(rt::ClassBuilder<UITouch>& b)
     b.method<&UITouch::locationInView>("locationInView:");
     b.method<&UITouch::previousLocationInView>("previousLocationInView:");
     b.method<&UITouch::gestureRecognizers>("gestureRecognizers");
+}
+
+RefPtr<UITouch> UITouchAnyOf(NSObject* touches)
+{
+    auto* set = dynamic_cast<NSSet*>(touches);
+    return set ? dynamicDowncast<UITouch>(set->anyObject()) : nullptr;
 }
 
 UITouch::UITouch() = default;

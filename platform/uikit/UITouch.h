@@ -83,3 +83,7 @@ private:
     bool m_viewHasBegun {false};
     bool m_beganHeld {false};
 };
+
+// A touch of the set a responder is given (the digitizer reports one finger),
+// or nil.
+RefPtr<UITouch> UITouchAnyOf(NSObject* touches);

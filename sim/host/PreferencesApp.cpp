@@ -6,16 +6,20 @@
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
 #include <runtime/MessageSend.h>
+#include <uikit/UIApplication.h>
 #include <uikit/UIControl.h>
 #include <uikit/UIScreen.h>
 #include <uikit/UITableView.h>
 #include <uikit/UIViewRendering.h>
+#include <uikit/UIWindow.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include <foundation/DeviceRoot.h>
+
+#include "FingerGestures.h"
 
 namespace sim {
 namespace {
@@ -198,7 +202,23 @@ PaneState paneState(NSObject* pane)
     return state;
 }
 
-SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on)
+void showPane(NSObject* pane)
+{
+    static auto* window = new RefPtr<UIWindow>;
+    if (!*window)
+        *window = makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation());
+    auto view = pane ? msgSend<RefPtr<UIView>>(pane, "view"_sel) : nullptr;
+    for (auto& shown : std::vector((*window)->subviewList()))
+        shown->removeFromSuperview();
+    if (!view)
+        return;
+    view->setFrame((*window)->bounds());
+    (*window)->addSubview(view.get());
+    msgSend(*window, "makeKeyAndVisible"_sel);
+    view->layoutIfNeeded();
+}
+
+SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on, std::string* why)
 {
     auto specifiers = specifiersOf(pane);
     for (auto& specifier : specifiers ? specifiers->objects() : NSArray::Objects {}) {
@@ -208,8 +228,14 @@ SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on)
         auto control = switchOf(pane, specifier.get());
         if (!control)
             return SwitchSet::NoSwitch;
-        if (msgSend<bool>(control, "isOn"_sel) != on)
-            control->touchUpInside();
+        if (msgSend<bool>(control, "isOn"_sel) != on) {
+            std::string missed = gestures::tapView(control.get(), "the switch \"" + label + "\"");
+            if (!missed.empty()) {
+                if (why)
+                    *why = missed;
+                return SwitchSet::NotReached;
+            }
+        }
         return msgSend<bool>(control, "isOn"_sel) == on ? SwitchSet::Set : SwitchSet::NotSaved;
     }
     return SwitchSet::NoSwitch;

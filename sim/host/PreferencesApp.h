@@ -4,9 +4,9 @@
 // name ("/Library/PreferenceLoader/Preferences/*.plist"), each opened by
 // loading its bundle and making its principal class with initForContentSize:,
 // as the Settings app does. What a pane shows is read back through the
-// Preferences framework's own messages; a switch is flipped as a user's tap
-// flips it. The framework is loaded into the Settings host only, so this
-// reaches it by name.
+// Preferences framework's own messages; a switch is flipped by a finger on
+// it, so the pane is shown in the Settings app's window first. The framework is loaded into the Settings host
+// only, so this reaches it by name.
 
 #include <runtime/Object.h>
 #include <runtime/RefPtr.h>
@@ -56,10 +56,14 @@ struct PaneState {
 };
 PaneState paneState(NSObject* pane);
 
+// Shows the pane's view in the Settings app's window, at the screen's size.
+void showPane(NSObject* pane);
+
 // Sets the shown switch with the label to the state by tapping it when it
-// differs. NotSaved: the switch turned back, as the change could not be stored.
-enum class SwitchSet { Set, NotSaved, NoSwitch };
-SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on);
+// differs. NotSaved: the switch turned back, as the change could not be
+// stored; NotReached: a finger cannot reach the switch (why in *why).
+enum class SwitchSet { Set, NotSaved, NoSwitch, NotReached };
+SwitchSet setPaneSwitch(NSObject* pane, const std::string& label, bool on, std::string* why = nullptr);
 
 // The pane's table at the screen's size, laid out and drawn.
 Rendering renderPane(NSObject* pane, const std::string& pngPath);

@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "FingerGestures.h"
 #include "HomeScreen.h"
 
 namespace sim::script {
@@ -60,6 +61,12 @@ RefPtr<ABPropertyGroupItem> itemIn(
     return items[size_t(*index)];
 }
 
+Answer tapped(const std::string& why)
+{
+    return why.empty() ? ok() : error(why);
+}
+
+// A finger on the value of the card's row, beside its transport buttons.
 Answer action(const Arguments& arguments)
 {
     std::string why;
@@ -67,27 +74,31 @@ Answer action(const Arguments& arguments)
     auto item = content ? itemIn(*content, arguments, 0, why) : nullptr;
     if (!item)
         return error(why);
-    if (!content->tapItem(item.get()))
+    if (!content->options().allowsActions)
         return error("the card offers no actions");
+    gestures::layOutScreen();
+    auto cell = content->cellFor(item.get());
+    if (!cell)
+        return error("the card does not show that value");
+    gestures::bringIntoView(cell.get());
+    auto reached = gestures::reachPart(cell.get(), cell->valueLabel()->frame(), "the value");
+    if (!reached.point)
+        return error(reached.why);
+    gestures::tap(*reached.point);
     return ok();
 }
 
-Answer message(const Arguments&)
+Answer actionRow(const std::string& title, const char* missing)
 {
     std::string why;
     auto content = shownCard(why);
     if (!content)
         return error(why);
-    return content->sendMessage() ? ok() : error("the card offers no Send Message");
-}
-
-Answer faceTime(const Arguments&)
-{
-    std::string why;
-    auto content = shownCard(why);
-    if (!content)
-        return error(why);
-    return content->faceTime() ? ok() : error("the card offers no FaceTime");
+    auto row = content->actionRow(title);
+    if (!row)
+        return error(missing);
+    gestures::bringIntoView(row.get());
+    return tapped(gestures::tapView(row.get(), "the card's " + title + " row"));
 }
 
 Answer transport(const Arguments& arguments)
@@ -104,22 +115,31 @@ Answer transport(const Arguments& arguments)
     const ABPropertySimpleTransportCell::Transport transports[] = {ABPropertySimpleTransportCell::Message,
         ABPropertySimpleTransportCell::FaceTimeVideo, ABPropertySimpleTransportCell::FaceTimeAudio};
     auto control = cell ? cell->button(transports[*button]) : nullptr;
-    if (!control || !control->acceptsTouches())
+    if (!control || control->isHidden())
         return error("the value has no " + arguments.text(0) + " button");
-    control->touchUpInside();
-    return ok();
+    gestures::bringIntoView(control.get());
+    return tapped(gestures::tapView(control.get(), "the " + arguments.text(0) + " button"));
 }
 
-// A button of the card's bar, by the system item it must be.
+// A button of the card's bar, by the system item it must be: a finger on its title.
 Answer pressBarButton(bool left, UIBarButtonSystemItem wanted, const char* missing)
 {
-    auto item = navigationItemOf(contactCard());
+    auto card = contactCard();
+    auto item = navigationItemOf(card);
     if (!item)
         return error("no contact card is shown");
     auto button = left ? item->leftBarButtonItem() : item->rightBarButtonItem();
-    if (!button || button->systemItem() != wanted)
+    auto navigation = card ? card->navigationController() : nullptr;
+    if (!button || button->systemItem() != wanted || !button->isEnabled() || !navigation)
         return error(missing);
-    return button->press() ? ok() : error(missing);
+    auto bar = navigation->navigationBar();
+    gestures::layOutScreen();
+    auto title = left ? bar->leftLabel() : bar->rightLabel();
+    auto reached = gestures::reachPart(bar.get(), title->frame(), missing);
+    if (!reached.point)
+        return error(reached.why);
+    gestures::tap(*reached.point);
+    return ok();
 }
 
 } // namespace
@@ -164,8 +184,13 @@ void addCardCommands(CommandTable& table)
         "tap a value of the card (PROPERTY: phoneNumbers, emailAddresses, urlAddresses, birthdays, dates, "
         "socialProfiles; INDEX from 0)",
         1, 2, Effect::Acts, action});
-    table.add({"card message", "", "the card's Send Message row", 0, 0, Effect::Acts, message});
-    table.add({"card facetime", "", "the card's FaceTime row", 0, 0, Effect::Acts, faceTime});
+    table.add({"card message", "", "the card's Send Message row", 0, 0, Effect::Acts, [](const Arguments&) {
+                   return actionRow(
+                       ABContactViewController::sendMessageTitle(), "the card offers no Send Message");
+               }});
+    table.add({"card facetime", "", "the card's FaceTime row", 0, 0, Effect::Acts, [](const Arguments&) {
+                   return actionRow(ABContactViewController::faceTimeTitle(), "the card offers no FaceTime");
+               }});
     table.add({"card transport", "message|video|audio PROPERTY [INDEX]",
         "a transport button beside a number or an address", 2, 3, Effect::Acts, transport});
     table.add({"card cancel", "", "the card's Cancel button", 0, 0, Effect::Acts, [](const Arguments&) {

@@ -7,15 +7,19 @@
 #include <functional>
 #include <sstream>
 
+#include "Finger.h"
+#include "FingerGestures.h"
 #include "HomeScreen.h"
 #include "Rendering.h"
 
 namespace sim::script {
 namespace {
 
-using Completion = std::function<void()>;
+// A finger pulls the centre down from the top edge of the screen, or pushes
+// it up by its grabber, over this much of the screen's height and time.
+constexpr double swipeShare = 0.6;
+constexpr double swipeSeconds = 0.25;
 
-// A pull down from the top of the screen, as SpringBoard presents the centre.
 Answer pull(const Arguments&)
 {
     auto center = notificationCenterController();
@@ -23,16 +27,26 @@ Answer pull(const Arguments&)
         return error("this home screen has no Notification Center");
     if (isCenterVisible())
         return error("the Notification Center is already pulled down");
-    msgSend(center, "presentAnimated:completion:"_sel, true, Completion());
+    CGSize screen = finger::screenSize();
+    if (!gestures::swipe({screen.width / 2, 0}, {screen.width / 2, screen.height * swipeShare}, swipeSeconds))
+        return error("a finger is already on the screen");
     return ok();
 }
 
 Answer dismiss(const Arguments&)
 {
-    auto center = notificationCenterController();
     if (!isCenterVisible())
         return error("the Notification Center is not pulled down");
-    msgSend(center, "dismissAnimated:completion:"_sel, true, Completion());
+    auto viewController = notificationCenterViewController();
+    Ivar ivar = viewController ? class_getInstanceVariable(viewController->isa(), "_grabberView") : nullptr;
+    auto grabber = dynamicDowncast<UIView>(
+        RefPtr<NSObject>(ivar ? object_getIvar(viewController.get(), ivar) : nullptr));
+    auto reached = gestures::reach(grabber.get(), "the centre's grabber");
+    if (!reached.point)
+        return error(reached.why);
+    CGPoint from = *reached.point;
+    if (!gestures::swipe(from, {from.x, from.y - finger::screenSize().height * swipeShare}, swipeSeconds))
+        return error("a finger is already on the screen");
     return ok();
 }
 
@@ -64,7 +78,12 @@ Answer mode(const Arguments& arguments)
         return error("no mode \"" + arguments.text(0) + "\": the modes are " + titles + " (or 0 to "
             + std::to_string(list.size() ? list.size() - 1 : 0) + ")");
     }
-    segments->tapSegmentAtIndex(NSInteger(*index));
+    gestures::layOutScreen();
+    auto reached = gestures::reachPart(segments.get(), segments->segmentFrame(*index),
+        "the \"" + modeTitle(list[*index].get()) + "\" segment");
+    if (!reached.point)
+        return error(reached.why);
+    gestures::tap(*reached.point);
     return ok();
 }
 

@@ -18,6 +18,8 @@ void addListCommands(CommandTable&);
 void addLockCommands(CommandTable&);
 // drag, release, person: the favourites row above the list.
 void addPeopleCommands(CommandTable&);
+// touch, swipe, press, hit: a finger anywhere on the screen, in every host.
+void addFingerCommands(CommandTable&);
 
 // finger down, finger move, finger up: a finger's single steps, as the
 // page's pointer gives them; tree: the screen's views and where they are.

@@ -123,12 +123,14 @@ void addHomeScreenCommands(CommandTable& table)
     addLockCommands(table);
     addPeopleCommands(table);
     addCardCommands(table);
+    addFingerCommands(table);
     addDeviceCommands(table);
     addFingerStepCommands(table);
 }
 
 void addSettingsAppCommands(CommandTable& table)
 {
+    addFingerCommands(table);
     addDeviceCommands(table);
     addFingerStepCommands(table);
 }

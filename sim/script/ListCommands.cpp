@@ -6,6 +6,7 @@
 #include <uikit/UIControl.h>
 #include <uikit/UISegmentedControl.h>
 
+#include "FingerGestures.h"
 #include "HomeScreen.h"
 
 namespace sim::script {
@@ -21,57 +22,115 @@ RefPtr<UIView> sectionHeader(UITableView& table)
     return table.headerViewForSection(0);
 }
 
-// A row the table shows, or the reason it does not.
-std::optional<RefPtr<NSIndexPath>> rowInTable(
-    UITableView& table, const Arguments& arguments, std::string& why)
+Answer tapped(const std::string& why)
+{
+    return why.empty() ? ok() : error(why);
+}
+
+// The rows a finger can see, as "rows 3 to 9 are" says it.
+std::string rowsOnScreen(UITableView& table)
+{
+    std::vector<long> rows;
+    for (auto& cell : table.visibleCells()->objects()) {
+        auto path = table.indexPathForCell(cell.get());
+        if (path && gestures::isOnScreen(dynamicDowncast<UIView>(cell).get()))
+            rows.push_back(long(path->row()));
+    }
+    if (rows.empty())
+        return "no row is";
+    auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+    return *low == *high ? "only row " + std::to_string(*low) + " is"
+                         : "rows " + std::to_string(*low) + " to " + std::to_string(*high) + " are";
+}
+
+// A row the table shows, or the reason there is none.
+RefPtr<UITableViewCell> rowInTable(UITableView& table, const Arguments& arguments, std::string& why)
 {
     auto row = arguments.index(0);
     NSInteger rows = table.numberOfSections() ? table.numberOfRowsInSection(0) : 0;
     if (!row || *row >= rows) {
         why = "no row \"" + arguments.text(0) + "\": the list has " + std::to_string(rows) + " rows (from 0)";
-        return std::nullopt;
+        return nullptr;
     }
-    return NSIndexPath::create(*row, 0);
+    table.layoutIfNeeded();
+    auto cell = table.cellForRowAtIndexPath(NSIndexPath::create(*row, 0).get());
+    if (!cell || !gestures::isOnScreen(cell.get())) {
+        why = "row " + arguments.text(0) + " is not on screen (" + rowsOnScreen(table) + ")";
+        return nullptr;
+    }
+    return cell;
 }
 
 // The commands that touch one row of the list.
-Answer onRow(const Arguments& arguments, const std::function<Answer(UITableView&, NSIndexPath*)>& touch)
+Answer onRow(const Arguments& arguments,
+    const std::function<Answer(UITableView&, UITableViewCell&, const std::string& row)>& touch)
 {
     std::string why;
     auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
-    auto indexPath = rowInTable(*table, arguments, why);
-    if (!indexPath)
+    auto cell = rowInTable(*table, arguments, why);
+    if (!cell)
         return error(why);
-    return touch(*table, indexPath->get());
+    return touch(*table, *cell, "row " + arguments.text(0));
 }
 
 Answer tap(const Arguments& arguments)
 {
-    return onRow(arguments, [](UITableView& table, NSIndexPath* row) {
-        table.tapRowAtIndexPath(row);
-        return ok();
+    return onRow(arguments, [](UITableView&, UITableViewCell& cell, const std::string& row) {
+        return tapped(gestures::tapView(&cell, row));
     });
 }
 
 Answer detail(const Arguments& arguments)
 {
-    return onRow(arguments, [](UITableView& table, NSIndexPath* row) {
-        table.tapAccessoryButtonForRowAtIndexPath(row);
-        return ok();
+    return onRow(arguments, [](UITableView&, UITableViewCell& cell, const std::string& row) {
+        auto button = cell.accessoryControl();
+        if (!button || !button->isUserInteractionEnabled() || !button->superview())
+            return error(row + " has no detail button");
+        return tapped(gestures::tapView(button.get(), "the detail button of " + row));
     });
 }
 
+// A finger swipes the row to the left, as far as a person does to bring out
+// its Delete button.
+void swipeLeft(UITableViewCell& cell, const std::string& row, std::string& why)
+{
+    auto reached = gestures::reach(&cell, row);
+    if (!reached.point) {
+        why = reached.why;
+        return;
+    }
+    CGPoint from = *reached.point;
+    CGFloat across = std::min<CGFloat>(from.x - 1, cell.bounds().size.width / 3);
+    gestures::swipe(from, {from.x - across, from.y}, 0.25);
+}
+
+// In editing mode its delete control and then its Delete button; otherwise a
+// swipe brings the Delete button out.
 Answer deleteRow(const Arguments& arguments)
 {
-    return onRow(arguments, [](UITableView& table, NSIndexPath* row) {
-        return table.commitDeleteForRowAtIndexPath(row) ? ok() : error("the row offers no Delete button");
+    return onRow(arguments, [](UITableView& table, UITableViewCell& cell, const std::string& row) {
+        std::string why;
+        RefPtr<UITableViewCell> touched(&cell);
+        if (table.isEditing()) {
+            auto control = cell.editingControl();
+            if (!control || !control->superview())
+                return error(row + " has no delete control");
+            why = gestures::tapView(control.get(), "the delete control of " + row);
+        } else
+            swipeLeft(cell, row, why);
+        if (!why.empty())
+            return error(why);
+        gestures::passTime(0);
+        if (!touched->isShowingDeleteConfirmation())
+            return error(row + " offers no Delete button");
+        return tapped(
+            gestures::tapView(touched->deleteConfirmationButton().get(), "the Delete button of " + row));
     });
 }
 
-// A control of the section header that a finger can press; `missing` says
-// what is wrong when there is none.
+// A control of the section header; `missing` says what is wrong when there is none.
 RefPtr<UIControl> headerControl(NSInteger tag, const char* missing, std::string& why)
 {
     auto table = recentCallsTableInView(why);
@@ -79,7 +138,7 @@ RefPtr<UIControl> headerControl(NSInteger tag, const char* missing, std::string&
         return nullptr;
     auto header = sectionHeader(*table);
     auto control = dynamicDowncast<UIControl>(header ? header->viewWithTag(tag) : nullptr);
-    if (!control || !control->acceptsTouches()) {
+    if (!control || control->isHidden()) {
         why = missing;
         return nullptr;
     }
@@ -96,7 +155,12 @@ Answer filter(const Arguments& arguments)
         headerControl(filterControlTag, "the list's header shows no All/Missed control", why));
     if (!control)
         return error(why);
-    control->tapSegmentAtIndex(NSInteger(*segment));
+    gestures::layOutScreen();
+    auto reached = gestures::reachPart(
+        control.get(), control->segmentFrame(NSUInteger(*segment)), "the " + arguments.text(0) + " segment");
+    if (!reached.point)
+        return error(reached.why);
+    gestures::tap(*reached.point);
     return ok();
 }
 
@@ -106,8 +170,7 @@ Answer cancel(const Arguments&)
     auto button = headerControl(cancelButtonTag, "the Cancel button is not shown", why);
     if (!button)
         return error(why);
-    button->touchUpInside();
-    return ok();
+    return tapped(gestures::tapView(button.get(), "the Cancel button"));
 }
 
 // The platform header's own clear button (a cross, then "Clear").
@@ -120,11 +183,10 @@ Answer clear(const Arguments&)
     auto header = sectionHeader(*table);
     Ivar ivar = header ? class_getInstanceVariable(header->isa(), "_clearButton") : nullptr;
     auto button
-        = dynamicDowncast<UIControl>(RefPtr<NSObject>(ivar ? object_getIvar(header.get(), ivar) : nullptr));
-    if (!button || !button->acceptsTouches())
+        = dynamicDowncast<UIView>(RefPtr<NSObject>(ivar ? object_getIvar(header.get(), ivar) : nullptr));
+    if (!button || button->isHidden())
         return error("the list's header shows no clear button");
-    button->touchUpInside();
-    return ok();
+    return tapped(gestures::tapView(button.get(), "the clear button"));
 }
 
 Answer pressSheetButton(bool destructive)
@@ -134,8 +196,14 @@ Answer pressSheetButton(bool destructive)
         return error("no action sheet is shown");
     auto& sheet = sheets.back();
     NSInteger index = destructive ? sheet->destructiveButtonIndex() : sheet->cancelButtonIndex();
-    if (!sheet->pressButtonAtIndex(index))
+    if (index < 0)
         return error(destructive ? "the sheet has no destructive button" : "the sheet has no cancel button");
+    gestures::layOutScreen();
+    auto reached = gestures::reachPart(sheet.get(), sheet->rectForButtonAtIndex(index),
+        destructive ? "the sheet's destructive button" : "the sheet's cancel button");
+    if (!reached.point)
+        return error(reached.why);
+    gestures::tap(*reached.point);
     return ok();
 }
 
@@ -147,7 +215,8 @@ void addListCommands(CommandTable& table)
         {"filter", "all|missed", "switch the list between all and missed calls", 1, 1, Effect::Acts, filter});
     table.add({"tap", "ROW", "tap a row of the list (0 is the top)", 1, 1, Effect::Acts, tap});
     table.add({"detail", "ROW", "tap a row's detail button", 1, 1, Effect::Acts, detail});
-    table.add({"delete", "ROW", "press a row's Delete button", 1, 1, Effect::Acts, deleteRow});
+    table.add(
+        {"delete", "ROW", "bring out a row's Delete button and press it", 1, 1, Effect::Acts, deleteRow});
     table.add({"clear", "", "press the list header's clear button", 0, 0, Effect::Acts, clear});
     table.add({"cancel", "", "press the list header's Cancel button", 0, 0, Effect::Acts, cancel});
     table.add({"sheet clear", "", "answer the action sheet with its destructive button", 0, 0, Effect::Acts,

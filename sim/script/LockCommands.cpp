@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "ContactsTool.h"
+#include "FingerGestures.h"
 #include "HomeScreen.h"
 
 namespace sim::script {
@@ -50,14 +51,6 @@ Answer passcode(const Arguments& arguments)
     bool unlocked = msgSend<bool>(
         manager, "_enterPasscode:"_sel, static_cast<NSObject*>(NSString::create(arguments.text(0)).get()));
     return {{"ok", true}, {"unlocked", unlocked}};
-}
-
-Answer cancelPasscode(const Arguments&)
-{
-    auto manager = lockScreenManager();
-    if (!manager || !msgSend<bool>(manager, "_cancelPasscodeEntry"_sel))
-        return error("no passcode is asked for");
-    return ok();
 }
 
 void noteTold(CFNotificationCenterRef, void* observer, CFStringRef, const void*, CFDictionaryRef)
@@ -141,11 +134,24 @@ Answer keypad(const Arguments& arguments)
             msgSend<RefPtr<NSObject>>(view, "_keyForDigit:"_sel, NSInteger(digit - '0')));
         if (!key)
             return error("the passcode entry has no key " + std::string(1, digit));
-        key->touchUpInside();
+        if (std::string why = gestures::tapView(key.get(), "the key " + std::string(1, digit)); !why.empty())
+            return error(why);
+        gestures::passTime(0);
     }
     auto view = shownPasscodeView();
     return {{"ok", true}, {"locked", isLocked()},
         {"entered", view ? msgSend<NSUInteger>(view, "_enteredDigits"_sel) : 0}};
+}
+
+// A finger on the Cancel button of the passcode entry shown.
+Answer cancelPasscode(const Arguments&)
+{
+    auto view = shownPasscodeView();
+    if (!view)
+        return error("no passcode is asked for");
+    auto button = msgSend<RefPtr<UIView>>(view, "_cancelButton"_sel);
+    std::string why = gestures::tapView(button.get(), "the passcode entry's Cancel button");
+    return why.empty() ? ok() : error(why);
 }
 
 } // namespace

@@ -27,12 +27,15 @@ Answer setSwitch(const Arguments& arguments)
         return error("switch takes a label and on or off");
     if (!pane())
         return error("no settings pane is open");
-    switch (setPaneSwitch(pane().get(), arguments.text(0), *state == 1)) {
+    std::string why;
+    switch (setPaneSwitch(pane().get(), arguments.text(0), *state == 1, &why)) {
     case SwitchSet::Set:
         return ok();
     case SwitchSet::NotSaved:
         return error("the switch \"" + arguments.text(0) + "\" is still " + (*state == 1 ? "off" : "on")
             + ": the change could not be saved");
+    case SwitchSet::NotReached:
+        return error(why);
     case SwitchSet::NoSwitch:
         break;
     }
@@ -73,6 +76,7 @@ Answer openSettingsPane()
     pane() = openPreferencePane(entries.front(), &why);
     if (!pane())
         return error(why);
+    showPane(pane().get());
     if (foundation::usesVirtualClock())
         RunLoop::main().advanceClock(firstAppearance);
     else

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <uikit/UIPanGestureRecognizer.h>
+
+#include "Finger.h"
+#include "FingerGestures.h"
 #include "HomeScreen.h"
 
 namespace sim::script {
@@ -23,7 +27,8 @@ Answer fingerAt(const UITableView& table)
 }
 
 // The finger goes down on the list (unless it is already there) and moves
-// DY points, down for a positive DY, in steps.
+// DY points, down for a positive DY, a step each sixtieth of a second; it
+// stays on the glass at the screen's edge.
 Answer drag(const Arguments& arguments)
 {
     auto distance = arguments.number(0);
@@ -33,14 +38,21 @@ Answer drag(const Arguments& arguments)
     auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
-    table->beginDragging();
-    if (!table->isDragging())
-        return error("the list does not scroll");
-    for (double left = *distance; left != 0;) {
+    if (!finger::isDown()) {
+        auto reached = gestures::reach(table.get(), "the list");
+        if (!reached.point)
+            return error(reached.why);
+        finger::down(*reached.point);
+    }
+    CGFloat bottom = finger::screenSize().height - 1;
+    for (double left = *distance; left != 0 && finger::isDown();) {
         double step = std::clamp(left, -dragStep, dragStep);
-        table->dragBy(step);
+        CGPoint at = finger::location();
+        gestures::moveTo({at.x, std::clamp<CGFloat>(at.y + step, 0, bottom)}, gestures::stepSeconds);
         left -= step;
     }
+    if (!table->isDragging() && std::abs(*distance) > UIPanGestureRecognizer::hysteresis)
+        return error("the list does not scroll");
     return fingerAt(*table);
 }
 
@@ -50,9 +62,9 @@ Answer release(const Arguments&)
     auto table = recentCallsTableInView(why);
     if (!table)
         return error(why);
-    if (!table->isDragging())
+    if (!finger::isDown())
         return error("no finger is on the list");
-    table->endDragging();
+    finger::up();
     return fingerAt(*table);
 }
 
@@ -103,23 +115,32 @@ Answer person(const Arguments& arguments)
     if (!index || size_t(*index) >= people.size())
         return error("no person \"" + arguments.text(0) + "\": the row has " + std::to_string(people.size())
             + " people (from 0)");
+    auto tapPerson = [&] {
+        auto column = msgSend<RefPtr<UIView>>(row, "_viewForPersonAtIndex:"_sel, NSUInteger(*index));
+        return gestures::tapView(column.get(), "person " + arguments.text(0));
+    };
     if (arguments.count() == 1) {
-        if (!msgSend<BOOL>(row, "_tapPersonAtIndex:"_sel, NSUInteger(*index)))
-            return error("the favourites row does not answer taps");
+        if (std::string failed = tapPerson(); !failed.empty())
+            return error(failed);
         return {{"ok", true}, {"expanded", msgSend<NSInteger>(row, "_expandedPersonIndex"_sel) == *index}};
     }
     // The person's actions show once the person is expanded: tap them first.
-    if (msgSend<NSInteger>(row, "_expandedPersonIndex"_sel) != *index)
-        msgSend<BOOL>(row, "_tapPersonAtIndex:"_sel, NSUInteger(*index));
+    if (msgSend<NSInteger>(row, "_expandedPersonIndex"_sel) != *index) {
+        if (std::string failed = tapPerson(); !failed.empty())
+            return error(failed);
+        gestures::passTime(0);
+    }
     auto action = NSString::create(arguments.text(1));
-    if (!msgSend<BOOL>(row, "_tapAction:ofPersonAtIndex:"_sel, static_cast<NSObject*>(action.get()),
-            NSUInteger(*index))) {
+    auto button = msgSend<RefPtr<UIView>>(row, "_buttonForAction:"_sel, static_cast<NSObject*>(action.get()));
+    if (!button) {
         auto actions
             = dynamicDowncast<NSArray>(msgSend<RefPtr<NSObject>>(people[size_t(*index)], "actionNames"_sel));
         return error("person " + arguments.text(0) + " has no action \"" + arguments.text(1)
             + "\": the actions are " + joined(actions.get()));
     }
-    return ok();
+    std::string failed = gestures::tapView(
+        button.get(), "the " + arguments.text(1) + " button of person " + arguments.text(0));
+    return failed.empty() ? ok() : error(failed);
 }
 
 } // namespace

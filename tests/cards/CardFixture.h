@@ -10,6 +10,7 @@
 #include <TLVelmoraUtils.h>
 
 #include "ContactCard.h"
+#include "support/Touches.h"
 
 // The home screen with the plug-in's rows, a device whose passcode is 1234,
 // and an address book that knows Anna Smith: two numbers, an address, a web
@@ -75,8 +76,39 @@ protected:
     // The row's detail button; the card is built in a later turn and slides in.
     void openCard(NSInteger row)
     {
-        table->tapAccessoryButtonForRowAtIndexPath(NSIndexPath::create(row, 0).get());
+        // As a person looks at the list, whatever it was busy with done, before a finger goes down.
         settle();
+        EXPECT_TRUE(touches::tapDetailButton(table.get(), row));
+        settle();
+    }
+
+    // A finger on the card's left bar button, on its title.
+    bool pressLeftButton()
+    {
+        auto shown = navigation();
+        if (!shown || !leftButton())
+            return false;
+        auto bar = shown->navigationBar();
+        bar->layoutIfNeeded();
+        touches::tapAt(touches::middleOf(bar->leftLabel().get()));
+        return true;
+    }
+
+    // A finger on the value of an item's row, beside its transport buttons.
+    void tapValue(const RefPtr<ABPropertyGroupItem>& value)
+    {
+        auto cell = content()->cellFor(value.get());
+        ASSERT_TRUE(cell);
+        touches::bringIntoView(cell.get());
+        touches::tapAt(touches::middleOf(cell.get(), cell->valueLabel()->frame()));
+    }
+
+    void tapActionRow(const std::string& title)
+    {
+        auto row = content()->actionRow(title);
+        ASSERT_TRUE(row);
+        touches::bringIntoView(row.get());
+        EXPECT_TRUE(touches::tap(row.get()));
     }
 
     static void settle()

@@ -40,7 +40,7 @@ TEST_F(CardTest, AKnownCallersCardHighlightsTheEntryImportantForAMissedCall)
             EXPECT_TRUE(msgSend<bool>(card(), sel_registerName(option))) << option;
         ASSERT_TRUE(leftButton()) << "Cancel once the card has appeared";
         EXPECT_EQ(leftButton()->systemItem(), UIBarButtonSystemItemCancel);
-        EXPECT_TRUE(leftButton()->press());
+        EXPECT_TRUE(pressLeftButton());
         settle();
         EXPECT_FALSE(navigation());
     }
@@ -82,7 +82,7 @@ TEST_F(CardTest, AnUnknownCallerGetsACardMadeFromTheNumberOrTheAddress)
         EXPECT_FALSE(body->offersMessage());
         ASSERT_TRUE(leftButton());
         EXPECT_EQ(leftButton()->systemItem(), UIBarButtonSystemItemCancel);
-        leftButton()->press();
+        pressLeftButton();
         settle();
         EXPECT_FALSE(navigation());
         dismiss();
@@ -96,7 +96,7 @@ TEST_F(CardTest, ATapOpensTheCardOnlyWithTapToCallOff)
         SCOPED_TRACE(tapToCall ? "tap to call" : "tap opens the card");
         settings()->setIsVelmoraTapOnCall(tapToCall);
         application->clearOpenedURLs();
-        table->tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+        EXPECT_TRUE(touches::tapRow(table.get(), 0));
         settle();
         EXPECT_EQ(bool(navigation()), !tapToCall);
         EXPECT_EQ(opened().size(), tapToCall ? 1u : 0u);
@@ -139,7 +139,7 @@ TEST_F(CardTest, TheDismissNotificationClosesUnknownCardsOnly)
         settle();
         EXPECT_EQ(bool(navigation()), !unknown);
         if (navigation()) {
-            leftButton()->press();
+            pressLeftButton();
             settle();
         }
     }
@@ -153,7 +153,7 @@ TEST_F(CardTest, AClosedUnknownCardIsFreedAndHearsNoMoreNotifications)
     openCard(0);
     ASSERT_EQ(cardClass(), "TLVelmoraUnknownPersonViewController_Modern");
     WeakPtr<NSObject> closed = card().get();
-    leftButton()->press();
+    pressLeftButton();
     settle();
     ASSERT_FALSE(closed.get()) << "nothing keeps a closed card";
     NSNotificationCenter::defaultCenter()->post(velmora::card::dismissUnknownPersonNotification);
@@ -199,6 +199,9 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
     for (bool locked : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (locked ? ", locked" : ""));
+            // A call placed by the case before ends and the list takes it in
+            // before a finger comes down, not under it.
+            touches::wait(device::current().placedCallSeconds + 1);
             application->setLocked(locked);
             application->clearOpenedURLs();
             unsigned asked = lockScreen()->unlockRequests();
@@ -210,43 +213,45 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
             ASSERT_TRUE(body);
             switch (c.act) {
             case Act::Phone:
-                body->tapItem(item(kABPersonPhoneProperty).get());
+                tapValue(item(kABPersonPhoneProperty));
                 break;
             case Act::Email:
-                body->tapItem(item(kABPersonEmailProperty).get());
+                tapValue(item(kABPersonEmailProperty));
                 break;
             case Act::Web:
-                body->tapItem(item(kABPersonURLProperty).get());
+                tapValue(item(kABPersonURLProperty));
                 break;
             case Act::Birthday:
-                body->tapItem(item(kABPersonBirthdayProperty).get());
+                tapValue(item(kABPersonBirthdayProperty));
                 break;
             case Act::Date:
-                body->tapItem(item(kABPersonDateProperty).get());
+                tapValue(item(kABPersonDateProperty));
                 break;
             case Act::Social:
-                body->tapItem(item(kABPersonSocialProfileProperty).get());
+                tapValue(item(kABPersonSocialProfileProperty));
                 break;
             case Act::Message:
-                body->sendMessage();
+                tapActionRow(ABContactViewController::sendMessageTitle());
                 break;
             case Act::FaceTime:
-                body->faceTime();
+                tapActionRow(ABContactViewController::faceTimeTitle());
                 break;
             case Act::TransportMessage:
             case Act::TransportAudio: {
                 auto cell = body->cellFor(item(kABPersonPhoneProperty).get());
                 ASSERT_TRUE(cell);
-                cell->button(c.act == Act::TransportMessage ? ABPropertySimpleTransportCell::Message
-                                                            : ABPropertySimpleTransportCell::FaceTimeAudio)
-                    ->touchUpInside();
+                touches::bringIntoView(cell.get());
+                EXPECT_TRUE(touches::tap(cell->button(c.act == Act::TransportMessage
+                                                     ? ABPropertySimpleTransportCell::Message
+                                                     : ABPropertySimpleTransportCell::FaceTimeAudio)
+                                             .get()));
                 break;
             }
             }
             settle();
             EXPECT_EQ(bool(navigation()), !locked && !c.closesUnlocked) << "the card closed first";
             if (navigation()) {
-                leftButton()->press();
+                pressLeftButton();
                 settle();
             }
             bool waits = locked && c.waits;

@@ -3,6 +3,7 @@
 // the order in which the unlock is asked for.
 
 #include "LockFixture.h"
+#include "springboard/PasscodeTouches.h"
 
 #include <foundation/NSNotification.h>
 #include <notify/notify.h>
@@ -211,7 +212,7 @@ TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
         // A deactivation drops it once no unlock has followed in its turn.
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(pending(), "(none)");
-        while (lockScreen()->cancelPasscodeEntry()) { }
+        while (tapPasscodeCancel()) { }
         application->setLocked(false);
         RunLoop::main().runUntilIdle();
         EXPECT_TRUE(opened().empty()) << "a later unlock opens nothing";

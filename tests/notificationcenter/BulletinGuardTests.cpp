@@ -362,10 +362,10 @@ TEST_F(ClearButtonTest, OnTheRecentCallsHeaderTheSecondPressAsksForTheSheetByNot
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(table->headerViewForSection(0));
     ASSERT_TRUE(header);
     ASSERT_EQ(header->tag(), 4532);
-    header->clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
     EXPECT_TRUE(posted().empty()) << "the first press only widens the button";
     EXPECT_EQ(header->clearButtonState(), 1);
-    header->clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
     ASSERT_EQ(posted().size(), 1u);
     EXPECT_EQ(posted()[0], header->clearButton());
     EXPECT_EQ(UIActionSheet::visibleSheets().size(), 1u) << "one sheet: the platform's clear did not run too";
@@ -383,8 +383,8 @@ TEST_F(ClearButtonTest, OnAnotherHeaderThePlatformsClearRuns)
     table->layoutIfNeeded();
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(table->headerViewForSection(0));
     ASSERT_TRUE(header);
-    header->clearButton()->touchUpInside();
-    header->clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
     EXPECT_TRUE(posted().empty());
     EXPECT_EQ(describeSections(platformScreen.get()), "") << "the platform cleared its section";
 }

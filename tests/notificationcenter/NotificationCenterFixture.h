@@ -2,6 +2,8 @@
 
 #include "recents/RecentCallsFixture.h"
 
+#include "support/Touches.h"
+
 #include <springboard/SBBulletinFeed.h>
 #include <springboard/SBNotificationCenterController.h>
 #include <springboard/SpringBoard.h>
@@ -74,8 +76,9 @@ protected:
     {
         auto modes = modeController()->viewControllers();
         for (NSUInteger i = 0; i < modes->count(); ++i) {
-            if (std::string(object_getClassName(modes->objectAtIndex(i).get())) == className)
-                modeController()->segmentedControl()->tapSegmentAtIndex(NSInteger(i));
+            if (std::string(object_getClassName(modes->objectAtIndex(i).get())) == className) {
+                EXPECT_TRUE(touches::tapSegment(modeController()->segmentedControl().get(), i)) << className;
+            }
         }
         RunLoop::main().runUntilIdle();
     }

@@ -12,12 +12,16 @@ protected:
         showList();
         drag({150});
         release();
-        ASSERT_TRUE(row()->tapPersonAtIndex(person));
+        ASSERT_TRUE(touches::tap(row()->viewForPersonAtIndex(person).get()));
     }
 
+    // The action's button of the person, when the person shows it.
     bool choose(const char* action, NSUInteger person)
     {
-        return row()->tapActionOfPersonAtIndex(NSString::create(action).get(), person);
+        if (row()->expandedPersonIndex() != NSInteger(person))
+            return false;
+        auto button = row()->buttonForAction(NSString::create(action).get());
+        return button && touches::tap(button.get());
     }
 
     void settle()
@@ -107,8 +111,11 @@ TEST_F(FavoritesLaunchTest, ThePlatformsOwnSwitcherKeepsItsRowAndLaunchesAsThePl
     EXPECT_EQ(view->displayedPeople()->count(), 3u) << "Clara from the recents, then the two favourites";
 
     application->setLocked(true);
-    ASSERT_TRUE(view->tapPersonAtIndex(1));
-    ASSERT_TRUE(view->tapActionOfPersonAtIndex(NSString::create("message").get(), 1));
+    // In a window of its own over everything, below the status bar.
+    view->setFrame(CGRectMake(0, 100, 320, 162));
+    auto window = touches::showOnScreen(view.get(), UIWindowLevelAlert);
+    ASSERT_TRUE(touches::tap(view->viewForPersonAtIndex(1).get()));
+    ASSERT_TRUE(touches::tap(view->buttonForAction(NSString::create("message").get()).get()));
     settle();
     EXPECT_EQ(pending(), "(none)") << "the platform's row knows nothing of waiting launches";
     EXPECT_EQ(view->expandedPersonIndex(), -1);

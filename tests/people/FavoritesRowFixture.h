@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "support/Touches.h"
+
 #include "FavoritesRow.h"
 
 // The home screen on a phone whose address book has three people, two of
@@ -24,8 +26,8 @@ protected:
 
     void TearDown() override
     {
-        if (table && table->isDragging())
-            table->endDragging();
+        if (UIDigitizer::isFingerDown())
+            UIDigitizer::fingerUp();
         RunLoop::main().advanceClock(std::chrono::seconds(1));
         table = nullptr;
         LockTest::TearDown();
@@ -50,26 +52,36 @@ protected:
         return msgSend<RefPtr<SBAppSwitcherPeopleScrollView>>(rowController(), "view"_sel);
     }
 
-    // A finger on the list, moved down by each distance in turn, ten points
-    // between two touches as the screen reports them.
+    // A finger on the list (put down in its middle unless it is there
+    // already), moved down by each distance in turn, ten points between two
+    // touches as the screen reports them, a sixtieth of a second apart.
     void drag(std::initializer_list<CGFloat> distances)
     {
-        table->beginDragging();
+        if (!UIDigitizer::isFingerDown()) {
+            m_finger = touches::middleOf(table.get());
+            UIDigitizer::fingerDown(m_finger);
+        }
         for (CGFloat distance : distances) {
             for (CGFloat left = distance; left != 0;) {
                 CGFloat step = std::clamp<CGFloat>(left, -10, 10);
-                table->dragBy(step);
+                CGPoint next {m_finger.x, m_finger.y + step};
+                touches::moveTo(m_finger, next, 1);
+                m_finger = next;
                 left -= step;
             }
         }
     }
 
+    // The finger lifts once it has rested, so the list does not fly on.
     void release()
     {
-        table->endDragging();
+        touches::wait(0.2);
+        UIDigitizer::fingerUp();
         RunLoop::main().advanceClock(std::chrono::milliseconds(400));
         RunLoop::main().runUntilIdle();
     }
+
+    CGPoint m_finger {};
 
     PeopleBook people;
     RefPtr<UITableView> table;

@@ -172,7 +172,7 @@ TEST_F(FavoritesRowTest, DraggingDownBringsTheRowDownWithTheContent)
     EXPECT_EQ(table->contentOffset().y, -50);
     EXPECT_EQ(row()->frame().origin.y, -112) << "its bottom edge on the content's top";
     EXPECT_EQ(table->frame().origin.y, 0);
-    table->dragBy(60);
+    drag({60});
     EXPECT_EQ(row()->frame().origin.y, -52);
 }
 

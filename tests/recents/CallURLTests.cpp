@@ -122,9 +122,9 @@ TEST_F(CallURLTest, ARecordWithoutACallerIdOpensNothing)
 {
     addHistory({{"", callhistory::CallDirection::Incoming}, {"200", callhistory::CallDirection::Incoming}});
     showScreen();
-    table->tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    EXPECT_TRUE(touches::tapRow(table.get(), 0));
     EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs().empty()) << "not \"tel://\" alone";
-    table->tapRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    EXPECT_TRUE(touches::tapRow(table.get(), 1));
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
 }
 

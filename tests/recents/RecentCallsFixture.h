@@ -2,6 +2,8 @@
 
 #include "uikit/ScreenFixture.h"
 
+#include "support/Touches.h"
+
 #include <callhistory/CHManager.h>
 #include <callhistory/CallHistoryStore.h>
 #include <foundation/RunLoop.h>
@@ -45,6 +47,7 @@ protected:
     void TearDown() override
     {
         RunLoop::main().runUntilIdle();
+        window = nullptr;
         table = nullptr;
         bulletins = nullptr;
         mode = nullptr;
@@ -77,7 +80,10 @@ protected:
         mode = msgSend<RefPtr<NSObject>>(allocated, "initWithObserverFeed:"_sel, NSUInteger(2));
         ASSERT_TRUE(mode);
         bulletins = msgSend<RefPtr<NSObject>>(mode, "bulletinViewController"_sel);
-        msgSend<RefPtr<NSObject>>(mode, "view"_sel);
+        // The page on the screen, where a finger reaches it.
+        auto page = msgSend<RefPtr<UIView>>(mode, "view"_sel);
+        page->setFrame(CGRectMake(0, 0, 320, 568));
+        window = touches::showOnScreen(page.get());
         table = msgSend<RefPtr<UITableView>>(bulletins, "tableView"_sel);
         ASSERT_TRUE(table);
         table->setFrame(CGRectMake(0, 0, 320, 568));
@@ -122,4 +128,5 @@ protected:
     RefPtr<NSObject> mode;
     RefPtr<NSObject> bulletins;
     RefPtr<UITableView> table;
+    RefPtr<UIWindow> window;
 };

@@ -75,7 +75,8 @@ protected:
     // The first press shows "Clear" and, a moment later, the delete controls.
     void startEditing()
     {
-        clearButton()->touchUpInside();
+
+        EXPECT_TRUE(touches::tap(clearButton().get()));
         RunLoop::main().advanceClock(10ms);
     }
     static std::optional<RefPtr<UIActionSheet>> shownSheet()
@@ -110,7 +111,7 @@ TEST_F(RecentCallsTableTest, ClearShowsCancelAndDeleteControlsAndCancelPutsBothB
 {
     addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
     showScreen();
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     auto header = static_cast<SBNotificationCenterHeaderView*>(sectionHeader().get());
     EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonShowingClear);
     EXPECT_FALSE(cancelButton()->isHidden());
@@ -118,7 +119,7 @@ TEST_F(RecentCallsTableTest, ClearShowsCancelAndDeleteControlsAndCancelPutsBothB
     RunLoop::main().advanceClock(10ms);
     EXPECT_TRUE(table->isEditing());
 
-    cancelButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(cancelButton().get()));
     EXPECT_FALSE(table->isEditing());
     EXPECT_TRUE(cancelButton()->isHidden());
     EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonAtRest);
@@ -130,13 +131,13 @@ TEST_F(RecentCallsTableTest, MissedShowsTheMissedListAndEndsEditing)
         {{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}, {"300", CallDirection::Missed}});
     showScreen();
     startEditing();
-    allMissed()->tapSegmentAtIndex(1);
+    EXPECT_TRUE(touches::tapSegment(allMissed().get(), 1));
     EXPECT_FALSE(table->isEditing());
     EXPECT_TRUE(cancelButton()->isHidden());
     ASSERT_EQ(table->numberOfRowsInSection(0), 2);
     auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(1, 0).get());
     EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel)->callerId()->utf8(), "300");
-    allMissed()->tapSegmentAtIndex(0);
+    EXPECT_TRUE(touches::tapSegment(allMissed().get(), 0));
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 }
 
@@ -145,24 +146,24 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
     showScreen();
     startEditing();
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ((*sheet)->shownInView(), table) << "on a phone the sheet is shown in the list's view";
     EXPECT_FALSE((*sheet)->anchorRect());
     EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->destructiveButtonIndex())->utf8(), "Clear All Recents");
     EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->cancelButtonIndex())->utf8(), "Cancel");
-    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->cancelButtonIndex()));
     RunLoop::main().advanceClock(1s); // the sheet slides away
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
     EXPECT_EQ(historyIds(), ids);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
 
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     sheet = shownSheet();
     ASSERT_TRUE(sheet);
-    (*sheet)->pressButtonAtIndex((*sheet)->destructiveButtonIndex());
+    EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->destructiveButtonIndex()));
     EXPECT_TRUE(allRows().empty());
     EXPECT_TRUE(missedRows().empty());
     EXPECT_EQ(table->numberOfRowsInSection(0), 0);
@@ -183,13 +184,13 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
     addHistory({{"100", CallDirection::Missed}});
     showScreen();
     startEditing();
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ((*sheet)->shownInView(), table);
     ASSERT_TRUE((*sheet)->anchorRect());
     EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
-    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->cancelButtonIndex()));
     RunLoop::main().advanceClock(1s);
 
     // The same sheet when the Notification Center's header asks for it.
@@ -199,7 +200,7 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
     sheet = shownSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
-    (*sheet)->pressButtonAtIndex((*sheet)->cancelButtonIndex());
+    EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->cancelButtonIndex()));
     RunLoop::main().advanceClock(1s);
 }
 
@@ -207,7 +208,7 @@ TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndI
 {
     addHistory({{"100", CallDirection::Missed}});
     showScreen();
-    allMissed()->tapSegmentAtIndex(1);
+    EXPECT_TRUE(touches::tapSegment(allMissed().get(), 1));
     callhistory::NewCall call;
     call.address = "200";
     call.date = clockStart;
@@ -269,9 +270,10 @@ TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesEveryCal
         SCOPED_TRACE(c.name);
         auto ids = addHistory(c.history);
         showScreen();
-        if (c.filter)
-            allMissed()->tapSegmentAtIndex(c.filter);
-        ASSERT_TRUE(table->commitDeleteForRowAtIndexPath(NSIndexPath::create(c.row, 0).get()));
+        if (c.filter) {
+            EXPECT_TRUE(touches::tapSegment(allMissed().get(), NSUInteger(c.filter)));
+        }
+        ASSERT_TRUE(touches::deleteRow(table.get(), c.row));
         EXPECT_EQ(allRows(), c.all);
         EXPECT_EQ(missedRows(), c.missed);
         EXPECT_EQ(table->lastUpdate().deleted, c.update.deleted);
@@ -300,13 +302,17 @@ TEST_F(RecentCallsTableTest, DeletionsThatAHeldStoreRefusesAreLoggedAndTheRowsCo
     ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string()});
     ASSERT_EQ(holder.readLine(), "locked\n");
 
+    // The taps are quicker than the store's refusal, which comes in a later turn.
+    auto cell = touches::cellOfRow(table.get(), 0);
+    ASSERT_TRUE(touches::tap(cell->editingControl().get()));
     testing::internal::CaptureStderr();
-    table->commitDeleteForRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    EXPECT_TRUE(touches::tapNow(cell->deleteConfirmationButton().get()));
     std::vector<std::string> afterDeletion = allRows();
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tapNow(clearButton().get()));
     auto sheet = shownSheet();
-    if (sheet)
-        (*sheet)->pressButtonAtIndex((*sheet)->destructiveButtonIndex());
+    if (sheet) {
+        EXPECT_TRUE(touches::tapSheetButtonNow(sheet->get(), (*sheet)->destructiveButtonIndex()));
+    }
     std::vector<std::string> afterClearing = allRows();
     RunLoop::main().runUntilIdle();
     std::string log = testing::internal::GetCapturedStderr();
@@ -335,7 +341,7 @@ TEST_F(RecentCallsTableTest, ADeletionWaitsForAStoreHeldForAFewSeconds)
     ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string(), "3"});
     ASSERT_EQ(holder.readLine(), "locked\n");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(table->commitDeleteForRowAtIndexPath(NSIndexPath::create(0, 0).get()));
+    ASSERT_TRUE(touches::deleteRow(table.get(), 0));
     RunLoop::main().runUntilIdle();
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(holder.readLine(), "released\n") << "the holder let go only after its seconds";
@@ -349,21 +355,31 @@ TEST_F(RecentCallsTableTest, ATapCallsBackWhenTapToCallIsOnAndOtherwiseOpensTheD
 {
     addHistory({{"+1 (415) 555-0100", CallDirection::Incoming}, {"200", CallDirection::Missed}});
     showScreen();
-    table->tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    EXPECT_TRUE(touches::tapRow(table.get(), 0));
     auto opened = UIApplication::sharedApplication()->openedURLs();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->absoluteString()->utf8(), "tel://+1%20(415)%20555-0100");
     EXPECT_FALSE(table->indexPathForSelectedRow()) << "the row is deselected";
     EXPECT_TRUE(s_detailsShown.empty());
 
+    // The card that opens covers the list until it is closed.
+    auto closeCard = [&] {
+        touches::wait(UIViewController::transitionDuration);
+        msgSend(bulletins, "dismissViewControllerAnimated:completion:"_sel, false,
+            UIViewController::Completion());
+        RunLoop::main().runUntilIdle();
+    };
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(false);
-    table->tapRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    EXPECT_TRUE(touches::tapRow(table.get(), 1));
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
+    EXPECT_FALSE(touches::tapDetailButton(table.get(), 0)) << "under the card";
+    closeCard();
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(true);
-    table->tapAccessoryButtonForRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    EXPECT_TRUE(touches::tapDetailButton(table.get(), 0));
+    closeCard();
     EXPECT_EQ(s_detailsShown, (std::vector<std::string> {"200", "+1 (415) 555-0100"}));
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(false);
-    table->tapAccessoryButtonForRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    EXPECT_TRUE(touches::tapDetailButton(table.get(), 1));
     EXPECT_EQ(s_detailsShown.back(), "200") << "the detail button has no screen guard";
 }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Touches.h"
+
 // A phone whose device root holds the pane's bundle (its Info.plist and
 // specifier list as built) and the mobile user's preferences folder, and a
 // package database of the test's own, so that no test asks the machine's.
@@ -48,6 +50,7 @@ protected:
     void TearDown() override
     {
         RunLoop::main().runUntilIdle();
+        m_window = nullptr;
         if (m_previousAdminDirectory)
             setenv("DPKG_ADMINDIR", m_previousAdminDirectory->c_str(), 1);
         else
@@ -85,8 +88,12 @@ protected:
         auto bundle = NSBundle::bundleWithPath(nullptr, NSString::create(bundlePath).get());
         if (!bundle)
             return nullptr;
-        return dynamicDowncast<TLVelmoraSettingsController>(sim::openPane(
+        auto pane = dynamicDowncast<TLVelmoraSettingsController>(sim::openPane(
             TLVelmoraSettingsController::classObject(), *bundle, "Velmora", CGSizeMake(320, 568)));
+        // On the screen, where a finger reaches its switches.
+        if (pane)
+            m_window = touches::showOnScreen(msgSend<RefPtr<UIView>>(pane, "view"_sel).get());
+        return pane;
     }
 
     // Each shown specifier's label; "header" for the unlabelled first group.
@@ -113,14 +120,15 @@ protected:
     }
 
     // The user's tap on the switch of the label.
-    static void tapSwitch(TLVelmoraSettingsController& pane, const std::string& label)
+    void tapSwitch(TLVelmoraSettingsController& pane, const std::string& label)
     {
         auto specifier = specifierNamed(pane, label);
         ASSERT_TRUE(specifier) << label;
         auto cell = msgSend<RefPtr<NSObject>>(&pane, "cachedCellForSpecifier:"_sel, specifier.get());
         auto control = dynamicDowncast<UISwitch>(msgSend<RefPtr<NSObject>>(cell, "control"_sel));
         ASSERT_TRUE(control) << label;
-        control->touchUpInside();
+        touches::bringIntoView(control.get());
+        EXPECT_TRUE(touches::tap(control.get())) << label;
     }
 
     const std::vector<std::string> fullList {"header", "Enabled", "Favorites Row", "Favorites", "Lock Screen",
@@ -128,6 +136,8 @@ protected:
         "Recent calls in the Notification Center"};
     const std::vector<std::string> reducedList {
         "header", "Enabled", "About", "Recent calls in the Notification Center"};
+
+    RefPtr<UIWindow> m_window;
 
 private:
     std::optional<std::string> m_previousAdminDirectory;

@@ -1,5 +1,7 @@
 #include "SpringBoardFixture.h"
 
+#include "support/Touches.h"
+
 #include <springboard/SBNotificationCenterHeaderView.h>
 #include <substrate/Substrate.h>
 #include <uikit/DrawingRecording.h>
@@ -178,9 +180,12 @@ TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
         msgSend<RefPtr<UIView>>(table(), "headerViewForSection:"_sel, NSInteger(0)));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->title()->utf8(), "Alpha");
-    header->clearButton()->touchUpInside();
+    // Below the status bar, where a finger pulls the Notification Center down.
+    table()->setFrame(CGRectMake(0, 20, 320, 548));
+    auto window = touches::showOnScreen(table().get());
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
     EXPECT_EQ(model(), "Alpha:a1");
-    header->clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(header->clearButton().get()));
     EXPECT_EQ(model(), "");
     EXPECT_EQ(shown(), "");
 }

@@ -1,5 +1,7 @@
 #include "SpringBoardFixture.h"
 
+#include "support/Touches.h"
+
 #include <springboard/SBNotificationCenterHeaderView.h>
 #include <substrate/Substrate.h>
 
@@ -35,7 +37,16 @@ protected:
             SBNotificationCenterHeaderView::Block([] { s_events.push_back("clear"); }));
         msgSend(header, "setTarget:forClearButtonVisibleAction:"_sel, target.get(),
             SBNotificationCenterHeaderView::Block([] { s_events.push_back("clear visible"); }));
+        window = touches::showOnScreen(header.get());
     }
+
+    void TearDown() override
+    {
+        window = nullptr;
+        SpringBoardTest::TearDown();
+    }
+
+    RefPtr<UIWindow> window;
 
     // The button as the system reads it: through the instance variable.
     RefPtr<UIButton> clearButton() const
@@ -57,14 +68,14 @@ TEST_F(HeaderTest, TheFirstPressShowsClearAndTheSecondClears)
     EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "\xC3\x97");
     CGFloat restingWidth = button->frame().size.width;
 
-    button->touchUpInside();
+    EXPECT_TRUE(touches::tap(button.get()));
     EXPECT_EQ(state(), 1);
     EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "Clear");
     EXPECT_GT(button->frame().size.width, restingWidth);
     EXPECT_EQ(s_events, (std::vector<std::string> {"clear visible"}));
 
-    button->touchUpInside();
-    button->touchUpInside();
+    EXPECT_TRUE(touches::tap(button.get()));
+    EXPECT_TRUE(touches::tap(button.get()));
     EXPECT_EQ(s_events, (std::vector<std::string> {"clear visible", "clear", "clear"}));
     EXPECT_EQ(state(), 1) << "the owner decides when the button rests again";
 
@@ -72,7 +83,7 @@ TEST_F(HeaderTest, TheFirstPressShowsClearAndTheSecondClears)
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(msgSend<RefPtr<NSString>>(button, "currentTitle"_sel)->utf8(), "\xC3\x97");
     RunLoop::main().advanceClock(RunLoop::Seconds(SBNotificationCenterHeaderView::resetDuration));
-    button->touchUpInside();
+    EXPECT_TRUE(touches::tap(button.get()));
     EXPECT_EQ(s_events.back(), "clear visible");
 }
 
@@ -80,15 +91,15 @@ TEST_F(HeaderTest, PressesReachTheHeaderAsAMessageSoAHookSeesThem)
 {
     MSHookMessageEx(SBNotificationCenterHeaderView::classObject(), sel_registerName("buttonAction:"),
         &hookedButtonAction, &s_previousButtonAction);
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     EXPECT_EQ(s_events, (std::vector<std::string> {"buttonAction:", "clear visible"}));
 }
 
 TEST_F(HeaderTest, BlocksRunOnlyWhileTheirTargetLivesAndReuseRestsTheButton)
 {
     target = nullptr;
-    clearButton()->touchUpInside();
-    clearButton()->touchUpInside();
+    EXPECT_TRUE(touches::tap(clearButton().get()));
+    EXPECT_TRUE(touches::tap(clearButton().get()));
     std::erase(s_events, "buttonAction:"); // a hook installed earlier in the process
     EXPECT_TRUE(s_events.empty());
     EXPECT_EQ(state(), 1);

@@ -6,6 +6,9 @@
 
 #include "uikit/ScreenFixture.h"
 
+#include "springboard/PasscodeTouches.h"
+#include "support/Touches.h"
+
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
 #include <foundation/RunLoop.h>
@@ -158,11 +161,11 @@ TEST_F(LockScreenTest, EveryRequestAsksForThePasscodeWhichUnlocksOnlyWhenRight)
         if (c.entered)
             EXPECT_EQ(manager()->enterPasscode(c.entered), c.unlocked);
         else
-            EXPECT_TRUE(manager()->cancelPasscodeEntry());
+            EXPECT_TRUE(tapPasscodeCancel());
         EXPECT_EQ(application->isLocked(), !c.unlocked);
         EXPECT_EQ(manager()->isAskingForPasscode(), c.stillAsking);
         EXPECT_EQ(s_events, c.events);
-        manager()->cancelPasscodeEntry();
+        tapPasscodeCancel();
     }
 }
 
@@ -181,7 +184,7 @@ TEST_F(LockScreenTest, RequestsWhileUnlockedDoNothingAndADeviceWithoutPasscodeUn
     EXPECT_FALSE(manager()->isAskingForPasscode());
     EXPECT_EQ(manager()->unlockRequests(), 0u);
     EXPECT_FALSE(manager()->enterPasscode("1234"));
-    EXPECT_FALSE(manager()->cancelPasscodeEntry());
+    EXPECT_FALSE(tapPasscodeCancel());
 
     setPasscode("");
     application->setLocked(true);
@@ -208,13 +211,13 @@ TEST_F(LockScreenTest, WhileLockedOnlyCallsOpenAndAnyOtherURLAsksForThePasscode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        manager()->cancelPasscodeEntry();
+        tapPasscodeCancel();
         application->clearOpenedURLs();
         EXPECT_EQ(open(c.url), c.opens);
         EXPECT_EQ(application->openedURLs().size(), c.opens ? 1u : 0u);
         EXPECT_EQ(bool(manager()->passcodeAlert()), !c.opens);
     }
-    manager()->cancelPasscodeEntry();
+    EXPECT_TRUE(tapPasscodeCancel());
     application->setLocked(false);
     application->clearOpenedURLs();
     EXPECT_TRUE(open("http://example.com"));
@@ -305,7 +308,7 @@ RefPtr<SBUIPasscodeLockView> shownPasscodeView(Request kind)
 void type(SBUIPasscodeLockView& view, const std::string& digits)
 {
     for (char digit : digits)
-        view.keyForDigit(digit - '0')->touchUpInside();
+        EXPECT_TRUE(touches::tap(view.keyForDigit(digit - '0').get())) << digit;
 }
 
 TEST_F(LockScreenTest, ThePasscodeEntryShowsItsTitleADotPerDigitTheKeypadAndCancel)
@@ -330,7 +333,7 @@ TEST_F(LockScreenTest, ThePasscodeEntryShowsItsTitleADotPerDigitTheKeypadAndCanc
         type(*view, "12");
         EXPECT_EQ(view->enteredDigits(), 2u);
         EXPECT_EQ(view->passcode()->utf8(), "12");
-        manager()->cancelPasscodeEntry();
+        tapPasscodeCancel();
     }
 }
 
@@ -365,7 +368,7 @@ TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancel
         if (c.typed)
             type(*view, c.typed);
         else
-            view->cancelButton()->touchUpInside();
+            EXPECT_TRUE(touches::tap(view->cancelButton().get()));
         EXPECT_EQ(application->isLocked(), !c.unlocked);
         bool wrong = c.typed && !c.unlocked;
         EXPECT_EQ(manager()->isAskingForPasscode(), wrong);
@@ -374,7 +377,7 @@ TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancel
         }
         EXPECT_EQ(s_events, c.events);
         EXPECT_EQ(s_lockScreenCancels, c.lockScreenCancels);
-        manager()->cancelPasscodeEntry();
+        tapPasscodeCancel();
     }
 }
 
@@ -386,7 +389,7 @@ TEST_F(LockScreenTest, TheLockScreensPasscodeViewTakesThePlaceOfTheClock)
     EXPECT_TRUE(shows(view.get(), "Enter Passcode"));
     EXPECT_FALSE(shows(view.get(), "slide to unlock"));
     EXPECT_FALSE(shows(view.get(), "12:53"));
-    manager()->cancelPasscodeEntry();
+    EXPECT_TRUE(tapPasscodeCancel());
     EXPECT_FALSE(shows(view.get(), "Enter Passcode"));
     EXPECT_TRUE(shows(view.get(), "slide to unlock"));
 }

@@ -4,6 +4,8 @@
 
 #include "SpringBoardFixture.h"
 
+#include "support/Touches.h"
+
 #include <foundation/NSURL.h>
 #include <runtime/Runtime.h>
 #include <springboard/SBBulletinFeed.h>
@@ -124,7 +126,7 @@ TEST_F(NotificationCenterControllerTest, PresentingChangingSegmentAndDismissingC
     EXPECT_EQ(s_calls.back(), "SBTodayViewController viewWillAppear: 1") << "not in yet";
     settle();
     EXPECT_EQ(center->viewController()->view()->frame().origin.y, 0);
-    modes()->segmentedControl()->tapSegmentAtIndex(1);
+    EXPECT_TRUE(touches::tapSegment(modes()->segmentedControl().get(), 1));
     msgSend(center, "dismissAnimated:completion:"_sel, true, done);
     EXPECT_TRUE(msgSend<bool>(center, "isVisible"_sel)) << "until the centre is gone";
     settle();

@@ -1,5 +1,7 @@
 #include "SpringBoardFixture.h"
 
+#include "support/Touches.h"
+
 #include <algorithm>
 #include <foundation/NSString.h>
 #include <foundation/NSURL.h>
@@ -143,6 +145,24 @@ TEST_F(PeopleRowTest, ARowShowsItsSectionsAndIsAsWideAsItsPeople)
     EXPECT_EQ(view->contentSize(), CGSizeMake(3 * 70 + 10, 162));
 }
 
+// A finger on a person's column, or where the row has nobody.
+bool tapPerson(SBAppSwitcherPeopleScrollView& view, NSUInteger index)
+{
+    auto column = view.viewForPersonAtIndex(index);
+    if (!column) {
+        touches::tapAt(touches::middleOf(
+            &view, CGRectMake(SBAppSwitcherPeopleViewController::margin + 70 * CGFloat(index), 0, 70, 162)));
+        return false;
+    }
+    return touches::tap(column.get());
+}
+
+bool tapAction(SBAppSwitcherPeopleScrollView& view, const char* action)
+{
+    auto button = view.buttonForAction(NSString::create(action).get());
+    return button && touches::tap(button.get());
+}
+
 // A row of a thousand favourites makes the columns its view shows, and those
 // scrolled into view at the next layout, each where the whole row puts it.
 TEST_F(PeopleRowTest, ColumnsAreMadeForThePeopleInView)
@@ -168,7 +188,8 @@ TEST_F(PeopleRowTest, ColumnsAreMadeForThePeopleInView)
     ASSERT_EQ(x.size(), 11u) << "the first five and the six from person 499 on";
     EXPECT_EQ(x[5], 5 + 70 * 499);
     EXPECT_EQ(x[10], 5 + 70 * 504);
-    EXPECT_TRUE(view->tapPersonAtIndex(502));
+    auto window = touches::showOnScreen(view.get());
+    EXPECT_TRUE(tapPerson(*view, 502));
     EXPECT_EQ(row->expandedIndex(), 502);
     EXPECT_FALSE(row->actionButtons().empty());
 }
@@ -178,18 +199,20 @@ TEST_F(PeopleRowTest, ATapExpandsAPersonAnotherCollapsesAndNilCollapsesWhoeverIs
     PeopleBook::favor({people.annaMobile, people.ben, people.clara});
     auto row = makeRow();
     auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
-    EXPECT_TRUE(view->tapPersonAtIndex(1));
+    auto window = touches::showOnScreen(view.get());
+    EXPECT_TRUE(tapPerson(*view, 1));
     EXPECT_EQ(row->expandedIndex(), 1);
     EXPECT_EQ(row->actionButtons().size(), 4u) << "call, message, FaceTime and FaceTime audio";
-    EXPECT_TRUE(view->tapPersonAtIndex(2));
+    EXPECT_TRUE(tapPerson(*view, 2));
     EXPECT_EQ(row->expandedIndex(), 2) << "another person takes over";
-    EXPECT_TRUE(view->tapPersonAtIndex(2));
+    EXPECT_TRUE(tapPerson(*view, 2));
     EXPECT_EQ(row->expandedIndex(), -1);
     EXPECT_TRUE(row->actionButtons().empty());
-    view->tapPersonAtIndex(0);
+    tapPerson(*view, 0);
     msgSend(row, "tappedExpandCollapseForItem:"_sel, static_cast<NSObject*>(nullptr));
     EXPECT_EQ(row->expandedIndex(), -1);
-    EXPECT_FALSE(view->tapPersonAtIndex(3)) << "nobody there";
+    EXPECT_FALSE(tapPerson(*view, 3)) << "nobody there";
+    EXPECT_EQ(row->expandedIndex(), -1);
 }
 
 TEST_F(PeopleRowTest, TapsReachTheRowOnlyOnceItsGestureRecognisersAreConfigured)
@@ -197,7 +220,8 @@ TEST_F(PeopleRowTest, TapsReachTheRowOnlyOnceItsGestureRecognisersAreConfigured)
     PeopleBook::favor({people.annaMobile});
     auto row = makeRow(false);
     auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
-    EXPECT_FALSE(view->tapPersonAtIndex(0));
+    auto window = touches::showOnScreen(view.get());
+    tapPerson(*view, 0);
     EXPECT_EQ(row->expandedIndex(), -1);
 }
 
@@ -206,14 +230,14 @@ TEST_F(PeopleRowTest, AnActionOpensItsURLAndCollapsesThePerson)
     PeopleBook::favor({people.annaMobile, people.annaEmail});
     auto row = makeRow();
     auto view = dynamicDowncast<SBAppSwitcherPeopleScrollView>(row->view());
-    auto action = [](const char* name) { return NSString::create(name); };
-    EXPECT_FALSE(view->tapActionOfPersonAtIndex(action("call").get(), 0)) << "not expanded";
-    view->tapPersonAtIndex(1);
-    EXPECT_FALSE(view->tapActionOfPersonAtIndex(action("call").get(), 1)) << "an address has no call";
-    EXPECT_TRUE(view->tapActionOfPersonAtIndex(action("facetime").get(), 1));
+    auto window = touches::showOnScreen(view.get());
+    EXPECT_FALSE(tapAction(*view, "call")) << "not expanded";
+    tapPerson(*view, 1);
+    EXPECT_FALSE(tapAction(*view, "call")) << "an address has no call";
+    EXPECT_TRUE(tapAction(*view, "facetime"));
     EXPECT_EQ(row->expandedIndex(), -1);
-    view->tapPersonAtIndex(0);
-    EXPECT_TRUE(view->tapActionOfPersonAtIndex(action("message").get(), 0));
+    tapPerson(*view, 0);
+    EXPECT_TRUE(tapAction(*view, "message")) << "the row's tap leaves the button its own";
     EXPECT_EQ(opened(), (std::vector<std::string> {"facetime://anna@example.com", "sms:(415)%20555-2671"}));
 }
 

@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+#include "support/Touches.h"
+
 #include <foundation/NSDictionary.h>
 #include <foundation/NSURL.h>
 #include <uikit/UIActionSheet.h>
@@ -24,6 +26,13 @@ public:
     }
     void tapped() { s_heard.push_back("tapped"); }
     void touchedDown(NSObject*) { s_heard.push_back("down"); }
+    void touchedUpOutside() { s_heard.push_back("up outside"); }
+    void dragged(NSObject* control)
+    {
+        s_heard.push_back(
+            std::string("drag ") + (msgSend<bool>(control, "isHighlighted"_sel) ? "lit" : "dark"));
+    }
+    void cancelled() { s_heard.push_back("cancelled"); }
     void clicked(NSObject* sheet, NSInteger index)
     {
         s_heard.push_back("clicked " + std::to_string(index) + " visible "
@@ -42,6 +51,9 @@ void Listener::registerClass(rt::ClassBuilder<Listener>& b)
     b.method<&Listener::segmentAction>("segmentAction:");
     b.method<&Listener::tapped>("tapped");
     b.method<&Listener::touchedDown>("touchedDown:");
+    b.method<&Listener::touchedUpOutside>("touchedUpOutside");
+    b.method<&Listener::dragged>("dragged:");
+    b.method<&Listener::cancelled>("cancelled");
     b.method<&Listener::clicked>("actionSheet:clickedButtonAtIndex:");
     b.method<&Listener::didDismiss>("actionSheet:didDismissWithButtonIndex:");
 }
@@ -85,22 +97,62 @@ TEST_F(ControlTest, AButtonSendsItsActionsOnATapUnlessDisabledOrHidden)
     EXPECT_EQ(msgSend<RefPtr<NSString>>(label, "text"_sel)->utf8(), "Cancel");
     EXPECT_EQ(label->textColor()->components().red, 0);
 
-    button->touchUpInside();
+    auto window = touches::showOnScreen(button.get());
+    EXPECT_TRUE(touches::tap(button.get()));
     EXPECT_EQ(s_heard, (std::vector<std::string> {"down", "tapped"}));
 
     s_heard.clear();
     msgSend(button, "setHidden:"_sel, true);
-    button->touchUpInside();
+    EXPECT_FALSE(touches::tap(button.get()));
     msgSend(button, "setHidden:"_sel, false);
     msgSend(button, "setEnabled:"_sel, false);
-    button->touchUpInside();
+    EXPECT_FALSE(touches::tap(button.get())) << "the touch goes to what lies under it";
     EXPECT_TRUE(s_heard.empty());
 
     msgSend(button, "setEnabled:"_sel, true);
     msgSend(button, "removeTarget:action:forControlEvents:"_sel, listener.get(), nullptr,
         NSUInteger(UIControlEventAllEvents));
-    button->touchUpInside();
+    EXPECT_TRUE(touches::tap(button.get()));
     EXPECT_TRUE(s_heard.empty());
+}
+
+// Up to 70 points beyond its bounds a finger still counts as inside: lifted
+// there it presses the control, lifted further away it does not.
+TEST_F(ControlTest, AControlDecidesTouchUpInsideOrOutsideWithItsTrackingMargin)
+{
+    auto button = UIButton::buttonWithType(nullptr, UIButtonTypeCustom);
+    button->setFrame(CGRectMake(100, 200, 80, 40));
+    button->addTargetActionForControlEvents(listener.get(), "tapped"_sel, UIControlEventTouchUpInside);
+    button->addTargetActionForControlEvents(
+        listener.get(), "touchedUpOutside"_sel, UIControlEventTouchUpOutside);
+    button->addTargetActionForControlEvents(
+        listener.get(), "dragged:"_sel, UIControlEventTouchDragInside | UIControlEventTouchDragOutside);
+    button->addTargetActionForControlEvents(listener.get(), "cancelled"_sel, UIControlEventTouchCancel);
+    auto window = touches::showOnScreen(button.get());
+    struct Case {
+        CGPoint liftedAt;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {{140, 220}, {"drag lit", "tapped"}}, {{140, 300}, {"drag lit", "tapped"}}, // 60 points below
+        {{140, 320}, {"drag dark", "up outside"}}, // 80 points below
+        {{260, 220}, {"drag dark", "up outside"}}, // 80 points to the right
+    };
+    for (auto& each : cases) {
+        s_heard.clear();
+        UIDigitizer::fingerDown({140, 220});
+        EXPECT_TRUE(button->isHighlighted());
+        UIDigitizer::fingerMove(each.liftedAt);
+        UIDigitizer::fingerUp();
+        EXPECT_FALSE(button->isHighlighted());
+        EXPECT_EQ(s_heard, each.heard) << each.liftedAt.x << "," << each.liftedAt.y;
+    }
+
+    s_heard.clear();
+    UIDigitizer::fingerDown({140, 220});
+    UIDigitizer::cancelFinger();
+    EXPECT_EQ(s_heard, std::vector<std::string> {"cancelled"});
+    EXPECT_FALSE(button->isHighlighted());
 }
 
 TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppearance)
@@ -132,10 +184,17 @@ TEST_F(ControlTest, ASegmentedControlReportsTheUsersChoiceAndStartsWithTheAppear
         sel_registerName("segmentAction:"), NSUInteger(UIControlEventValueChanged));
     msgSend(control, "setSelectedSegmentIndex:"_sel, NSInteger(0));
     EXPECT_TRUE(s_heard.empty()) << "a selection in code sends nothing";
-    control->tapSegmentAtIndex(1);
-    control->tapSegmentAtIndex(1);
-    control->tapSegmentAtIndex(5);
-    control->tapSegmentAtIndex(0);
+    control->setFrame(CGRectMake(20, 100, 200, 30));
+    auto window = touches::showOnScreen(control.get());
+    touches::tapAt({170, 115});
+    touches::tapAt({170, 115});
+    touches::tapAt({300, 115}) /* beyond the margin */;
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"segment 1"}))
+        << "a tap on the selected segment sends nothing";
+    // A finger that slides onto the other segment before it lifts chooses that one.
+    UIDigitizer::fingerDown({170, 115});
+    UIDigitizer::fingerMove({60, 120});
+    UIDigitizer::fingerUp();
     EXPECT_EQ(s_heard, (std::vector<std::string> {"segment 1", "segment 0"}));
 }
 
@@ -172,21 +231,29 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
         msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(UIActionSheet::classObject(), "alloc"_sel),
             "initWithTitle:delegate:cancelButtonTitle:destructiveButtonTitle:otherButtonTitles:"_sel, nullptr,
             listener.get(), string("Cancel").get(), string("Clear All").get(), nullptr));
-    EXPECT_FALSE(sheet->pressButtonAtIndex(0)) << "not shown yet";
+    auto window = touches::showOnScreen(view.get());
     msgSend(sheet, "showInView:"_sel, view.get());
     EXPECT_EQ(sheet->shownInView(), view);
     EXPECT_FALSE(sheet->anchorRect());
     EXPECT_EQ(sheet->superview(), view);
     ASSERT_EQ(UIActionSheet::visibleSheets().size(), 1u);
-    EXPECT_FALSE(sheet->pressButtonAtIndex(7));
-    EXPECT_TRUE(UIActionSheet::visibleSheets().front()->pressButtonAtIndex(1));
+    CGRect clearAll = sheet->convertRectToView(sheet->rectForButtonAtIndex(0), nullptr);
+    CGRect cancel = sheet->convertRectToView(sheet->rectForButtonAtIndex(1), nullptr);
+    EXPECT_EQ(clearAll.origin.y + UIActionSheet::buttonHeight, cancel.origin.y) << "the cancel button last";
+    // A finger that comes down on one button and lifts on another presses neither.
+    UIDigitizer::fingerDown({160, CGRectGetMidY(clearAll)});
+    UIDigitizer::fingerMove({160, CGRectGetMidY(cancel)});
+    UIDigitizer::fingerUp();
+    EXPECT_TRUE(s_heard.empty());
+    touches::tapAt({160, CGRectGetMidY(cancel)});
     EXPECT_EQ(s_heard, (std::vector<std::string> {"clicked 1 visible YES", "dismissed 1"}));
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
     EXPECT_EQ(sheet->superview(), nullptr);
 
     msgSend(sheet, "showFromRect:inView:animated:"_sel, CGRectMake(250, 10, 40, 22), view.get(), true);
     EXPECT_EQ(sheet->anchorRect(), CGRectMake(250, 10, 40, 22));
-    EXPECT_TRUE(sheet->pressButtonAtIndex(0));
+    touches::tapAt(touches::middleOf(sheet.get()));
+    EXPECT_FALSE(sheet->isVisible());
 }
 
 TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)

@@ -1,5 +1,7 @@
 #include "ScreenFixture.h"
 
+#include "support/Touches.h"
+
 #include <foundation/RunLoop.h>
 #include <uikit/UIBarButtonItem.h>
 #include <uikit/UINavigationController.h>
@@ -180,12 +182,17 @@ TEST_F(ControllerTest, ANavigationControllersRootAppearsInItAndClosesIt)
     auto bar = navigation->navigationBar();
     bar->layoutIfNeeded();
     EXPECT_EQ(bar->leftLabel()->text()->utf8(), "Cancel");
+    // A finger on the button's title on the bar.
+    auto window = touches::showOnScreen(msgSend<RefPtr<UIView>>(a, "view"_sel).get());
+    s_log.clear();
+    touches::tapAt(touches::middleOf(bar->leftLabel().get()));
+    EXPECT_EQ(s_log, (std::vector<std::string> {"R viewDidLoad"})) << "the action reached its target";
+    s_log.clear();
+    touches::tapAt(touches::middleOf(bar->titleLabel().get()));
+    EXPECT_TRUE(s_log.empty()) << "the title is no button";
     root->navigationItem()->setLeftBarButtonItem(nullptr);
     bar->layoutIfNeeded();
     EXPECT_FALSE(bar->leftLabel()->text());
-    s_log.clear();
-    EXPECT_TRUE(cancel->press());
-    EXPECT_EQ(s_log, (std::vector<std::string> {"R viewDidLoad"})) << "the action reached its target";
 
     s_log.clear();
     msgSend(root, "dismissViewControllerAnimated:completion:"_sel, false, UIViewController::Completion());
@@ -236,29 +243,34 @@ TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
 TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
 {
     auto scroll = makeView<UIScrollView>(CGRectMake(0, 0, 320, 400));
+    auto window = touches::showOnScreen(scroll.get());
     auto recorder = make<ScrollRecorder>();
     msgSend(scroll, "setDelegate:"_sel, recorder.get());
     msgSend(scroll, "setContentSize:"_sel, CGSizeMake(320, 1000));
     msgSend(scroll, "setContentInset:"_sel, UIEdgeInsetsMake(10, 0, 0, 0));
 
-    scroll->beginDragging();
-    scroll->dragBy(-100);
-    scroll->dragBy(150);
+    UIDigitizer::fingerDown({160, 200});
+    touches::moveTo({160, 200}, {160, 100}, 10);
+    EXPECT_EQ(s_log.back(), "scroll 100 dragging")
+        << "the content follows the finger from where it came down";
+    touches::moveTo({160, 100}, {160, 250}, 15);
+    EXPECT_EQ(s_log.back(), "scroll -50 dragging");
     EXPECT_TRUE(msgSend<bool>(scroll, "isDragging"_sel));
-    scroll->endDragging();
+    touches::wait(0.2);
+    s_log.clear();
+    UIDigitizer::fingerUp();
     EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"_sel));
-    EXPECT_EQ(s_log, (std::vector<std::string> {"scroll 100 dragging", "scroll -50 dragging", "end still"}));
+    EXPECT_EQ(s_log, (std::vector<std::string> {"end decelerating"})) << "it springs back";
     EXPECT_TRUE(msgSend<bool>(scroll, "isDecelerating"_sel));
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration / 2));
     size_t halfway = s_log.size();
-    EXPECT_GT(halfway, 3u);
-    EXPECT_LT(halfway, 3u + UIScrollView::springBackFrames);
+    EXPECT_GT(halfway, 1u);
+    EXPECT_LT(halfway, 1u + UIScrollView::springBackFrames);
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
-    ASSERT_EQ(s_log.size(), 3u + UIScrollView::springBackFrames) << "a frame a sixtieth of a second";
+    ASSERT_EQ(s_log.size(), 1u + UIScrollView::springBackFrames) << "a frame a sixtieth of a second";
     EXPECT_EQ(s_log.back(), "scroll -10") << "the content springs back to its inset";
-    EXPECT_GT(std::stoi(s_log[3].substr(7)), -50);
     int previous = -50;
-    for (size_t i = 3; i < s_log.size(); ++i) {
+    for (size_t i = 1; i < s_log.size(); ++i) {
         int offset = std::stoi(s_log[i].substr(7));
         EXPECT_GE(offset, previous) << s_log[i] << ": on its way back, not dragged";
         EXPECT_EQ(s_log[i].find("dragging"), std::string::npos);
@@ -269,33 +281,34 @@ TEST_F(ControllerTest, ADragReportsItsOffsetsAndSpringsBackOnTheClock)
     // Content that fits does not move unless it always bounces.
     s_log.clear();
     msgSend(scroll, "setContentSize:"_sel, CGSizeMake(320, 100));
-    scroll->beginDragging();
-    scroll->dragBy(50);
+    touches::swipe({160, 200}, {160, 250});
     EXPECT_TRUE(s_log.empty());
     msgSend(scroll, "setAlwaysBounceVertical:"_sel, true);
-    scroll->dragBy(50);
-    scroll->endDragging();
+    UIDigitizer::fingerDown({160, 200});
+    touches::moveTo({160, 200}, {160, 250}, 5);
+    touches::wait(0.2);
+    UIDigitizer::fingerUp();
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration / 3));
-    EXPECT_EQ(s_log.front(), "scroll -60 dragging");
-    EXPECT_EQ(s_log[1], "end still");
+    EXPECT_NE(std::find(s_log.begin(), s_log.end(), "scroll -60 dragging"), s_log.end());
 
-    // A finger on the content stops the spring-back where it is.
-    scroll->beginDragging();
+    // A finger on the content stops the spring-back where it is, and lifted
+    // lets it spring back.
+    UIDigitizer::fingerDown({160, 200});
     double caught = msgSend<CGPoint>(scroll, "contentOffset"_sel).y;
-    EXPECT_GT(caught, -60);
+    EXPECT_GT(caught, -50);
     EXPECT_LT(caught, -10);
     EXPECT_FALSE(msgSend<bool>(scroll, "isDecelerating"_sel));
     size_t logged = s_log.size();
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
     EXPECT_EQ(s_log.size(), logged);
-    scroll->endDragging();
+    UIDigitizer::fingerUp();
     RunLoop::main().advanceClock(RunLoop::Seconds(UIScrollView::springBackDuration));
     EXPECT_EQ(s_log.back(), "scroll -10");
 
     s_log.clear();
     msgSend(scroll, "setScrollEnabled:"_sel, false);
-    scroll->beginDragging();
-    EXPECT_FALSE(msgSend<bool>(scroll, "isDragging"_sel));
+    touches::swipe({160, 200}, {160, 300});
+    EXPECT_TRUE(s_log.empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TableFixture.h"
 
+#include "support/Touches.h"
+
 #include <uikit/DrawingRecording.h>
 #include <uikit/UILabel.h>
 #include <uikit/UITableViewCellEditingControl.h>
@@ -146,13 +148,27 @@ TEST_F(TableDeathTest, ABatchThatDisagreesWithTheDataSourceIsFatal)
     EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 29);
 }
 
-TEST_F(TableTest, ATapAsksTheDelegateSelectsAndDeselectionClearsIt)
+// The middle of a row on the screen, before the table scrolls: rows are 56
+// points high under the 44-point header.
+CGPoint rowMiddle(NSInteger row)
 {
+    return {160, 44 + 56 * CGFloat(row) + 28};
+}
+
+TEST_F(TableTest, ARestingFingerHighlightsARowAndLiftingItSelectsTheRow)
+{
+    auto window = touches::showOnScreen(table.get());
     msgSend(table, "layoutIfNeeded"_sel);
-    table->tapRowAtIndexPath(path(3).get());
+    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(3).get());
+    UIDigitizer::fingerDown(rowMiddle(3));
+    EXPECT_FALSE(cell->isHighlighted()) << "the table waits to see whether the finger drags";
+    touches::wait(UIScrollView::delayedTouchesSeconds);
+    EXPECT_TRUE(cell->isHighlighted()) << "a finger that rests";
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 3"}));
+    UIDigitizer::fingerUp();
+    EXPECT_FALSE(cell->isHighlighted());
     EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 3", "select 3"}));
     EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel)->row(), 3);
-    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(3).get());
     EXPECT_TRUE(cell->isSelected());
 
     msgSend(table, "deselectRowAtIndexPath:animated:"_sel, path(3).get(), true);
@@ -160,19 +176,79 @@ TEST_F(TableTest, ATapAsksTheDelegateSelectsAndDeselectionClearsIt)
     EXPECT_FALSE(cell->isSelected());
 
     source->log.clear();
-    source->highlights = false;
-    table->tapRowAtIndexPath(path(4).get());
-    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 4"}))
-        << "a row that does not highlight is not selected";
+    touches::tapAt(rowMiddle(5));
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 5", "select 5"})) << "a quick tap";
 
     source->log.clear();
-    table->tapAccessoryButtonForRowAtIndexPath(path(5).get());
-    table->tapRowAtIndexPath(path(99).get());
-    EXPECT_EQ(source->log, (std::vector<std::string> {"accessory 5"}));
+    source->highlights = false;
+    touches::tapAt(rowMiddle(4));
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 4"}))
+        << "a row that does not highlight is not selected";
+    source->log.clear();
+    touches::tapAt({160, 20});
+    EXPECT_TRUE(source->log.empty()) << "the header is no row";
+}
+
+TEST_F(TableTest, ADragScrollsTheListAndCancelsTheRowItBeganOn)
+{
+    auto window = touches::showOnScreen(table.get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    UIDigitizer::fingerDown(rowMiddle(6));
+    touches::wait(UIScrollView::delayedTouchesSeconds);
+    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(6).get());
+    EXPECT_TRUE(cell->isHighlighted());
+    touches::moveTo(rowMiddle(6), {160, rowMiddle(6).y - 100}, 10);
+    EXPECT_TRUE(table->isDragging());
+    EXPECT_EQ(table->contentOffset().y, 100) << "the content follows the finger from where it came down";
+    EXPECT_FALSE(cell->isHighlighted()) << "the drag took the touch from the row";
+    touches::wait(0.2);
+    UIDigitizer::fingerUp();
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 6"})) << "a drag never selects";
+    EXPECT_FALSE(table->isDecelerating()) << "the finger rested before it lifted";
+
+    // A quick drag, lifted while moving, goes on; a finger on the moving list stops it.
+    touches::swipe({160, 400}, {160, 250}, 6);
+    EXPECT_TRUE(table->isDecelerating());
+    double moving = table->contentOffset().y;
+    touches::wait(0.1);
+    EXPECT_GT(table->contentOffset().y, moving);
+    source->log.clear();
+    touches::tapAt(rowMiddle(2));
+    EXPECT_FALSE(table->isDecelerating());
+    double stopped = table->contentOffset().y;
+    touches::wait(0.5);
+    EXPECT_EQ(table->contentOffset().y, stopped);
+    EXPECT_TRUE(source->log.empty()) << "the tap that stopped the list selects nothing";
+}
+
+TEST_F(TableTest, TheDetailButtonAndTheDeleteButtonAnswerTouchesOfTheirOwn)
+{
+    auto window = touches::showOnScreen(table.get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    auto cell = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(5).get());
+    cell->setAccessoryType(UITableViewCellAccessoryDetailButton);
+    msgSend(table, "layoutIfNeeded"_sel);
+    EXPECT_TRUE(touches::tap(cell->accessoryControl().get()));
+    EXPECT_EQ(source->log, (std::vector<std::string> {"accessory 5"})) << "no selection";
+
+    // Out of editing mode a swipe to the left brings out the row's Delete button.
+    source->log.clear();
+    touches::swipe(rowMiddle(2), {60, rowMiddle(2).y});
+    EXPECT_EQ(table->contentOffset().y, 0) << "a sideways swipe does not scroll";
+    auto swiped = msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get());
+    ASSERT_TRUE(swiped->isShowingDeleteConfirmation());
+    touches::tapAt(rowMiddle(7));
+    EXPECT_FALSE(swiped->isShowingDeleteConfirmation());
+    EXPECT_TRUE(source->log.empty()) << "a touch elsewhere only puts the Delete button away";
+    touches::swipe(rowMiddle(2), {60, rowMiddle(2).y});
+    msgSend(table, "layoutIfNeeded"_sel);
+    EXPECT_TRUE(touches::tap(swiped->deleteConfirmationButton().get()));
+    EXPECT_EQ(source->log, (std::vector<std::string> {"commit 1 2"}));
 }
 
 TEST_F(TableTest, EditingShowsDeleteControlsAndTheDeleteButtonCommits)
 {
+    auto window = touches::showOnScreen(table.get());
     msgSend(table, "layoutIfNeeded"_sel);
     msgSend(table, "setEditing:animated:"_sel, true, true);
     msgSend(table, "layoutIfNeeded"_sel);
@@ -182,10 +258,15 @@ TEST_F(TableTest, EditingShowsDeleteControlsAndTheDeleteButtonCommits)
     EXPECT_EQ(cell->editingControl()->superview(), cell);
     EXPECT_EQ(cell->contentView()->frame().origin.x, 38);
 
-    table->tapRowAtIndexPath(path(0).get());
+    touches::tapAt(rowMiddle(0));
     EXPECT_TRUE(source->log.empty()) << "rows are not selected while editing";
 
-    EXPECT_TRUE(table->commitDeleteForRowAtIndexPath(path(0).get()));
+    EXPECT_TRUE(touches::tap(cell->editingControl().get()));
+    msgSend(table, "layoutIfNeeded"_sel);
+    ASSERT_TRUE(cell->isShowingDeleteConfirmation());
+    EXPECT_EQ(cell->contentView()->frame().origin.x, 38 - UITableViewCell::deleteConfirmationWidth)
+        << "the content makes way for the Delete button";
+    EXPECT_TRUE(touches::tap(cell->deleteConfirmationButton().get()));
     EXPECT_EQ(source->log, (std::vector<std::string> {"commit 1 0"}));
     EXPECT_EQ(msgSend<NSInteger>(table, "numberOfRowsInSection:"_sel, NSInteger(0)), 29);
     EXPECT_TRUE(msgSend<bool>(table, "isEditing"_sel)) << "deleting a row does not end editing";

@@ -24,6 +24,11 @@
 #include <iostream>
 #include <unistd.h>
 
+#include <uikit/UIWindow.h>
+
+#include "FingerGestures.h"
+#include <foundation/Clock.h>
+
 #include "Host.h"
 #include "PreferencesApp.h"
 
@@ -35,6 +40,10 @@ std::unique_ptr<sim::Host> boot(sim::HostKind kind, const char* root, const char
 {
     sim::HostOptions options;
     options.kind = kind;
+    // The Settings app's clock is virtual, as in a scripted run: a finger's tap
+    // holds for a tenth of a second of it, not of the machine's.
+    if (kind == sim::HostKind::Preferences)
+        options.virtualClockStart = foundation::now();
     options.deviceRoot = root;
     options.buildLibraryDirectory = libraries;
     std::string error;
@@ -51,6 +60,8 @@ RefPtr<NSObject> openPane()
     auto pane = entries.empty() ? nullptr : sim::openPreferencePane(entries.front(), &error);
     if (!pane)
         std::cout << "open failed: " << error << std::endl;
+    else
+        sim::showPane(pane.get());
     return pane;
 }
 
@@ -99,7 +110,9 @@ std::string tapNewestRow(UITableView& table)
 {
     auto application = UIApplication::sharedApplication();
     size_t opened = application->openedURLs().size();
-    table.tapRowAtIndexPath(NSIndexPath::create(0, 0).get());
+    table.layoutIfNeeded();
+    sim::gestures::tapView(
+        table.cellForRowAtIndexPath(NSIndexPath::create(0, 0).get()).get(), "the newest row");
     RunLoop::main().runUntilIdle();
     auto urls = application->openedURLs();
     return urls.size() > opened ? urls.back()->absoluteString()->utf8() : "none";
@@ -120,7 +133,13 @@ int springBoard(const char* root, const char* libraries)
     auto table = dynamicDowncast<UITableView>(msgSend<RefPtr<NSObject>>(bulletins, "tableView"_sel));
     if (!table)
         return 1;
-    table->setFrame(CGRectMake(0, 0, 320, 568));
+    // The page on the screen, below the status bar, where a finger reaches it.
+    auto page = msgSend<RefPtr<UIView>>(mode, "view"_sel);
+    page->setFrame(CGRectMake(0, 20, 320, 548));
+    auto window = makeView<UIWindow>(CGRectMake(0, 0, 320, 568));
+    window->addSubview(page.get());
+    msgSend(window, "makeKeyAndVisible"_sel);
+    table->setFrame(CGRectMake(0, 0, 320, 548));
     RunLoop::main().runUntilIdle();
     table->reloadData();
     table->layoutIfNeeded();
