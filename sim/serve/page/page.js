@@ -231,35 +231,6 @@ function outline(element, view) {
   element.hidden = false;
 }
 
-function showSettingsSwitches(pane) {
-  const list = $("settings-switches");
-  if (!pane) {
-    list.replaceChildren();
-    return;
-  }
-  list.replaceChildren(
-    ...pane.shown.map((label) => {
-      const item = document.createElement("li");
-      const name = document.createElement("span");
-      name.textContent = label;
-      const buttons = document.createElement("span");
-      for (const on of [true, false]) {
-        const button = document.createElement("button");
-        button.type = "button";
-        button.textContent = on ? "On" : "Off";
-        button.dataset.label = label;
-        button.dataset.on = on;
-        button.addEventListener("click", async () =>
-          report($("settings-error"), await post("/api/settings/switch", { label, on }))
-        );
-        buttons.append(button);
-      }
-      item.append(name, buttons);
-      return item;
-    })
-  );
-}
-
 function appendLog(lines) {
   const log = $("log");
   const following = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
@@ -295,7 +266,6 @@ function connect(tree) {
   events.addEventListener("settings", (event) => {
     const message = JSON.parse(event.data);
     velmora.settings = message;
-    showSettingsSwitches(message.pane);
     report($("settings-error"), message);
     if (message.n) settings.want({ n: message.n, scale: message.scale });
   });
