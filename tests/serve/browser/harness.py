@@ -213,13 +213,34 @@ class Page:
 
         return self.wait(found, what)
 
-    def _offset(self, x, y):
+    def _offset(self, x, y, element=None):
         # Selenium's offsets are from the element's centre.
-        size = self.screen().size
+        size = (element or self.screen()).size
         return x - size["width"] / 2, y - size["height"] / 2
 
-    def click_at(self, x, y):
-        ActionChains(self.browser).move_to_element_with_offset(self.screen(), *self._offset(x, y)).click().perform()
+    def click_at(self, x, y, element=None):
+        element = element or self.screen()
+        ActionChains(self.browser).move_to_element_with_offset(element, *self._offset(x, y, element)).click().perform()
+
+    def settings(self):
+        return self.browser.find_element(By.ID, "settings")
+
+    def settings_switch(self, label):
+        """The rectangle of the Settings pane's switch in the row of that label."""
+
+        def found():
+            status, tree = self.device.request("/api/settings/tree")
+            assert status == 200, tree
+            labels = [v["screen"] for v in tree if v["shown"] and "text = '%s'" % label in v["line"]]
+            switches = [v["screen"] for v in tree if v["shown"] and v["class"] == "UISwitch"]
+            for x, y, w, h in labels:
+                middle = y + h / 2
+                for switch in switches:
+                    if switch[1] <= middle < switch[1] + switch[3]:
+                        return switch
+            return None
+
+        return self.wait(found, "the switch " + label)
 
     def click_view(self, rect):
         x, y, w, h = rect
@@ -228,12 +249,14 @@ class Page:
     def drag(self, start, end, steps=12, element=None):
         element = element or self.screen()
         actions = ActionChains(self.browser, duration=20)
-        actions.move_to_element_with_offset(element, *self._offset(*start)).click_and_hold()
+        actions.move_to_element_with_offset(element, *self._offset(*start, element)).click_and_hold()
         for step in range(1, steps + 1):
             actions.move_to_element_with_offset(
                 element,
                 *self._offset(
-                    start[0] + (end[0] - start[0]) * step / steps, start[1] + (end[1] - start[1]) * step / steps
+                    start[0] + (end[0] - start[0]) * step / steps,
+                    start[1] + (end[1] - start[1]) * step / steps,
+                    element,
                 ),
             )
         actions.release().perform()
@@ -249,6 +272,37 @@ class Page:
             context.drawImage(image, 0, 0);
             return Array.from(context.getImageData(arguments[1] * scale, arguments[2] * scale, 1, 1).data);""",
                        self.screen(), x, y)
+
+    def pull_down(self):
+        """A drag from the top edge, as a person pulls the Notification Center down."""
+        width = self.screen().size["width"]
+        self.drag((width / 2, 1), (width / 2, 420))
+        self.wait_for_state(lambda s: s["nc"]["shown"], "the Notification Center pulled down")
+
+    def open_recents(self):
+        """A click on the header's Recents segment (the last of its modes)."""
+        self.pull_down()
+        modes = self.state()["nc"]["modes"]
+        x, y, w, h = self.find_view(lambda v: v["class"] == "UISegmentedControl", "the modes' segments")
+        index = modes.index("Recents")
+        self.click_at(x + w * (index + 0.5) / len(modes), y + h / 2)
+        self.wait_for_state(lambda s: s["nc"]["selected"] == "Recents" and s["list"]["all"], "the recent calls")
+
+    def rows(self):
+        """The list's rows on the screen, top first."""
+        height = self.screen().size["height"]
+        rows = [view["screen"] for view in self.tree()
+                if view["shown"] and view["class"] == "TLVelmoraTableViewCell"
+                and view["screen"][1] >= 64 and view["screen"][1] + view["screen"][3] <= height]
+        return sorted(rows, key=lambda rect: rect[1])
+
+    def detail_button(self, row):
+        """The detail button of the row at that rectangle."""
+        x, y, w, h = row
+        buttons = [view["screen"] for view in self.tree()
+                   if view["shown"] and view["class"] == "UITableViewCellAccessoryView" and view["screen"][1] == y]
+        assert buttons, "the row has a detail button"
+        return buttons[0]
 
     def press(self, name):
         self.browser.find_element(By.CSS_SELECTOR, '[data-button="%s"]' % name).click()
