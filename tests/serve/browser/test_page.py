@@ -52,6 +52,65 @@ class PageTest(unittest.TestCase):
         self.page.wait(lambda: "Tap to Call" in self.page.js("return velmora.settings && velmora.settings.pane.shown.join()"),
                        "the Settings app's pane")
 
+    def test_a_drag_from_the_top_edge_pulls_the_centre_down(self):
+        self.assertFalse(self.page.state()["nc"]["shown"])
+        self.page.pull_down()
+        self.assertEqual(self.page.state()["nc"]["modes"], ["Today", "Notifications", "Recents"])
+
+    def test_the_recents_segment_and_a_row_open_its_call_url(self):
+        page = self.page
+        page.open_recents()
+        page.click_view(page.rows()[0])
+        state = page.wait_for_state(lambda s: s["opened"], "a URL opened")
+        self.assertEqual(len(state["opened"]), 1)
+        url = state["opened"][0]
+        self.assertRegex(url, r"^(tel|facetime|facetime-audio)://.")
+        page.wait(lambda: url in self.browser.find_element(By.ID, "state").text, "the state panel showing it")
+
+    def test_a_drag_on_the_list_brings_the_favourites_row(self):
+        page = self.page
+        page.open_recents()
+        self.assertEqual(page.state()["people"]["rowY"], -162, "parked above the list")
+        x, y, w, h = page.rows()[0]
+        page.drag((x + w / 2, y + 10), (x + w / 2, y + 200), steps=20)
+        state = page.wait_for_state(lambda s: s["people"]["rowY"] == -20 and not s["people"]["dragging"],
+                                    "the favourites row in view")
+        self.assertIn("Anna Smith", state["people"]["people"])
+
+    def test_lock_then_a_rows_detail_button_opens_the_card(self):
+        page = self.page
+        page.press("lock")
+        page.wait_for_state(lambda s: s["locked"], "the lock screen")
+        page.find_view(lambda v: "slide to unlock" in v["line"], "the lock screen drawn")
+        page.open_recents()
+        page.click_view(page.detail_button(page.rows()[0]))
+        state = page.wait_for_state(lambda s: s["card"], "the contact card")
+        self.assertTrue(state["locked"], "on the lock screen still")
+        self.assertEqual(state["opened"], [])
+
+    def test_a_settings_switch_turns_tap_to_call_off_and_a_row_then_opens_the_card(self):
+        page = self.page
+        x, y, w, h = page.settings_switch("Tap to Call")
+        page.click_at(x + w / 2, y + h / 2, page.settings())
+        page.wait(lambda: page.js("return velmora.settings.pane.values.VelmoraCallOnTapEnabled") is False,
+                  "the switch off in the Settings app")
+        page.open_recents()
+        page.click_view(page.rows()[0])
+        state = page.wait_for_state(lambda s: s["card"], "the contact card instead of a call")
+        self.assertEqual(state["opened"], [])
+
+    def test_a_call_made_from_the_panel_appears_on_top(self):
+        page = self.page
+        page.open_recents()
+        form = self.browser.find_element(By.ID, "call-form")
+        form.find_element(By.NAME, "number").send_keys("(212) 555-0199")
+        form.find_element(By.CSS_SELECTOR, "select[name=direction] option[value=missed]").click()
+        form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+        state = page.wait_for_state(lambda s: s["list"]["all"] and s["list"]["all"][0]["status"] == 1
+                                    and "555-0199" in s["list"]["all"][0]["name"], "the call on top")
+        self.assertEqual(state["list"]["missed"][0]["name"], state["list"]["all"][0]["name"])
+        self.assertEqual(self.browser.find_element(By.ID, "call-result").text, "recorded")
+
     def test_the_buttons_and_keys_beside_the_screen(self):
         page = self.page
         page.press("lock")
