@@ -1,4 +1,4 @@
-#include <foundation/DeviceRootFixture.h>
+#include "support/SimulatedDevice.h"
 
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/ABCapabilitiesManager.h>
@@ -8,17 +8,15 @@
 #include <foundation/NSDate.h>
 #include <system/DeviceDescription.h>
 
-#include <sqlite/InterruptedWrite.h>
+#include "support/InterruptedWrite.h"
 
 namespace {
 
-class AddressBookTest : public DeviceRootTest {
+class AddressBookTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        DeviceRootTest::SetUp();
-        setDevice("iPhone7,2", "en_US");
-    }
+    SimulatedDevice device;
+
+    void SetUp() override { setDevice("iPhone7,2", "en_US"); }
 
     static void setDevice(const std::string& model, const std::string& locale)
     {
@@ -154,9 +152,9 @@ TEST_F(AddressBookTest, NumbersInOtherDigitsAreFoundAndFind)
 TEST_F(AddressBookTest, AMissingOrForeignBookIsEmptyAndUntouched)
 {
     EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller("4155552671"));
-    writeRaw(addressbook::addressBookPath, "not a database");
+    device.writeRaw(addressbook::addressBookPath, "not a database");
     EXPECT_FALSE(addressbook::ABAddressBookStore::open()->matchCaller("4155552671"));
-    EXPECT_EQ(readRaw(addressbook::addressBookPath), "not a database");
+    EXPECT_EQ(device.readRaw(addressbook::addressBookPath), "not a database");
 }
 
 TEST_F(AddressBookTest, BuiltInLabelsLoseTheirMarksWithoutTheFrameworkBundle)
@@ -178,10 +176,10 @@ TEST_F(AddressBookTest, ABookLeftWithAHotJournalShowsItsPeopleAndStaysWritable)
     for (int i = 0; i < 200; ++i)
         book->addPerson("Person", std::string(400, 'a' + i % 26), "");
     book = nullptr;
-    auto copy = m_root.parent_path() / (m_root.filename().string() + ".writer.sqlitedb");
-    std::filesystem::copy_file(real(addressbook::addressBookPath), copy);
+    auto copy = device.root().parent_path() / (device.root().filename().string() + ".writer.sqlitedb");
+    std::filesystem::copy_file(device.real(addressbook::addressBookPath), copy);
     copyStoreInterruptedMidWrite(
-        copy, real(addressbook::addressBookPath), "DELETE FROM ABPerson WHERE ROWID > 10");
+        copy, device.real(addressbook::addressBookPath), "DELETE FROM ABPerson WHERE ROWID > 10");
     std::filesystem::remove(copy);
 
     auto reader = addressbook::ABAddressBookStore::open();
@@ -307,7 +305,7 @@ TEST_F(AddressBookTest, IdentifiersAtTheEndOfTheRangeEndTheAdditionsAndThoseBeyo
     book->addValue(anna, addressbook::phoneProperty, "_$!<Work>!$_", "(415) 555-0100");
     book.reset();
     sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(real(addressbook::addressBookPath).c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(device.real(addressbook::addressBookPath).c_str(), &database), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(database,
                   "UPDATE ABMultiValue SET identifier = 2147483647 WHERE value = '(415) 555-0182';"
                   "UPDATE ABMultiValue SET identifier = 4294967296 WHERE value = '(415) 555-0100'",

@@ -2,13 +2,16 @@
 // person, property and value by 32-bit integers, and one that does not is left
 // out rather than read as another favourite.
 
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <addressbook/FavoritesList.h>
 
 namespace {
 
-class FavoritesListTest : public DeviceRootTest { };
+class FavoritesListTest : public testing::Test {
+protected:
+    SimulatedDevice device;
+};
 
 TEST_F(FavoritesListTest, AnEntryThatDoesNotNameItsPersonPropertyAndValueByIntegersIsLeftOut)
 {
@@ -17,7 +20,7 @@ TEST_F(FavoritesListTest, AnEntryThatDoesNotNameItsPersonPropertyAndValueByInteg
             + identifier + "</dict>";
     };
     const std::string three = "<integer>3</integer>", zero = "<integer>0</integer>";
-    writeRaw(addressbook::favoritesListPath,
+    device.writeRaw(addressbook::favoritesListPath,
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>" + entry("<integer>1</integer>", three, zero)
             + entry("<integer>2</integer>", "<integer>4294967299</integer>", zero) // 2^32 + 3
             + entry("<real>1.9</real>", three, zero) + entry("<true/>", three, zero)

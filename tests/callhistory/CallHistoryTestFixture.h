@@ -1,6 +1,7 @@
 #pragma once
 
-#include <foundation/DeviceRootFixture.h>
+#include "support/HistoryBuilder.h"
+#include "support/SimulatedDevice.h"
 
 #include <callhistory/CHManager.h>
 #include <callhistory/CallHistoryStore.h>
@@ -37,53 +38,25 @@ inline std::string describe(CHRecentCall* call)
     return out.str();
 }
 
-class CallHistoryTest : public DeviceRootTest {
+// The phone of the call-history tests: in the United States.
+inline SimulatedDevice::Options phoneInTheUS()
+{
+    return {.description = device::DeviceDescription {.model = "iPhone7,2", .locale = "en_US"}};
+}
+
+// Runs SQL on the store's file directly, as another program would.
+inline void execute(const SimulatedDevice& device, const std::string& sql)
+{
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(device.real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(database);
+}
+
+class CallHistoryTest : public testing::Test {
 protected:
-    ProcessEnvironment::Options environmentOptions() override
-    {
-        auto options = DeviceRootTest::environmentOptions();
-        options.device.emplace();
-        options.device->model = "iPhone7,2";
-        options.device->locale = "en_US";
-        return options;
-    }
-
-    static RefPtr<CHManager> makeManager(bool registered = true)
-    {
-        auto manager = msgSend<RefPtr<CHManager>>(
-            msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
-        if (registered)
-            msgSend(manager, "registerForNotifications"_sel);
-        return manager;
-    }
-
-    static RefPtr<NSArray> recentCalls(CHManager* manager)
-    {
-        return msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
-    }
-
-    static std::string addCall(const std::string& address, double date,
-        callhistory::CallDirection direction = callhistory::CallDirection::Incoming, double duration = 30,
-        uint32_t type = callhistory::callTypePhone)
-    {
-        callhistory::NewCall call;
-        call.address = address;
-        call.date = date;
-        call.direction = direction;
-        call.duration = duration;
-        call.callType = type;
-        return callhistory::CallHistoryStore::open()->addCall(call);
-    }
-
-    // Runs SQL on the store's file directly, as another program would.
-    void execute(const std::string& sql) const
-    {
-        sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(database);
-    }
+    SimulatedDevice device {phoneInTheUS()};
 };

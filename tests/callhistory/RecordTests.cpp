@@ -48,10 +48,10 @@ TEST_F(CallHistoryTest, StoredColumnsGiveStatusTypeAndDuration)
     ASSERT_EQ(recentCalls(manager.get())->count(), 0u);
     int date = 0;
     for (auto& c : cases) {
-        execute(
+        execute(device,
             std::string("INSERT INTO ZCALLRECORD (ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
                         "ZDURATION, ZDATE, ZADDRESS) VALUES (")
-            + c.row + ", " + std::to_string(--date) + ", '5551234')");
+                + c.row + ", " + std::to_string(--date) + ", '5551234')");
     }
     auto calls = recentCalls(manager.get());
     ASSERT_EQ(calls->count(), std::size(cases));
@@ -69,10 +69,10 @@ TEST_F(CallHistoryTest, AStoreFromAnIOS9DeviceLoads)
     std::stringstream schema;
     schema << file.rdbuf();
     ASSERT_FALSE(schema.str().empty());
-    std::filesystem::create_directories(real(callhistory::callHistoryPath).parent_path());
-    execute(schema.str());
-    execute("INSERT INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_ALL) VALUES (1, 1, 1, 99.0)");
-    execute(
+    std::filesystem::create_directories(device.real(callhistory::callHistoryPath).parent_path());
+    execute(device, schema.str());
+    execute(device, "INSERT INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_ALL) VALUES (1, 1, 1, 99.0)");
+    execute(device,
         "INSERT INTO ZCALLRECORD (Z_PK, Z_ENT, Z_OPT, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
         "ZFACE_TIME_DATA, "
         "ZNUMBER_AVAILABILITY, ZORIGINATED, ZREAD, ZDATE, ZDURATION, ZDEVICE_ID, ZISO_COUNTRY_CODE, "
@@ -82,7 +82,7 @@ TEST_F(CallHistoryTest, AStoreFromAnIOS9DeviceLoads)
         "'', 'A-7', CAST('+14155552671' AS BLOB)), "
         "(9, 2, 1, 0, 16, 0, 2048, 0, 1, 1, 480000100, 61.5, 'dev', 'de', 'Berlin', NULL, 'A-9', "
         "'b@example.com')");
-    std::string before = readRaw(callhistory::callHistoryPath);
+    std::string before = device.readRaw(callhistory::callHistoryPath);
 
     auto calls = recentCalls(makeManager().get());
     ASSERT_EQ(calls->count(), 2u);
@@ -101,7 +101,7 @@ TEST_F(CallHistoryTest, AStoreFromAnIOS9DeviceLoads)
     EXPECT_EQ(missed->callerIdLocation(), nullptr);
     EXPECT_EQ(missed->callStatus(), 1u);
     EXPECT_FALSE(missed->read());
-    EXPECT_EQ(readRaw(callhistory::callHistoryPath), before) << "reading changes nothing";
+    EXPECT_EQ(device.readRaw(callhistory::callHistoryPath), before) << "reading changes nothing";
 }
 
 TEST_F(CallHistoryTest, CallersAreNamedFromTheAddressBook)
@@ -164,8 +164,9 @@ TEST_F(CallHistoryTest, UniqueIdsComeBackAsStored)
     double date = 1000;
     for (const char* id : ids) {
         addCall("5551234", date);
-        execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = '" + std::string(id)
-            + "' WHERE ZDATE = " + std::to_string(date));
+        execute(device,
+            "UPDATE ZCALLRECORD SET ZUNIQUE_ID = '" + std::string(id)
+                + "' WHERE ZDATE = " + std::to_string(date));
         date += 1;
     }
     auto calls = recentCalls(makeManager().get());
@@ -199,13 +200,13 @@ TEST_F(CallHistoryTest, ARecordReadLateAnswersAsItWasLoaded)
         {"deleted by another manager", [] { msgSend(makeManager(), "deleteAllCalls"_sel); }},
         {"rewritten by another program",
             [this] {
-                execute(
+                execute(device,
                     "UPDATE ZCALLRECORD SET ZADDRESS = '5550000', ZDATE = 1, ZUNIQUE_ID = 'other' || Z_PK, "
                     "ZDURATION = 1, ZFACE_TIME_DATA = 1, ZLOCATION = 'Elsewhere', ZISO_COUNTRY_CODE = 'fr'");
             }},
         {"caller left the address book",
-            [this] { std::filesystem::remove(real(addressbook::addressBookPath)); }},
-        {"store removed", [this] { std::filesystem::remove(real(callhistory::callHistoryPath)); }},
+            [this] { std::filesystem::remove(device.real(addressbook::addressBookPath)); }},
+        {"store removed", [this] { std::filesystem::remove(device.real(callhistory::callHistoryPath)); }},
     };
     for (auto& c : cases) {
         msgSend(makeManager(), "deleteAllCalls"_sel);
@@ -231,7 +232,7 @@ TEST_F(CallHistoryTest, ARecordReadLateAnswersAsItWasLoaded)
         c.change();
         for (size_t i = 0; i < late->count(); ++i)
             EXPECT_EQ(describe(late->objectAs<CHRecentCall>(i).get()), expected[i]) << c.what << " " << i;
-        if (!std::filesystem::exists(real(addressbook::addressBookPath))) {
+        if (!std::filesystem::exists(device.real(addressbook::addressBookPath))) {
             book = addressbook::ABAddressBookStore::openForWriting();
             anna = book->addPerson("Anna", "Smith", "");
             book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
@@ -258,7 +259,7 @@ TEST_F(CallHistoryTest, CallersFollowTheAddressBookFromLoadToLoad)
     };
     ASSERT_EQ(nameOfNewest(), "Anna Smith");
 
-    auto path = real(addressbook::addressBookPath);
+    auto path = device.real(addressbook::addressBookPath);
     auto renameAs = [&](const char* first) {
         auto time = std::filesystem::last_write_time(path);
         auto size = std::filesystem::file_size(path);

@@ -42,8 +42,10 @@ Held holdAsTheListsDo(RefPtr<NSArray> calls)
     return held;
 }
 
-class CallHistoryReloadTest : public CallHistoryTest {
+class CallHistoryReloadTest : public testing::Test {
 protected:
+    SimulatedDevice device {phoneInTheUS()};
+
     // Calls of two parties, one of them missed and unread, dated apart but
     // for two of the same second.
     void addHistory()
@@ -102,41 +104,47 @@ TEST_F(CallHistoryReloadTest, AfterAnotherConnectionsChangeTheAnswerIsAFullLoads
                 addCall("5550001", 5000);
                 addCall("5550002", 900);
             }},
-        {"one call deleted", [this] { execute("DELETE FROM ZCALLRECORD WHERE ZDATE = 1500"); }},
-        {"the newest call deleted", [this] { execute("DELETE FROM ZCALLRECORD WHERE ZDATE = 3000"); }},
-        {"every call deleted", [this] { execute("DELETE FROM ZCALLRECORD"); }},
-        {"a call marked read", [this] { execute("UPDATE ZCALLRECORD SET ZREAD = 1 WHERE ZREAD = 0"); }},
+        {"one call deleted", [this] { execute(device, "DELETE FROM ZCALLRECORD WHERE ZDATE = 1500"); }},
+        {"the newest call deleted",
+            [this] { execute(device, "DELETE FROM ZCALLRECORD WHERE ZDATE = 3000"); }},
+        {"every call deleted", [this] { execute(device, "DELETE FROM ZCALLRECORD"); }},
+        {"a call marked read",
+            [this] { execute(device, "UPDATE ZCALLRECORD SET ZREAD = 1 WHERE ZREAD = 0"); }},
         {"two calls' read flags swapped",
-            [this] { execute("UPDATE ZCALLRECORD SET ZREAD = 1 - ZREAD WHERE ZDATE IN (1500, 1000)"); }},
+            [this] {
+                execute(device, "UPDATE ZCALLRECORD SET ZREAD = 1 - ZREAD WHERE ZDATE IN (1500, 1000)");
+            }},
         {"a number rewritten",
-            [this] { execute("UPDATE ZCALLRECORD SET ZADDRESS = '5550009' WHERE ZDATE = 1000"); }},
+            [this] { execute(device, "UPDATE ZCALLRECORD SET ZADDRESS = '5550009' WHERE ZDATE = 1000"); }},
         {"a place found",
-            [this] { execute("UPDATE ZCALLRECORD SET ZLOCATION = 'Oslo' WHERE ZDATE = 3000"); }},
+            [this] { execute(device, "UPDATE ZCALLRECORD SET ZLOCATION = 'Oslo' WHERE ZDATE = 3000"); }},
         {"the highest key deleted and given again",
             [this] {
-                execute(
+                execute(device,
                     "DELETE FROM ZCALLRECORD WHERE Z_PK = (SELECT max(Z_PK) FROM ZCALLRECORD);"
                     "INSERT INTO ZCALLRECORD (ZORIGINATED, ZANSWERED, ZCALLTYPE, ZREAD, ZDATE, ZDURATION, "
                     "ZUNIQUE_ID, ZADDRESS) VALUES (0, 1, 1, 1, 3000, 30, 'reused', '5550004')");
             }},
         {"one call deleted and one added",
             [this] {
-                execute("DELETE FROM ZCALLRECORD WHERE ZDATE = 1000");
+                execute(device, "DELETE FROM ZCALLRECORD WHERE ZDATE = 1000");
                 addCall("5550003", 4000);
             }},
         {"a new call dated in words",
             [this] {
-                execute("INSERT INTO ZCALLRECORD (ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDATE, ZADDRESS) VALUES "
-                        "(0, 1, 1, 'yesterday', '5550005')");
+                execute(device,
+                    "INSERT INTO ZCALLRECORD (ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDATE, ZADDRESS) VALUES "
+                    "(0, 1, 1, 'yesterday', '5550005')");
             }},
         {"a new call with a key below the highest",
             [this] {
-                execute("INSERT INTO ZCALLRECORD (Z_PK, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDATE, ZADDRESS) "
-                        "VALUES (-7, 0, 1, 1, 2200, '5550006')");
+                execute(device,
+                    "INSERT INTO ZCALLRECORD (Z_PK, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDATE, ZADDRESS) "
+                    "VALUES (-7, 0, 1, 1, 2200, '5550006')");
             }},
         {"the phone's timers written, no call touched",
             [this] {
-                execute(
+                execute(device,
                     "REPLACE INTO ZCALLDBPROPERTIES (Z_PK, Z_ENT, Z_OPT, ZTIMER_LAST) VALUES (1, 1, 1, 9)");
             },
             false},
@@ -161,8 +169,9 @@ TEST_F(CallHistoryReloadTest, AKeptCallsNewRecordSharesOnlyWhatItsStoredValuesMa
     auto manager = makeManager();
     auto held = holdAsTheListsDo(recentCalls(manager.get()));
     addCall("5550003", 4000);
-    execute("UPDATE ZCALLRECORD SET ZDATE = 1100, ZUNIQUE_ID = 'rewritten', ZFACE_TIME_DATA = 7 WHERE ZDATE "
-            "= 1000");
+    execute(device,
+        "UPDATE ZCALLRECORD SET ZDATE = 1100, ZUNIQUE_ID = 'rewritten', ZFACE_TIME_DATA = 7 WHERE ZDATE "
+        "= 1000");
     auto answer = recentCalls(manager.get());
     ASSERT_EQ(answer->count(), held.calls->count() + 1);
     for (size_t i = 0; i < held.calls->count(); ++i) {
@@ -202,13 +211,14 @@ TEST_F(CallHistoryReloadTest, ARunOfChangesReadsAsFullLoadsDo)
                 pick(2) ? CallDirection::Missed : CallDirection::Incoming, pick(2) ? 0 : 30);
             break;
         case 2:
-            execute(
+            execute(device,
                 "DELETE FROM ZCALLRECORD WHERE Z_PK IN (SELECT Z_PK FROM ZCALLRECORD ORDER BY ZDATE LIMIT 1 "
                 "OFFSET "
-                + std::to_string(pick(4)) + ")");
+                    + std::to_string(pick(4)) + ")");
             break;
         case 3:
-            execute("UPDATE ZCALLRECORD SET ZREAD = 1 - ZREAD WHERE Z_PK % 3 = " + std::to_string(pick(3)));
+            execute(device,
+                "UPDATE ZCALLRECORD SET ZREAD = 1 - ZREAD WHERE Z_PK % 3 = " + std::to_string(pick(3)));
             break;
         case 4:
             if (calls->count())
@@ -251,11 +261,12 @@ TEST_F(CallHistoryReloadTest, AStoreTellsWhichCallsChangedWhateverTheirValues)
     };
     callhistory::CallHistoryStore::open();
     for (auto& c : cases) {
-        execute("DELETE FROM ZCALLRECORD");
-        execute(std::string("INSERT INTO ZCALLRECORD (Z_PK, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZREAD, ZDATE, "
-                            "ZDURATION, ZFACE_TIME_DATA, ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS) "
-                            "VALUES (")
-            + c.values + ")");
+        execute(device, "DELETE FROM ZCALLRECORD");
+        execute(device,
+            std::string("INSERT INTO ZCALLRECORD (Z_PK, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZREAD, ZDATE, "
+                        "ZDURATION, ZFACE_TIME_DATA, ZISO_COUNTRY_CODE, ZLOCATION, ZUNIQUE_ID, ZADDRESS) "
+                        "VALUES (")
+                + c.values + ")");
         auto store = callhistory::CallHistoryStore::open();
         callhistory::CallsSeen seen;
         int64_t key = 0;
@@ -269,7 +280,7 @@ TEST_F(CallHistoryReloadTest, AStoreTellsWhichCallsChangedWhateverTheirValues)
         EXPECT_TRUE(visited.empty()) << c.what;
         if (!c.readsInPart)
             continue;
-        execute("UPDATE ZCALLRECORD SET ZDURATION = 99");
+        execute(device, "UPDATE ZCALLRECORD SET ZDURATION = 99");
         ASSERT_TRUE(store->forEachCallChangedSince(seen, gone, visit)) << c.what;
         EXPECT_EQ(gone, std::vector {key}) << c.what;
         EXPECT_EQ(visited, std::vector {key}) << c.what;

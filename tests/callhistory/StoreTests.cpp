@@ -1,6 +1,7 @@
 #include "CallHistoryTestFixture.h"
 
-#include <sqlite/InterruptedWrite.h>
+#include "support/ChildProcess.h"
+#include "support/InterruptedWrite.h"
 
 #include <callhistory/CallOccurrenceKeys.h>
 #include <foundation/DispatchQueue.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -34,9 +34,9 @@ TEST_F(CallHistoryTest, ANewDeviceGetsAnEmptyStoreInTheDeviceFormat)
     auto calls = recentCalls(manager.get());
     ASSERT_TRUE(calls);
     EXPECT_EQ(calls->count(), 0u);
-    ASSERT_TRUE(std::filesystem::exists(real(callhistory::callHistoryPath)));
+    ASSERT_TRUE(std::filesystem::exists(device.real(callhistory::callHistoryPath)));
     sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(device.real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(
         sqlite3_prepare_v2(database,
@@ -74,13 +74,9 @@ TEST_F(CallHistoryTest, AManagerSeesACallAddedByAnotherProcess)
     auto manager = makeManager();
     addCall("4155550001", 1000);
     ASSERT_EQ(recentCalls(manager.get())->count(), 1u);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (!child)
-        _exit(addCall("4155550002", 2000).empty() ? 1 : 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ChildProcess child([] { return addCall("4155550002", 2000).empty() ? 1 : 0; });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.wait(), 0);
     auto calls = recentCalls(manager.get());
     ASSERT_EQ(calls->count(), 2u);
     EXPECT_EQ(msgSend<RefPtr<NSString>>(calls->objectAtIndex(0), "callerId"_sel)->utf8(), "4155550002");
@@ -120,8 +116,8 @@ TEST_F(CallHistoryTest, CallsDeletedByUniqueIdsGoInOneChange)
     std::string second = addCall("4155550002", 2000);
     addCall("4155550003", 3000);
     addCall("4155550004", 4000);
-    execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = NULL WHERE ZADDRESS = '4155550003'");
-    execute("UPDATE ZCALLRECORD SET ZUNIQUE_ID = 'kept' WHERE ZADDRESS = '4155550004'");
+    execute(device, "UPDATE ZCALLRECORD SET ZUNIQUE_ID = NULL WHERE ZADDRESS = '4155550003'");
+    execute(device, "UPDATE ZCALLRECORD SET ZUNIQUE_ID = 'kept' WHERE ZADDRESS = '4155550004'");
     auto manager = makeManager();
     auto calls = recentCalls(manager.get());
     ASSERT_EQ(calls->count(), 4u);
@@ -191,10 +187,11 @@ TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
 {
     // A real store, cut in half: its header is fine, its pages are not.
     makeManager();
-    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-            "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT '+1 415 555 ' || (1000 + i), i, "
-            "'u' || i FROM n");
-    std::string whole = readRaw(callhistory::callHistoryPath);
+    execute(device,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+        "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT '+1 415 555 ' || (1000 + i), i, "
+        "'u' || i FROM n");
+    std::string whole = device.readRaw(callhistory::callHistoryPath);
     ASSERT_GT(whole.size(), 8192u);
     struct Case {
         const char* what;
@@ -204,7 +201,7 @@ TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
         {Case {"empty", ""}, Case {"not a database", "Hello, this is not SQLite at all.\n"},
             Case {"truncated", whole.substr(0, whole.size() / 2)},
             Case {"corrupt", whole.substr(0, 100) + std::string(whole.size() - 100, '\xA5')}}) {
-        writeRaw(callhistory::callHistoryPath, bytes);
+        device.writeRaw(callhistory::callHistoryPath, bytes);
         testing::internal::CaptureStderr();
         auto manager = makeManager();
         auto calls = recentCalls(manager.get());
@@ -215,7 +212,7 @@ TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
         EXPECT_EQ(calls->count(), 0u) << what;
         EXPECT_NE(log.find("CallHistory"), std::string::npos) << what;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << what << ": " << log;
-        EXPECT_EQ(readRaw(callhistory::callHistoryPath), bytes) << what;
+        EXPECT_EQ(device.readRaw(callhistory::callHistoryPath), bytes) << what;
     }
 }
 
@@ -251,13 +248,14 @@ TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
 TEST_F(CallHistoryTest, AStoreLeftWithAHotJournalShowsItsHistoryAndStaysWritable)
 {
     makeManager();
-    execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-            "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT printf('%.400c', '5'), i, 'u' || i "
-            "FROM n");
-    auto copy = m_root.parent_path() / (m_root.filename().string() + ".writer.storedata");
-    std::filesystem::copy_file(real(callhistory::callHistoryPath), copy);
+    execute(device,
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO ZCALLRECORD (ZADDRESS, ZDATE, ZUNIQUE_ID) SELECT printf('%.400c', '5'), i, 'u' || i "
+        "FROM n");
+    auto copy = device.root().parent_path() / (device.root().filename().string() + ".writer.storedata");
+    std::filesystem::copy_file(device.real(callhistory::callHistoryPath), copy);
     copyStoreInterruptedMidWrite(
-        copy, real(callhistory::callHistoryPath), "DELETE FROM ZCALLRECORD WHERE Z_PK > 10");
+        copy, device.real(callhistory::callHistoryPath), "DELETE FROM ZCALLRECORD WHERE Z_PK > 10");
     std::filesystem::remove(copy);
 
     auto manager = makeManager();
@@ -268,9 +266,9 @@ TEST_F(CallHistoryTest, AStoreLeftWithAHotJournalShowsItsHistoryAndStaysWritable
 
 TEST_F(CallHistoryTest, AFifoOrALinkAtTheStorePathIsNeitherWaitedOnNorWrittenThrough)
 {
-    auto path = real(callhistory::callHistoryPath);
+    auto path = device.real(callhistory::callHistoryPath);
     std::filesystem::create_directories(path.parent_path());
-    auto outside = m_root.parent_path() / (m_root.filename().string() + ".outside.storedata");
+    auto outside = device.root().parent_path() / (device.root().filename().string() + ".outside.storedata");
     std::filesystem::remove(outside);
     struct Case {
         const char* what;

@@ -1,4 +1,5 @@
-#include "DeviceSettingsFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/WallClock.h"
 
 #include <foundation/NSCalendar.h>
 #include <foundation/NSDate.h>
@@ -10,7 +11,12 @@ constexpr NSCalendarUnit allUnits = NSCalendarUnitYear | NSCalendarUnitMonth | N
     | NSCalendarUnitHour | NSCalendarUnitMinute | NSCalendarUnitSecond | NSCalendarUnitWeekday
     | NSCalendarUnitWeekdayOrdinal | NSCalendarUnitWeekOfYear | NSCalendarUnitYearForWeekOfYear;
 
-using CalendarTest = DeviceSettingsTest;
+// A device without a root whose locale, zone and "now" a test chooses; the
+// environment puts them back afterwards.
+class CalendarTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 TEST_F(CalendarTest, ComponentsFollowTheLocalesWeekRulesAndTheZone)
 {
@@ -34,7 +40,7 @@ TEST_F(CalendarTest, ComponentsFollowTheLocalesWeekRulesAndTheZone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.zone + " " + std::to_string(c.date));
-        useDevice(c.locale, c.zone);
+        device.setLocale(c.locale, c.zone);
         auto parts = NSCalendar::currentCalendar()->components(allUnits, NSDate::create(c.date).get());
         ASSERT_TRUE(parts);
         EXPECT_EQ(parts->year(), c.year);
@@ -53,7 +59,7 @@ TEST_F(CalendarTest, ComponentsFollowTheLocalesWeekRulesAndTheZone)
 
 TEST_F(CalendarTest, MessagesReachTheCalendar)
 {
-    useDevice("de_DE", "Europe/Berlin");
+    device.setLocale("de_DE", "Europe/Berlin");
     auto calendar = msgSend<RefPtr<NSCalendar>>(NSCalendar::classObject(), "currentCalendar"_sel);
     auto date = NSDate::create(wallClock(2026, 3, 8, 23, 0, 0, berlinWinter));
     auto parts = msgSend<RefPtr<NSDateComponents>>(
@@ -84,7 +90,7 @@ TEST_F(CalendarTest, DateFromComponentsReadsTheWallClockOfTheZone)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.month) + "-" + std::to_string(c.day) + " "
             + std::to_string(c.hour));
-        useDevice("en_US", c.zone);
+        device.setLocale("en_US", c.zone);
         auto parts = NSDateComponents::create();
         parts->setYear(c.year);
         parts->setMonth(c.month);
@@ -123,7 +129,7 @@ TEST_F(CalendarTest, AddingDaysKeepsTheWallClockAcrossDaylightSaving)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.start));
-        useDevice("en_US", c.zone);
+        device.setLocale("en_US", c.zone);
         auto parts = NSDateComponents::create();
         parts->setDay(c.days);
         parts->setMonth(c.months);
@@ -170,7 +176,7 @@ TEST_F(CalendarTest, RangeOfAUnitStartsWhereTheCalendarSays)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.zone + " unit " + std::to_string(c.unit) + " "
             + std::to_string(c.date));
-        useDevice(c.locale, c.zone);
+        device.setLocale(c.locale, c.zone);
         RefPtr<NSDate> start;
         NSTimeInterval length = 0;
         ASSERT_TRUE(NSCalendar::currentCalendar()->rangeOfUnit(
@@ -203,7 +209,7 @@ TEST_F(CalendarTest, WeekRulesAreTheLocales)
     const Case cases[] = {{"en_US", 1, 1}, {"de_DE", 2, 4}, {"en_GB", 2, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
-        useDevice(c.locale, "UTC");
+        device.setLocale(c.locale, "UTC");
         auto calendar = NSCalendar::currentCalendar();
         EXPECT_EQ(calendar->firstWeekday(), c.firstWeekday);
         EXPECT_EQ(calendar->minimumDaysInFirstWeek(), c.minimumDays);

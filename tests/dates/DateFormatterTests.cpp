@@ -1,4 +1,5 @@
-#include "DeviceSettingsFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/WallClock.h"
 
 #include <foundation/NSDate.h>
 #include <foundation/NSDateFormatter.h>
@@ -8,7 +9,12 @@
 
 namespace {
 
-using DateFormatter = DeviceSettingsTest;
+// A device without a root whose locale, zone and "now" a test chooses; the
+// environment puts them back afterwards.
+class DateFormatter : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 std::string format(NSDateFormatter& formatter, NSTimeInterval date)
 {
@@ -34,9 +40,9 @@ TEST_F(DateFormatter, RelativeDaysUseTheLocalesWordsAroundThePlatformsToday)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.daysBefore));
-        useDevice(c.locale, c.zone);
+        device.setLocale(c.locale, c.zone);
         // Far from the system clock's today, so only the platform's clock can make these words.
-        setNow(wallClock(2026, 3, 10, 0, 30, 0, c.offset));
+        device.setNow(wallClock(2026, 3, 10, 0, 30, 0, c.offset));
         auto formatter = NSDateFormatter::create();
         msgSend(formatter, "setDateStyle:"_sel, NSUInteger(c.style));
         msgSend(formatter, "setDoesRelativeDateFormatting:"_sel, YES);
@@ -48,8 +54,8 @@ TEST_F(DateFormatter, RelativeDaysUseTheLocalesWordsAroundThePlatformsToday)
 
 TEST_F(DateFormatter, DaysWithoutAWordAreWrittenInTheStyle)
 {
-    useDevice("en_US", "America/New_York");
-    setNow(wallClock(2026, 3, 10, 0, 30, 0, newYorkSummer));
+    device.setLocale("en_US", "America/New_York");
+    device.setNow(wallClock(2026, 3, 10, 0, 30, 0, newYorkSummer));
     auto formatter = NSDateFormatter::create();
     formatter->setDateStyle(NSDateFormatterShortStyle);
     NSTimeInterval tenDaysAgo = wallClock(2026, 2, 28, 9, 0, 0, newYorkWinter);
@@ -62,8 +68,8 @@ TEST_F(DateFormatter, DaysWithoutAWordAreWrittenInTheStyle)
 
 TEST_F(DateFormatter, ARelativeDayKeepsItsTime)
 {
-    useDevice("en_US", "America/New_York");
-    setNow(wallClock(2026, 3, 10, 20, 0, 0, newYorkSummer));
+    device.setLocale("en_US", "America/New_York");
+    device.setNow(wallClock(2026, 3, 10, 20, 0, 0, newYorkSummer));
     auto formatter = NSDateFormatter::create();
     formatter->setDateStyle(NSDateFormatterShortStyle);
     formatter->setTimeStyle(NSDateFormatterShortStyle);
@@ -75,23 +81,23 @@ TEST_F(DateFormatter, ARelativeDayKeepsItsTime)
 
 TEST_F(DateFormatter, AFormatterWithoutItsOwnLocaleOrZoneFollowsTheDevice)
 {
-    useDevice("en_US", "America/New_York");
+    device.setLocale("en_US", "America/New_York");
     auto formatter = NSDateFormatter::create();
     formatter->setTimeStyle(NSDateFormatterShortStyle);
     NSTimeInterval date = wallClock(2026, 3, 10, 16, 5, 0, 0);
     EXPECT_NE(format(*formatter, date).find("12:05"), std::string::npos);
-    useDevice("de_DE", "Europe/Berlin");
+    device.setLocale("de_DE", "Europe/Berlin");
     EXPECT_EQ(format(*formatter, date), "17:05");
     formatter->setTimeZone(NSTimeZone::create("America/New_York").get());
     formatter->setLocale(NSLocale::create("de_DE").get());
-    useDevice("en_US", "Europe/Berlin");
+    device.setLocale("en_US", "Europe/Berlin");
     EXPECT_EQ(format(*formatter, date), "12:05") << "its own locale and zone";
 }
 
 TEST_F(DateFormatter, TheLastOfPatternAndStyleDecides)
 {
-    useDevice("de_DE", "Europe/Berlin");
-    setNow(wallClock(2026, 3, 9, 12, 0, 0, berlinWinter));
+    device.setLocale("de_DE", "Europe/Berlin");
+    device.setNow(wallClock(2026, 3, 9, 12, 0, 0, berlinWinter));
     NSTimeInterval sunday = wallClock(2026, 3, 8, 12, 0, 0, berlinWinter);
     auto formatter = NSDateFormatter::create();
     EXPECT_EQ(format(*formatter, sunday), "") << "no style, no pattern";

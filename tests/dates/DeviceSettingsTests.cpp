@@ -1,4 +1,5 @@
-#include "DeviceSettingsFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/WallClock.h"
 
 #include <foundation/NSCalendar.h>
 #include <foundation/NSDate.h>
@@ -35,7 +36,12 @@ void ChangeListener::registerClass(rt::ClassBuilder<ChangeListener>& b)
 
 namespace {
 
-using DeviceSettings = DeviceSettingsTest;
+// A device without a root whose locale, zone and "now" a test chooses; the
+// environment puts them back afterwards.
+class DeviceSettings : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 NSInteger hourOf(NSCalendar& calendar, NSTimeInterval date)
 {
@@ -44,10 +50,10 @@ NSInteger hourOf(NSCalendar& calendar, NSTimeInterval date)
 
 TEST_F(DeviceSettings, ZonesAndLocalesComeFromTheDevice)
 {
-    useDevice("de_DE", "Europe/Berlin");
+    device.setLocale("de_DE", "Europe/Berlin");
     EXPECT_EQ(NSLocale::currentLocale()->localeIdentifier()->utf8(), "de_DE");
     EXPECT_EQ(NSTimeZone::systemTimeZone()->name()->utf8(), "Europe/Berlin");
-    useDevice("", "");
+    device.setLocale("", "");
     EXPECT_EQ(NSLocale::currentLocale()->identifier(), "en_US") << "a device that names none";
     EXPECT_EQ(NSTimeZone::systemTimeZone()->zoneName(), "UTC");
 }
@@ -80,7 +86,7 @@ TEST_F(DeviceSettings, OffsetFromGMTFollowsDaylightSaving)
 
 TEST_F(DeviceSettings, AutoupdatingObjectsFollowAChangeThatCurrentOnesDoNot)
 {
-    useDevice("en_US", "America/New_York");
+    device.setLocale("en_US", "America/New_York");
     auto before = NSCalendar::currentCalendar();
     auto following = NSCalendar::autoupdatingCurrentCalendar();
     auto localZone = NSTimeZone::localTimeZone();
@@ -103,7 +109,7 @@ TEST_F(DeviceSettings, AutoupdatingObjectsFollowAChangeThatCurrentOnesDoNot)
 
 TEST_F(DeviceSettings, ChangesAreAnnouncedOnlyWhenSomethingChanged)
 {
-    useDevice("en_US", "America/New_York");
+    device.setLocale("en_US", "America/New_York");
     auto listener = make<ChangeListener>();
     auto center = NSNotificationCenter::defaultCenter();
     for (const char* name : {NSCurrentLocaleDidChangeNotification, NSSystemTimeZoneDidChangeNotification})

@@ -1,5 +1,4 @@
-#include "EnvironmentFixture.h"
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/DeviceSettings.h>
@@ -51,6 +50,12 @@ void DateRecorder::registerClass(rt::ClassBuilder<DateRecorder>& b)
 
 namespace {
 
+// A device without a root: the environment alone.
+class EnvironmentTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
+
 using ClockTest = EnvironmentTest;
 
 TEST_F(ClockTest, AdvancingTheClockMovesDatesTimersDispatchAfterAndDelayedPerformsTogether)
@@ -100,21 +105,13 @@ struct ProcessState {
     bool operator==(const ProcessState&) const = default;
 };
 
-// A fixture driven by hand, to see what it leaves behind.
-class FixtureUnderTest : public DeviceRootTest {
-public:
-    void start() { SetUp(); }
-    void end() { TearDown(); }
-    void TestBody() override { }
-};
-
 TEST(ProcessEnvironment, AFixtureAndAHostInsideItLeaveTheProcessAsTheyFoundIt)
 {
     auto before = ProcessState::now();
     ASSERT_FALSE(before.onMainThread) << "no environment has bound a main thread yet";
     {
-        FixtureUnderTest fixture;
-        fixture.start();
+        // A test's device, held here to see what it leaves behind.
+        SimulatedDevice testDevice;
         {
             ProcessEnvironment::Options options;
             options.deviceRoot = testing::TempDir();
@@ -138,7 +135,6 @@ TEST(ProcessEnvironment, AFixtureAndAHostInsideItLeaveTheProcessAsTheyFoundIt)
             EXPECT_TRUE(during.pendingWork);
             std::thread([] { EXPECT_FALSE(rt::isMainThread()); }).join();
         }
-        fixture.end();
     }
     EXPECT_EQ(ProcessState::now(), before);
 }
@@ -172,12 +168,8 @@ void PrintTo(const OffMainCase& offMain, std::ostream* out)
 
 class MainThreadCheckTest : public EnvironmentTest, public testing::WithParamInterface<OffMainCase> {
 protected:
-    void SetUp() override
-    {
-        // The child re-runs the program to this test, so it binds its own main thread.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        EnvironmentTest::SetUp();
-    }
+    // The child re-runs the program to this test, so it binds its own main thread.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 TEST_P(MainThreadCheckTest, DebugBuildAbortsNamingTheOperation)

@@ -4,7 +4,8 @@
 // the size is no test's to say: bench/recents-load.cpp measures loads of 1,000
 // to 100,000 calls, from which docs/limits.md scales to a million.
 
-#include "callhistory/CallHistoryTestFixture.h"
+#include "support/HistoryBuilder.h"
+#include "support/SimulatedDevice.h"
 
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/PhoneNumbers.h>
@@ -25,14 +26,18 @@
 
 namespace {
 
-// The call-history tests' device, for every bound.
-class BoundsTest : public CallHistoryTest { };
+// A phone in the United States, for every bound.
+class BoundsTest : public testing::Test {
+protected:
+    SimulatedDevice device {
+        {.description = device::DeviceDescription {.model = "iPhone7,2", .locale = "en_US"}}};
+};
 
 TEST_F(BoundsTest, AMillionCallsAreReadInOneScanNewestFirst)
 {
     ASSERT_TRUE(callhistory::CallHistoryStore::open()->isWritable());
     sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(device.real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
     // As the telephony daemon would have left them over the years, one call a minute.
     const char* fill
         = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "

@@ -3,7 +3,7 @@
 // mid-write, a disk that refuses to grow a file, and files replaced by
 // directories, FIFOs and links at the paths the system opens.
 
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <callhistory/CallHistoryStore.h>
 #include <foundation/NSData.h>
@@ -25,23 +25,13 @@
 
 namespace {
 
-class ProcessFaultTest : public DeviceRootTest {
+class ProcessFaultTest : public testing::Test {
 protected:
     // Kills and refusals are what is tested, not power cuts.
-    void SetUp() override
-    {
-        DeviceRootTest::SetUp();
-        moveRootToMemory("velmora-faults");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        for (const char* suffix : {"", "2"})
-            std::filesystem::remove(errorPath() + suffix, ignored);
-        DeviceRootTest::TearDown();
-    }
+    SimulatedDevice device {{.root = SimulatedDevice::Root::Memory}};
 
-    std::string errorPath() const { return m_root.string() + ".stderr"; }
+    // Beside the root, so that it goes with it.
+    std::string errorPath() const { return device.root().string() + ".stderr"; }
     std::string errors() const
     {
         std::ifstream file(errorPath());
@@ -51,7 +41,7 @@ protected:
     // The fault helper's command and the device root, then the rest.
     std::vector<std::string> helper(std::vector<std::string> arguments) const
     {
-        std::vector<std::string> command {VELMORA_FAULT_HELPER, arguments.front(), m_root.string()};
+        std::vector<std::string> command {VELMORA_FAULT_HELPER, arguments.front(), device.root().string()};
         command.insert(command.end(), arguments.begin() + 1, arguments.end());
         return command;
     }
@@ -166,7 +156,7 @@ TEST_F(ProcessFaultTest, AWriterKilledAnywhereWhileRecordingLosesNoCallRecordedB
 TEST_F(ProcessFaultTest, AStoreThatCannotGrowKeepsItsCallsAndTheWriterSaysWhy)
 {
     addCallsHere("before", 10);
-    auto size = std::filesystem::file_size(real(callhistory::callHistoryPath));
+    auto size = std::filesystem::file_size(device.real(callhistory::callHistoryPath));
     // Room for a few calls whose places take 2 KB each, then no more.
     ChildProcess writer(
         limited(size / 1024 + 16, helper({"add-calls", "1000", "full", "2048"})), errorPath());
@@ -191,10 +181,10 @@ TEST_F(ProcessFaultTest, AStoreThatCannotGrowKeepsItsCallsAndTheWriterSaysWhy)
 // so is a row's deletion, whose row comes back.
 TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGoesOn)
 {
-    const std::string script = m_root.string() + ".script";
+    const std::string script = device.root().string() + ".script";
     auto simulator = [&](const std::string& commands, std::vector<std::string> wrapper = {}) {
         std::ofstream(script) << commands;
-        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", m_root.string(), "--script", script});
+        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", device.root().string(), "--script", script});
         return wrapper;
     };
     {
@@ -208,7 +198,7 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
         errorPath());
     std::string answers = limited.read();
     EXPECT_EQ(limited.wait(), 1) << "ended by a signal, or no command failed: " << answers << errors();
-    std::string log = readRaw("/tmp/TLVelmora.log");
+    std::string log = device.readRaw("/tmp/TLVelmora.log");
     std::filesystem::remove(script);
     EXPECT_NE(answers.find("\"error\":\"cannot write the call history: disk I/O error\""), std::string::npos)
         << answers;
@@ -229,10 +219,10 @@ TEST_F(ProcessFaultTest, AFileSizeLimitFailsACallWithItsReasonAndTheHomeScreenGo
 // file-size limit then cut short (truncated first).
 TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsTheOldPicture)
 {
-    const std::string script = m_root.string() + ".script";
+    const std::string script = device.root().string() + ".script";
     auto simulator = [&](const std::string& commands, std::vector<std::string> wrapper) {
         std::ofstream(script) << commands;
-        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", m_root.string(), "--script", script});
+        wrapper.insert(wrapper.end(), {VELMORA_SIM, "--root", device.root().string(), "--script", script});
         return wrapper;
     };
     const std::vector<std::string> watchdog {"/usr/bin/timeout", "120"};
@@ -241,8 +231,8 @@ TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsThe
         boot.read();
         ASSERT_EQ(boot.wait(), 0) << errors();
     }
-    const std::filesystem::path folder = real("/tmp");
-    const std::string outside = m_root.string() + ".outside.png";
+    const std::filesystem::path folder = device.real("/tmp");
+    const std::string outside = device.root().string() + ".outside.png";
     std::ofstream(outside) << "elsewhere";
     ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0644), 0);
     std::filesystem::create_symlink(outside, folder / "link.png");
@@ -260,7 +250,7 @@ TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsThe
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "elsewhere");
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "link.png")));
-    const std::string picture = readRaw("/tmp/old.png");
+    const std::string picture = device.readRaw("/tmp/old.png");
     ASSERT_GT(picture.size(), 8 * 1024u);
 
     ChildProcess limited(simulator("screenshot " + (folder / "old.png").string() + "\n",
@@ -269,7 +259,7 @@ TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsThe
     answers = limited.read();
     EXPECT_EQ(limited.wait(), 1) << answers << errors();
     EXPECT_NE(answers.find("File too large"), std::string::npos) << answers;
-    EXPECT_EQ(readRaw("/tmp/old.png"), picture) << "the old picture is whole";
+    EXPECT_EQ(device.readRaw("/tmp/old.png"), picture) << "the old picture is whole";
     std::vector<std::string> names;
     for (auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -282,8 +272,8 @@ TEST_F(ProcessFaultTest, AScreenshotNeverWaitsOnAFifoWritesThroughALinkOrCutsThe
 TEST_F(ProcessFaultTest, PreferencesThatCannotBeWrittenStayAsTheyWereAndTheSettingsAppSaysWhy)
 {
     auto settingsApp = [&](const char* label, const char* onOrOff) {
-        return std::vector<std::string> {
-            VELMORA_SETTINGS_HELPER, "switch", m_root.string(), VELMORA_BUILD_LIBRARIES, label, onOrOff};
+        return std::vector<std::string> {VELMORA_SETTINGS_HELPER, "switch", device.root().string(),
+            VELMORA_BUILD_LIBRARIES, label, onOrOff};
     };
     {
         // The first boot lays the device out, with room to write.
@@ -300,12 +290,12 @@ TEST_F(ProcessFaultTest, PreferencesThatCannotBeWrittenStayAsTheyWereAndTheSetti
     settings->set("notes", NSData::create(std::vector<uint8_t>(16 * 1024, 'n')).get());
     const std::string path = TLVelmoraPreferencesPath()->utf8();
     ASSERT_TRUE(PropertyList::write(settings.get(), path, PropertyList::Format::Binary, true));
-    std::string before = readRaw(path);
+    std::string before = device.readRaw(path);
 
     ChildProcess full(limited(8, settingsApp("Tap to Call", "off")), errorPath());
     std::string output = full.read();
     full.wait();
-    EXPECT_EQ(readRaw(path), before) << output;
+    EXPECT_EQ(device.readRaw(path), before) << output;
     EXPECT_NE(errors().find("Unable to save settings"), std::string::npos) << output << errors();
 }
 
@@ -335,23 +325,24 @@ TEST_F(ProcessFaultTest, DirectoriesFifosAndLinksAtEveryPathNeitherHangNorAreWri
             }},
         {"dangling link", [](auto& at, auto& outside) { std::filesystem::create_symlink(outside, at); }},
     };
-    auto outsideFile = [&](size_t index) { return m_root.string() + ".outside-" + std::to_string(index); };
+    auto outsideFile
+        = [&](size_t index) { return device.root().string() + ".outside-" + std::to_string(index); };
     for (auto& kind : kinds) {
         for (auto paths : {std::span<const std::string>(mainFiles), std::span<const std::string>(journals)}) {
             SCOPED_TRACE(std::string(kind.name) + " at " + paths.front());
-            for (auto& entry : std::filesystem::directory_iterator(m_root))
+            for (auto& entry : std::filesystem::directory_iterator(device.root()))
                 std::filesystem::remove_all(entry);
-            ASSERT_TRUE(sim::installDemoDevice(m_root));
-            ASSERT_TRUE(sim::installSystemResources(m_root));
+            ASSERT_TRUE(sim::installDemoDevice(device.root()));
+            ASSERT_TRUE(sim::installSystemResources(device.root()));
             {
                 ChildProcess layOut(helper({"open-everything"}), errorPath());
                 layOut.read();
                 ASSERT_EQ(layOut.wait(), 0) << errors();
             }
             for (size_t i = 0; i < paths.size(); ++i) {
-                std::filesystem::remove_all(real(paths[i]));
+                std::filesystem::remove_all(device.real(paths[i]));
                 std::filesystem::remove(outsideFile(i));
-                kind.make(real(paths[i]), outsideFile(i));
+                kind.make(device.real(paths[i]), outsideFile(i));
             }
             ChildProcess everything(helper({"open-everything"}), errorPath());
             std::string output = everything.read();

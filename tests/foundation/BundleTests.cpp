@@ -1,4 +1,4 @@
-#include "DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/DeviceSettings.h>
 #include <foundation/NSBundle.h>
@@ -29,13 +29,11 @@ std::string infoPlist(const std::string& identifier)
     return std::string(bytes->begin(), bytes->end());
 }
 
-class BundleTest : public DeviceRootTest {
+class BundleTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        DeviceRootTest::SetUp();
-        setLanguage("en");
-    }
+    SimulatedDevice device;
+
+    void SetUp() override { setLanguage("en"); }
     void setLanguage(std::string language)
     {
         foundation::setDeviceSettingsProvider([language] {
@@ -111,8 +109,8 @@ TEST(StringsTable, BinaryPropertyListKeepsStringsOnly)
 
 TEST_F(BundleTest, OpensByPathOnlyWithInfoPlist)
 {
-    writeRaw("/Applications/Phone.app/Info.plist", infoPlist("com.example.phone"));
-    std::filesystem::create_directories(real("/Applications/Empty.app"));
+    device.writeRaw("/Applications/Phone.app/Info.plist", infoPlist("com.example.phone"));
+    std::filesystem::create_directories(device.real("/Applications/Empty.app"));
 
     auto bundle = open("/Applications/Phone.app/");
     ASSERT_TRUE(bundle);
@@ -133,8 +131,8 @@ TEST_F(BundleTest, OpensByPathOnlyWithInfoPlist)
 
 TEST_F(BundleTest, KnowsFrameworksAndOpenedAppsByIdentifier)
 {
-    writeRaw("/System/Library/Frameworks/UIKit.framework/Info.plist", infoPlist("com.example.ui"));
-    writeRaw("/Applications/Phone.app/Info.plist", infoPlist("com.example.phone"));
+    device.writeRaw("/System/Library/Frameworks/UIKit.framework/Info.plist", infoPlist("com.example.ui"));
+    device.writeRaw("/Applications/Phone.app/Info.plist", infoPlist("com.example.phone"));
 
     auto framework = byIdentifier("com.example.ui");
     ASSERT_TRUE(framework);
@@ -159,9 +157,9 @@ TEST_F(BundleTest, AFrameworkTheProcessLinksLoadsWithoutItsExecutable)
         auto bytes = PropertyList::serialize(info.get(), PropertyList::Format::XML);
         return std::string(bytes->begin(), bytes->end());
     };
-    writeRaw("/System/Library/Frameworks/Foundation.framework/Info.plist",
+    device.writeRaw("/System/Library/Frameworks/Foundation.framework/Info.plist",
         withExecutable("com.example.foundation", "Foundation"));
-    writeRaw("/System/Library/Frameworks/Absent.framework/Info.plist",
+    device.writeRaw("/System/Library/Frameworks/Absent.framework/Info.plist",
         withExecutable("com.example.absent", "Absent"));
     EXPECT_TRUE(msgSend<bool>(open("/System/Library/Frameworks/Foundation.framework"), "load"_sel));
     EXPECT_FALSE(msgSend<bool>(open("/System/Library/Frameworks/Absent.framework"), "load"_sel));
@@ -169,10 +167,11 @@ TEST_F(BundleTest, AFrameworkTheProcessLinksLoadsWithoutItsExecutable)
 
 TEST_F(BundleTest, LocalizesByLanguageWithFallbacks)
 {
-    writeRaw("/B.bundle/Info.plist", infoPlist("com.example.b"));
-    writeRaw("/B.bundle/en.lproj/Recents.strings", "\"HELLO\" = \"Hello\";\n\"ONLY_EN\" = \"English\";");
-    writeRaw("/B.bundle/de.lproj/Recents.strings", "\"HELLO\" = \"Hallo\";");
-    writeRaw("/B.bundle/en.lproj/Localizable.strings", "\"Cancel\" = \"Cancel\";");
+    device.writeRaw("/B.bundle/Info.plist", infoPlist("com.example.b"));
+    device.writeRaw(
+        "/B.bundle/en.lproj/Recents.strings", "\"HELLO\" = \"Hello\";\n\"ONLY_EN\" = \"English\";");
+    device.writeRaw("/B.bundle/de.lproj/Recents.strings", "\"HELLO\" = \"Hallo\";");
+    device.writeRaw("/B.bundle/en.lproj/Localizable.strings", "\"Cancel\" = \"Cancel\";");
     auto bundle = open("/B.bundle");
     ASSERT_TRUE(bundle);
 

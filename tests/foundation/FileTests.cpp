@@ -1,5 +1,6 @@
-#include "DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
+#include <foundation/DeviceRoot.h>
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
 #include <foundation/NSError.h>
@@ -19,7 +20,10 @@ RefPtr<NSString> str(const char* text)
 
 RefPtr<NSError>* const noError = nullptr;
 
-class DevicePathTest : public DeviceRootTest { };
+class DevicePathTest : public testing::Test {
+protected:
+    SimulatedDevice device;
+};
 
 TEST_F(DevicePathTest, PathsResolveInsideTheRootAndNeverAbove)
 {
@@ -38,9 +42,9 @@ TEST_F(DevicePathTest, PathsResolveInsideTheRootAndNeverAbove)
         {"", nullptr},
     };
     for (auto& c : cases) {
-        std::string expected = c.inside ? (m_root / c.inside).lexically_normal().string() : "";
+        std::string expected = c.inside ? (device.root() / c.inside).lexically_normal().string() : "";
         if (c.inside && !*c.inside)
-            expected = m_root.string();
+            expected = device.root().string();
         EXPECT_EQ(foundation::resolveDevicePath(c.devicePath), expected) << c.devicePath;
         EXPECT_STREQ(
             msgSend<const char*>(str(c.devicePath), "fileSystemRepresentation"_sel), expected.c_str())
@@ -50,7 +54,7 @@ TEST_F(DevicePathTest, PathsResolveInsideTheRootAndNeverAbove)
 
 TEST_F(DevicePathTest, AFileBesideTheRootCannotBeReachedByClimbing)
 {
-    auto beside = m_root.parent_path() / (m_root.filename().string() + ".beside");
+    auto beside = device.root().parent_path() / (device.root().filename().string() + ".beside");
     std::ofstream(beside) << "secret";
     auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager"_sel);
     std::string climbing = "/../" + beside.filename().string();
@@ -64,7 +68,7 @@ TEST_F(DevicePathTest, HomeAndTemporaryFoldersAreDevicePaths)
 {
     EXPECT_EQ(NSHomeDirectory()->utf8(), "/var/mobile");
     EXPECT_EQ(NSTemporaryDirectory()->utf8(), "/tmp/");
-    EXPECT_EQ(NSHomeDirectory()->fileSystemPath(), (m_root / "var/mobile").string());
+    EXPECT_EQ(NSHomeDirectory()->fileSystemPath(), (device.root() / "var/mobile").string());
 }
 
 TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
@@ -85,10 +89,10 @@ TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
         << "an existing folder is fine with intermediates";
     EXPECT_FALSE(
         msgSend<BOOL>(manager, createDirectory, str("/var/mobile/Library/Caches"), false, nullptr, noError));
-    EXPECT_TRUE(std::filesystem::is_directory(real("/var/mobile/Library/Caches")));
+    EXPECT_TRUE(std::filesystem::is_directory(device.real("/var/mobile/Library/Caches")));
 
-    writeRaw("/var/mobile/Library/b.txt", "b");
-    writeRaw("/var/mobile/Library/a.txt", "a");
+    device.writeRaw("/var/mobile/Library/b.txt", "b");
+    device.writeRaw("/var/mobile/Library/a.txt", "a");
     auto names = msgSend<RefPtr<NSArray>>(
         manager, "contentsOfDirectoryAtPath:error:"_sel, str("/var/mobile/Library"), noError);
     ASSERT_TRUE(names);
@@ -105,10 +109,13 @@ TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
     EXPECT_EQ(error->code(), ENOENT);
     EXPECT_FALSE(msgSend<BOOL>(manager, "removeItemAtPath:error:"_sel, str("/"), noError))
         << "the device stays";
-    EXPECT_TRUE(std::filesystem::exists(m_root));
+    EXPECT_TRUE(std::filesystem::exists(device.root()));
 }
 
-using ProcessFacts = EnvironmentTest;
+class ProcessFacts : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 TEST_F(ProcessFacts, BundleIdentifierAndProcessNameAreWhatTheHostSet)
 {

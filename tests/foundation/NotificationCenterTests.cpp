@@ -1,4 +1,4 @@
-#include "environment/EnvironmentFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNotification.h>
@@ -66,13 +66,9 @@ RefPtr<NSString> str(const char* text)
 
 // Each test has a center of its own, so observers never leak between tests,
 // and an environment whose thread is the main thread that delivery needs.
-class NotificationCenterTest : public EnvironmentTest {
+class NSNotificationCenterTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        EnvironmentTest::SetUp();
-        s_deliveries.clear();
-    }
+    void SetUp() override { s_deliveries.clear(); }
 
     void observe(NSObject* observer, const char* name, NSObject* sender = nullptr,
         const char* selector = "noteArrived:")
@@ -85,13 +81,14 @@ protected:
         msgSend(m_center, "postNotificationName:object:"_sel, str(name), sender);
     }
 
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
     RefPtr<NSNotificationCenter> m_center
         = msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "new"_sel);
 };
 
 using Deliveries = std::vector<std::string>;
 
-TEST_F(NotificationCenterTest, ObserversAreCalledInTheOrderTheyRegistered)
+TEST_F(NSNotificationCenterTest, ObserversAreCalledInTheOrderTheyRegistered)
 {
     auto a = make<NoteTaker>("a");
     auto b = make<NoteTaker>("b");
@@ -104,7 +101,7 @@ TEST_F(NotificationCenterTest, ObserversAreCalledInTheOrderTheyRegistered)
     EXPECT_EQ(s_deliveries, (Deliveries {"b:Changed", "a:Changed", "c:Changed"}));
 }
 
-TEST_F(NotificationCenterTest, SenderFilterAndNilNameSelectWhatArrives)
+TEST_F(NSNotificationCenterTest, SenderFilterAndNilNameSelectWhatArrives)
 {
     auto picky = make<NoteTaker>("picky");
     auto open = make<NoteTaker>("open");
@@ -122,7 +119,7 @@ TEST_F(NotificationCenterTest, SenderFilterAndNilNameSelectWhatArrives)
             "everything:Changed", "everything:Reset"}));
 }
 
-TEST_F(NotificationCenterTest, NotificationCarriesItsSenderAndUserInfo)
+TEST_F(NSNotificationCenterTest, NotificationCarriesItsSenderAndUserInfo)
 {
     auto observer = make<NoteTaker>("o");
     auto sender = make<NoteTaker>("s");
@@ -137,7 +134,7 @@ TEST_F(NotificationCenterTest, NotificationCarriesItsSenderAndUserInfo)
     EXPECT_TRUE(str("Changed")->isEqual(msgSend<RefPtr<NSString>>(received, "name"_sel).get()));
 }
 
-TEST_F(NotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
+TEST_F(NSNotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
 {
     auto leaving = make<NoteTaker>("leaving");
     auto staying = make<NoteTaker>("staying");
@@ -150,7 +147,7 @@ TEST_F(NotificationCenterTest, ObserverMayRemoveItselfWhileBeingNotified)
     EXPECT_EQ(s_deliveries, (Deliveries {"leaving:Tick", "staying:Tick", "staying:Tick"}));
 }
 
-TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPostTakeEffectAtOnceAndNextTime)
+TEST_F(NSNotificationCenterTest, ObserversRemovedOrAddedDuringAPostTakeEffectAtOnceAndNextTime)
 {
     auto first = make<NoteTaker>("first");
     auto second = make<NoteTaker>("second");
@@ -167,7 +164,7 @@ TEST_F(NotificationCenterTest, ObserversRemovedOrAddedDuringAPostTakeEffectAtOnc
     EXPECT_EQ(s_deliveries, (Deliveries {"first:Tick", "first:Tick", "late:Tick"}));
 }
 
-TEST_F(NotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
+TEST_F(NSNotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
 {
     auto observer = make<NoteTaker>("o");
     auto sender = make<NoteTaker>("s");
@@ -183,7 +180,7 @@ TEST_F(NotificationCenterTest, RemovalCanBeLimitedToANameAndSender)
     EXPECT_EQ(s_deliveries, (Deliveries {"o:A", "o:B", "o:B"}));
 }
 
-TEST_F(NotificationCenterTest, AnObserverThatStopsObservingInItsDeallocIsNeverMessaged)
+TEST_F(NSNotificationCenterTest, AnObserverThatStopsObservingInItsDeallocIsNeverMessaged)
 {
     auto survivor = make<NoteTaker>("survivor");
     {
@@ -196,7 +193,7 @@ TEST_F(NotificationCenterTest, AnObserverThatStopsObservingInItsDeallocIsNeverMe
     EXPECT_EQ(s_deliveries, (Deliveries {"survivor:Tick"}));
 }
 
-TEST_F(NotificationCenterTest, AFreedObserverStillRegisteredIsAZombieReportAtTheNextPost)
+TEST_F(NSNotificationCenterTest, AFreedObserverStillRegisteredIsAZombieReportAtTheNextPost)
 {
     {
         auto doomed = make<NoteTaker>("doomed");
@@ -209,7 +206,7 @@ TEST_F(NotificationCenterTest, AFreedObserverStillRegisteredIsAZombieReportAtThe
         "\"Tock\"\\)");
 }
 
-TEST_F(NotificationCenterTest, FilterOnADeadSenderMatchesNoLaterObject)
+TEST_F(NSNotificationCenterTest, FilterOnADeadSenderMatchesNoLaterObject)
 {
     auto observer = make<NoteTaker>("o");
     auto sender = make<NoteTaker>("s");
@@ -224,7 +221,7 @@ TEST_F(NotificationCenterTest, FilterOnADeadSenderMatchesNoLaterObject)
     EXPECT_TRUE(s_deliveries.empty());
 }
 
-TEST_F(NotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthersSkipped)
+TEST_F(NSNotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthersSkipped)
 {
     Class cls = NoteTaker::classObject();
     auto withOffsets = +[](id, SEL, id notification) {
@@ -244,14 +241,14 @@ TEST_F(NotificationCenterTest, HandlersOfEveryNotificationFormAreCalledAndOthers
     EXPECT_EQ(s_deliveries, (Deliveries {"quiet:ping", "offsets:Tick", "other:Tick"}));
 }
 
-TEST_F(NotificationCenterTest, AHandlerTheObserverLacksIsAnUnrecognizedSelector)
+TEST_F(NSNotificationCenterTest, AHandlerTheObserverLacksIsAnUnrecognizedSelector)
 {
     auto observer = make<NoteTaker>("o");
     observe(observer.get(), "Tick", nullptr, "noSuchHandler:");
     EXPECT_DEATH(post("Tick"), "-\\[NoteTaker noSuchHandler:\\]: unrecognized selector sent to instance");
 }
 
-TEST_F(NotificationCenterTest, DefaultCenterIsShared)
+TEST_F(NSNotificationCenterTest, DefaultCenterIsShared)
 {
     auto center = NSNotificationCenter::defaultCenter();
     EXPECT_EQ(msgSend<RefPtr<NSNotificationCenter>>(NSNotificationCenter::classObject(), "defaultCenter"_sel),

@@ -1,6 +1,7 @@
-#include "DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include "support/BinaryPropertyList.h"
+#include "support/ChildProcess.h"
 
 #include <foundation/NSArray.h>
 #include <foundation/NSData.h>
@@ -17,7 +18,6 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -76,13 +76,14 @@ void expectSameKinds(const NSObject* expected, const NSObject* actual, const std
 }
 
 // Writes do not make folders, so the device has the usual ones.
-class PropertyListTest : public DeviceRootTest {
+class PropertyListTest : public testing::Test {
 protected:
+    SimulatedDevice device;
+
     void SetUp() override
     {
-        DeviceRootTest::SetUp();
-        std::filesystem::create_directories(real("/var/mobile/Library/Preferences"));
-        std::filesystem::create_directories(real("/tmp"));
+        std::filesystem::create_directories(device.real("/var/mobile/Library/Preferences"));
+        std::filesystem::create_directories(device.real("/tmp"));
     }
 };
 
@@ -93,7 +94,7 @@ TEST_F(PropertyListTest, DictionaryOfEveryKindReadsBackEqualInBothFormats)
         SCOPED_TRACE(format == Format::XML ? "XML" : "binary");
         ASSERT_TRUE(PropertyList::write(
             original.get(), "/var/mobile/Library/Preferences/sample.plist", format, true));
-        std::string header = readRaw("/var/mobile/Library/Preferences/sample.plist").substr(0, 8);
+        std::string header = device.readRaw("/var/mobile/Library/Preferences/sample.plist").substr(0, 8);
         EXPECT_EQ(header.starts_with("bplist00"), format == Format::Binary);
 
         auto path = str("/var/mobile/Library/Preferences/sample.plist");
@@ -110,7 +111,7 @@ TEST_F(PropertyListTest, WriteToFileWritesXMLThatReadsBackMutableWhenAskedFor)
 {
     auto original = sampleDictionary();
     ASSERT_TRUE(msgSend<BOOL>(original, "writeToFile:atomically:"_sel, str("/tmp/sample.plist"), true));
-    EXPECT_TRUE(readRaw("/tmp/sample.plist").starts_with("<?xml"));
+    EXPECT_TRUE(device.readRaw("/tmp/sample.plist").starts_with("<?xml"));
     auto read = msgSend<RefPtr<NSDictionary>>(
         NSMutableDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str("/tmp/sample.plist"));
     ASSERT_TRUE(read);
@@ -152,12 +153,12 @@ TEST_F(PropertyListTest, MalformedOrWrongFilesReadAsNil)
         {"array at the root", std::string(array->begin(), array->end())},
     };
     for (auto& c : cases) {
-        writeRaw("/tmp/bad.plist", c.contents);
+        device.writeRaw("/tmp/bad.plist", c.contents);
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
             NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str("/tmp/bad.plist")))
             << c.name;
     }
-    std::filesystem::create_directories(real("/tmp/folder.plist"));
+    std::filesystem::create_directories(device.real("/tmp/folder.plist"));
     for (const char* path : {"/tmp/missing.plist", "/tmp/folder.plist", "/../bad.plist"})
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
             NSDictionary::classObject(), "dictionaryWithContentsOfFile:"_sel, str(path)))
@@ -239,35 +240,33 @@ TEST_F(PropertyListTest, ValuesWithoutAPropertyListFormAreNotWritten)
         EXPECT_FALSE(PropertyList::serialize(dictionary, Format::Binary));
         EXPECT_FALSE(PropertyList::write(dictionary, "/tmp/out.plist", Format::XML, true));
     }
-    EXPECT_FALSE(std::filesystem::exists(real("/tmp/out.plist")));
+    EXPECT_FALSE(std::filesystem::exists(device.real("/tmp/out.plist")));
 }
 
 TEST_F(PropertyListTest, FailedAtomicWriteLeavesTheOldFileIntact)
 {
     const std::string path = "/var/mobile/Library/Preferences/keep.plist";
     ASSERT_TRUE(PropertyList::write(sampleDictionary().get(), path, Format::XML, true));
-    const std::string before = readRaw(path);
+    const std::string before = device.readRaw(path);
     auto replacement = NSDictionary::create({{str("replaced"), NSNumber::create(true)}});
 
     // Not writable: run the write as an unprivileged user, since root writes anywhere.
-    auto folder = real(path).parent_path();
+    auto folder = device.real(path).parent_path();
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (!child) {
+    ChildProcess child([&] {
         if (geteuid() == 0 && setuid(65534) != 0)
-            _exit(2);
-        _exit(PropertyList::write(replacement.get(), path, Format::XML, true) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+            return 2;
+        return PropertyList::write(replacement.get(), path, Format::XML, true) ? 1 : 0;
+    });
+    ASSERT_TRUE(child.started());
+    int status = child.wait();
     chmod(folder.c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
-    EXPECT_EQ(readRaw(path), before);
+    ASSERT_NE(status, -1) << "ended by a signal";
+    EXPECT_EQ(status, 0) << "the write should have failed";
+    EXPECT_EQ(device.readRaw(path), before);
 
     // A path that climbs out of the root: nothing outside it is written.
-    auto outside = m_root.parent_path() / (m_root.filename().string() + ".escaped.plist");
+    auto outside = device.root().parent_path() / (device.root().filename().string() + ".escaped.plist");
     std::string climbing = "/../" + outside.filename().string();
     EXPECT_FALSE(PropertyList::write(replacement.get(), climbing, Format::XML, true));
     EXPECT_FALSE(std::filesystem::exists(outside));
@@ -332,8 +331,8 @@ TEST_F(PropertyListTest, NestingBeyondTheLimitIsRefusedBeforeItCanExhaustTheStac
     EXPECT_FALSE(PropertyList::parse(binaryArrayChain(514)));
 
     // Deep enough to overflow the stack inside libplist.
-    writeRaw("/var/mobile/Library/Preferences/deep.plist", xmlArrayChain(200000));
-    writeRaw("/var/mobile/Library/Preferences/deep-binary.plist", binaryArrayChain(200000));
+    device.writeRaw("/var/mobile/Library/Preferences/deep.plist", xmlArrayChain(200000));
+    device.writeRaw("/var/mobile/Library/Preferences/deep-binary.plist", binaryArrayChain(200000));
     for (const char* path :
         {"/var/mobile/Library/Preferences/deep.plist", "/var/mobile/Library/Preferences/deep-binary.plist"})
         EXPECT_FALSE(msgSend<RefPtr<NSDictionary>>(
@@ -452,7 +451,7 @@ TEST_F(PropertyListTest, AStringThatCannotBeWrittenAsItReadFailsTheWriteAndLeave
     size_t at = text.find("PSSwitchCell");
     ASSERT_NE(at, std::string::npos);
     text[at + 3] = '\x85';
-    writeRaw(path, text);
+    device.writeRaw(path, text);
     auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
     ASSERT_TRUE(read);
     ASSERT_EQ(read->get<NSString>("cell")->utf8(), "PSS\x85itchCell");
@@ -465,7 +464,7 @@ TEST_F(PropertyListTest, AStringThatCannotBeWrittenAsItReadFailsTheWriteAndLeave
         testing::internal::CaptureStderr();
         EXPECT_FALSE(PropertyList::write(changed.get(), path, format, true));
         std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readRaw(path), text);
+        EXPECT_EQ(device.readRaw(path), text);
         EXPECT_NE(log.find("odd.plist"), std::string::npos) << log;
     }
 
@@ -522,7 +521,7 @@ TEST_F(PropertyListTest, AUidASetAndALoneSurrogateReadAsTheyAreAndAreNeverWritte
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text = binaryDictionary({{"v0", c.value[0]}}, {c.value.begin() + 1, c.value.end()});
-        writeRaw(path, text);
+        device.writeRaw(path, text);
         auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
         ASSERT_TRUE(read);
         c.check(read->get("v0").get());
@@ -534,11 +533,11 @@ TEST_F(PropertyListTest, AUidASetAndALoneSurrogateReadAsTheyAreAndAreNeverWritte
             EXPECT_FALSE(PropertyList::write(changed.get(), path, format, true));
             std::string log = testing::internal::GetCapturedStderr();
             EXPECT_NE(log.find("a value has no property list form"), std::string::npos) << log;
-            EXPECT_EQ(readRaw(path), text);
+            EXPECT_EQ(device.readRaw(path), text);
         }
     }
     // A pair of surrogates is a character as any other.
-    writeRaw(path, binaryDictionary({{"v0", std::string("\x62\xD8\x3D\xDE\x00", 5)}}));
+    device.writeRaw(path, binaryDictionary({{"v0", std::string("\x62\xD8\x3D\xDE\x00", 5)}}));
     auto read = dynamicDowncast<NSDictionary>(PropertyList::read(path));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->get<NSString>("v0")->utf8(), "\xF0\x9F\x98\x80");

@@ -3,7 +3,8 @@
 // never written through or waited on, and a write that the disk refuses
 // leaves the old file whole and no temporary beside it.
 
-#include "DeviceRootFixture.h"
+#include "support/ChildProcess.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/FileContents.h>
 #include <foundation/SafeFileWrite.h>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -24,23 +24,19 @@ std::span<const uint8_t> bytesOf(const std::string& text)
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-class SafeFileWriteTest : public DeviceRootTest {
+class SafeFileWriteTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(outside(), ignored);
-        DeviceRootTest::TearDown();
-    }
+    SimulatedDevice device;
 
-    // A folder beside the device root, where nothing may ever be written.
-    fs::path outside() const { return m_root.string() + ".outside"; }
+    // A folder beside the device root, where nothing may ever be written; it
+    // goes with the root.
+    fs::path outside() const { return device.root().string() + ".outside"; }
 
     // The names in a folder of the device, as they are (links not followed).
     std::vector<std::string> namesIn(const std::string& devicePath) const
     {
         std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(real(devicePath)))
+        for (auto& entry : fs::directory_iterator(device.real(devicePath)))
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -70,19 +66,21 @@ TEST_F(SafeFileWriteTest, WhatIsAtTheTargetDecidesAndNothingOutsideIsTouched)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(real("/var"));
+        fs::remove_all(device.real("/var"));
         fs::remove_all(outside());
-        fs::create_directories(real(path).parent_path());
+        fs::create_directories(device.real(path).parent_path());
         fs::create_directories(outside());
         fs::path elsewhere = outside() / "target";
-        c.plant(real(path), elsewhere);
-        auto kindBefore = fs::symlink_status(real(path)).type();
+        c.plant(device.real(path), elsewhere);
+        auto kindBefore = fs::symlink_status(device.real(path)).type();
         EXPECT_EQ(foundation::writeFileContents(path, bytesOf("new"), true), c.written);
         if (c.written) {
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real(path)))) << "the link itself is replaced";
-            EXPECT_EQ(readRaw(path), "new");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(device.real(path))))
+                << "the link itself is replaced";
+            EXPECT_EQ(device.readRaw(path), "new");
         } else {
-            EXPECT_EQ(fs::symlink_status(real(path)).type(), kindBefore) << "refused and left as it was";
+            EXPECT_EQ(fs::symlink_status(device.real(path)).type(), kindBefore)
+                << "refused and left as it was";
         }
         if (fs::exists(fs::symlink_status(elsewhere))) {
             std::ifstream file(elsewhere);
@@ -98,13 +96,13 @@ TEST_F(SafeFileWriteTest, WhatIsAtTheTargetDecidesAndNothingOutsideIsTouched)
 TEST_F(SafeFileWriteTest, AFolderOnTheWayThatLinksOutOfTheDeviceIsNotFollowed)
 {
     fs::create_directories(outside());
-    fs::create_directories(real("/var/lib"));
-    fs::create_symlink(outside(), real("/var/lib/dpkg"));
-    fs::create_symlink(outside(), real("/tmp"));
+    fs::create_directories(device.real("/var/lib"));
+    fs::create_symlink(outside(), device.real("/var/lib/dpkg"));
+    fs::create_symlink(outside(), device.real("/tmp"));
     for (const char* path : {"/var/lib/dpkg/status", "/var/lib/dpkg/info/x.list", "/tmp/shot.png"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(foundation::writeFileContents(path, bytesOf("data"), true));
-        EXPECT_FALSE(foundation::writeFileSafely(real(path).string(), bytesOf("data")));
+        EXPECT_FALSE(foundation::writeFileSafely(device.real(path).string(), bytesOf("data")));
         EXPECT_FALSE(foundation::openDeviceFolder(fs::path(path).parent_path().string(), true).isValid());
     }
     EXPECT_TRUE(fs::is_empty(outside()));
@@ -125,14 +123,14 @@ TEST_F(SafeFileWriteTest, AHostPathOutsideTheDeviceIsWrittenBelowItsOwnFolder)
 
 TEST_F(SafeFileWriteTest, AWriteThatMustNotReplaceLeavesWhatIsThere)
 {
-    writeRaw("/var/mobile/kept", "first");
+    device.writeRaw("/var/mobile/kept", "first");
     EXPECT_FALSE(foundation::writeFileBelow(
-        m_root.string(), "var/mobile/kept", bytesOf("second"), {.replace = false}));
+        device.root().string(), "var/mobile/kept", bytesOf("second"), {.replace = false}));
     EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(readRaw("/var/mobile/kept"), "first");
-    EXPECT_TRUE(
-        foundation::writeFileBelow(m_root.string(), "var/mobile/new", bytesOf("second"), {.replace = false}));
-    EXPECT_EQ(readRaw("/var/mobile/new"), "second");
+    EXPECT_EQ(device.readRaw("/var/mobile/kept"), "first");
+    EXPECT_TRUE(foundation::writeFileBelow(
+        device.root().string(), "var/mobile/new", bytesOf("second"), {.replace = false}));
+    EXPECT_EQ(device.readRaw("/var/mobile/new"), "second");
 }
 
 // A child under a file-size limit, as `ulimit -f` makes it, with SIGXFSZ
@@ -142,22 +140,20 @@ TEST_F(SafeFileWriteTest, AWriteBeyondTheFileSizeLimitKeepsTheOldFileWhole)
 {
     const std::string path = "/var/mobile/Library/picture.png";
     const std::string old(2048, 'o');
-    writeRaw(path, old);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (!child) {
+    device.writeRaw(path, old);
+    ChildProcess child([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit {4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(2);
+            return 2;
         bool written = foundation::writeFileContents(path, bytesOf(std::string(64 * 1024, 'n')), true);
-        _exit(written ? 1 : errno == EFBIG ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "killed by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written past the limit, 3: another error";
-    EXPECT_EQ(readRaw(path), old);
+        return written ? 1 : errno == EFBIG ? 0 : 3;
+    });
+    ASSERT_TRUE(child.started());
+    int status = child.wait();
+    ASSERT_NE(status, -1) << "killed by a signal";
+    EXPECT_EQ(status, 0) << "1: written past the limit, 3: another error";
+    EXPECT_EQ(device.readRaw(path), old);
     EXPECT_EQ(namesIn("/var/mobile/Library"), std::vector<std::string> {"picture.png"});
 }
 

@@ -1,4 +1,4 @@
-#include "environment/EnvironmentFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/Clock.h>
 #include <foundation/NSArray.h>
@@ -164,7 +164,10 @@ TEST(NSNumber, ConversionsTruncateAndClampInsteadOfOverflowing)
         9.0);
 }
 
-using DateClockTest = EnvironmentTest;
+class DateClockTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 TEST_F(DateClockTest, DateIsReadFromTheProcessClock)
 {

@@ -189,7 +189,7 @@ TEST_F(CellDrawing, TimeTextFollowsTheDay)
         {wallClock(2015, 3, 11, 0, 1, 0, 0), wallClock(2015, 3, 9, 23, 59, 0, 0), "Monday"},
     };
     for (auto& c : cases) {
-        setNow(c.now);
+        device.setNow(c.now);
         auto cell = makeCell();
         auto call = makeCall({.date = c.date});
         msgSend(cell, "setRecentCall:"_sel, call.get());
@@ -211,9 +211,9 @@ TEST_F(CellDrawing, ARowRedrawnAfterAChangeDrawsAsANewRow)
         int mergedCalls {0};
     };
     const Case cases[] = {
-        {"the day turns", now - 3600, [&] { setNow(now + 86400); }},
-        {"the time zone changes", now - 3600, [&] { useDevice("en_US", "America/Los_Angeles"); }},
-        {"the locale changes", now - 10 * 86400, [&] { useDevice("en_GB", "UTC"); }},
+        {"the day turns", now - 3600, [&] { device.setNow(now + 86400); }},
+        {"the time zone changes", now - 3600, [&] { device.setLocale("en_US", "America/Los_Angeles"); }},
+        {"the locale changes", now - 10 * 86400, [&] { device.setLocale("en_GB", "UTC"); }},
         {"calls merge into the row", now - 3600, [] {}, 2},
     };
     auto texts = [](const Row& row) {
@@ -229,8 +229,8 @@ TEST_F(CellDrawing, ARowRedrawnAfterAChangeDrawsAsANewRow)
             occurrences->addObject(makeOccurrence({}).get());
     };
     for (auto& c : cases) {
-        useDevice("en_US", "UTC");
-        setNow(now);
+        device.setLocale("en_US", "UTC");
+        device.setNow(now);
         auto call = makeCall({.date = c.date});
         auto cell = makeCell();
         msgSend(cell, "setRecentCall:"_sel, call.get());
@@ -255,7 +255,7 @@ TEST_F(CellDrawing, ARowRedrawnAfterAChangeDrawsAsANewRow)
 TEST_F(CellDrawing, ANewRecordForARowDrawsItsOwnValues)
 {
     NSTimeInterval now = wallClock(2015, 3, 11, 10, 0, 0, 0);
-    setNow(now);
+    device.setNow(now);
     auto shortTime = NSDateFormatter::create();
     shortTime->setTimeStyle(NSDateFormatterShortStyle);
     std::string hourAgo = shortTime->stringFromDate(NSDate::create(now - 3600).get())->utf8();

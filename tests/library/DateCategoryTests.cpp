@@ -1,4 +1,5 @@
-#include "dates/DeviceSettingsFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/WallClock.h"
 
 #include <NSDate+TLVelmora.h>
 #include <system/DeviceLocale.h>
@@ -7,7 +8,12 @@
 
 namespace {
 
-using DateCategory = DeviceSettingsTest;
+// A device without a root whose locale, zone and "now" a test chooses; the
+// environment puts them back afterwards.
+class DateCategory : public testing::Test {
+protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
+};
 
 bool ask(NSTimeInterval date, SEL question)
 {
@@ -41,8 +47,8 @@ void checkDays(const char* locale, const char* zone, const DayCase* begin, const
 // both zones.
 TEST_F(DateCategory, DayTestsAroundMidnightInNewYork)
 {
-    useDevice("en_US", "America/New_York");
-    setNow(wallClock(2026, 3, 10, 0, 30, 0, newYorkSummer));
+    device.setLocale("en_US", "America/New_York");
+    device.setNow(wallClock(2026, 3, 10, 0, 30, 0, newYorkSummer));
     const DayCase cases[] = {
         {"23:50 the day before", wallClock(2026, 3, 9, 23, 50, 0, newYorkSummer), false, true, true},
         {"00:10 today", wallClock(2026, 3, 10, 0, 10, 0, newYorkSummer), true, false, false},
@@ -60,8 +66,8 @@ TEST_F(DateCategory, DayTestsAroundMidnightInNewYork)
 
 TEST_F(DateCategory, DayTestsAroundMidnightInBerlin)
 {
-    useDevice("de_DE", "Europe/Berlin");
-    setNow(wallClock(2026, 3, 30, 0, 30, 0, berlinSummer));
+    device.setLocale("de_DE", "Europe/Berlin");
+    device.setNow(wallClock(2026, 3, 30, 0, 30, 0, berlinSummer));
     const DayCase cases[] = {
         {"23:50 the day before", wallClock(2026, 3, 29, 23, 50, 0, berlinSummer), false, true, true},
         {"00:10 today", wallClock(2026, 3, 30, 0, 10, 0, berlinSummer), true, false, false},
@@ -76,8 +82,8 @@ TEST_F(DateCategory, DayTestsAroundMidnightInBerlin)
 
 TEST_F(DateCategory, TheWindowOfDaysBeforeTodayIsOpenAtBothEnds)
 {
-    useDevice("en_US", "Europe/Berlin");
-    setNow(wallClock(2026, 6, 15, 14, 0, 0, berlinSummer));
+    device.setLocale("en_US", "Europe/Berlin");
+    device.setNow(wallClock(2026, 6, 15, 14, 0, 0, berlinSummer));
     struct Case {
         NSUInteger days;
         NSTimeInterval date;
@@ -128,7 +134,7 @@ TEST_F(DateCategory, SameWeekNeedsTheWeekOfTheYearAndLessThanSevenDays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        useDevice(c.locale, c.zone);
+        device.setLocale(c.locale, c.zone);
         auto a = NSDate::create(c.a);
         auto b = NSDate::create(c.b);
         EXPECT_EQ(msgSend<bool>(a, "isSameWeekAsDate:"_sel, b.get()), c.sameWeek);
@@ -156,9 +162,9 @@ TEST_F(DateCategory, LastWeekIsTheWeekOfSevenDaysAgo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " March " + std::to_string(c.day));
-        useDevice(c.locale, c.zone);
+        device.setLocale(c.locale, c.zone);
         int nowOffset = c.offset == berlinWinter ? berlinWinter : newYorkSummer;
-        setNow(wallClock(2026, 3, 11, 12, 0, 0, nowOffset));
+        device.setNow(wallClock(2026, 3, 11, 12, 0, 0, nowOffset));
         EXPECT_EQ(ask(wallClock(2026, 3, c.day, 12, 0, 0, c.offset), "isLastWeek"_sel), c.lastWeek);
     }
 }
@@ -181,18 +187,18 @@ TEST_F(DateCategory, DayArithmeticKeepsTheWallClock)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date));
-        useDevice("en_US", c.zone);
+        device.setLocale("en_US", c.zone);
         auto date = NSDate::create(c.date);
         EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateByAddingDays:"_sel, c.days)), c.expected);
         EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "dateBySubtractingDays:"_sel, -c.days)), c.expected);
     }
-    useDevice("en_US", "America/New_York");
-    setNow(wallClock(2026, 3, 10, 9, 0, 0, newYorkSummer));
+    device.setLocale("en_US", "America/New_York");
+    device.setNow(wallClock(2026, 3, 10, 9, 0, 0, newYorkSummer));
     EXPECT_EQ(
         answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateWithDaysBeforeNow:"_sel, NSInteger(7))),
         wallClock(2026, 3, 3, 9, 0, 0, newYorkWinter));
-    useDevice("de_DE", "Europe/Berlin");
-    setNow(wallClock(2026, 3, 29, 10, 0, 0, berlinSummer));
+    device.setLocale("de_DE", "Europe/Berlin");
+    device.setNow(wallClock(2026, 3, 29, 10, 0, 0, berlinSummer));
     EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(NSDate::classObject(), "dateYesterday"_sel)),
         wallClock(2026, 3, 28, 10, 0, 0, berlinWinter));
 }
@@ -218,7 +224,7 @@ TEST_F(DateCategory, DayBoundsAreLocalMidnightAndOneSecondBeforeTheNext)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.date));
-        useDevice("en_US", c.zone);
+        device.setLocale("en_US", c.zone);
         auto date = NSDate::create(c.date);
         EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "beginningOfDay"_sel)), c.beginning);
         EXPECT_EQ(answer(msgSend<RefPtr<NSDate>>(date, "endOfDay"_sel)), c.end);
@@ -227,12 +233,12 @@ TEST_F(DateCategory, DayBoundsAreLocalMidnightAndOneSecondBeforeTheNext)
 
 TEST_F(DateCategory, TheSharedCalendarIsKeptAndFollowsTheDevice)
 {
-    useDevice("en_US", "America/New_York");
+    device.setLocale("en_US", "America/New_York");
     auto calendar = msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar"_sel);
     ASSERT_TRUE(calendar);
     EXPECT_EQ(msgSend<RefPtr<NSCalendar>>(NSDate::classObject(), "currentCalendar"_sel), calendar);
     // 23:30 on the 9th in New York is 04:30 on the 10th in Berlin.
-    setNow(wallClock(2026, 3, 10, 3, 30, 0, 0));
+    device.setNow(wallClock(2026, 3, 10, 3, 30, 0, 0));
     NSTimeInterval afternoon = wallClock(2026, 3, 9, 20, 0, 0, 0);
     EXPECT_TRUE(ask(afternoon, "isToday"_sel));
     device::setTimeZone("Europe/Berlin");

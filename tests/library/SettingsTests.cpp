@@ -1,4 +1,4 @@
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSDate.h>
 #include <foundation/NSDictionary.h>
@@ -33,8 +33,10 @@ Switches switchesOf(const NSObject* settings)
         msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"_sel)};
 }
 
-class SettingsTest : public DeviceRootTest {
+class SettingsTest : public testing::Test {
 protected:
+    SimulatedDevice device;
+
     // A fresh instance, as sharedSettings makes one.
     RefPtr<NSObject> makeSettings()
     {
@@ -44,7 +46,7 @@ protected:
 
     void writePreferences(NSDictionary::Entries entries, PropertyList::Format format)
     {
-        std::filesystem::create_directories(real(preferencesPath).parent_path());
+        std::filesystem::create_directories(device.real(preferencesPath).parent_path());
         ASSERT_TRUE(PropertyList::write(
             NSDictionary::create(std::move(entries)).get(), preferencesPath, format, true));
     }
@@ -107,7 +109,7 @@ TEST_F(SettingsTest, BinaryAndXmlFilesGiveTheSameSwitches)
     writePreferences(values, PropertyList::Format::XML);
     Switches fromXml = switchesOf(makeSettings().get());
     writePreferences(values, PropertyList::Format::Binary);
-    EXPECT_NE(readRaw(preferencesPath).rfind("bplist", 0), std::string::npos);
+    EXPECT_NE(device.readRaw(preferencesPath).rfind("bplist", 0), std::string::npos);
     EXPECT_EQ(switchesOf(makeSettings().get()), fromXml);
     EXPECT_EQ(fromXml, (Switches {true, false, true, false}));
 }
@@ -115,7 +117,7 @@ TEST_F(SettingsTest, BinaryAndXmlFilesGiveTheSameSwitches)
 TEST_F(SettingsTest, FileThatIsNotADictionaryReadsAsFalse)
 {
     for (const char* contents : {"", "garbage", "<plist version=\"1.0\"><array><true/></array></plist>"}) {
-        writeRaw(preferencesPath, contents);
+        device.writeRaw(preferencesPath, contents);
         EXPECT_EQ(switchesOf(makeSettings().get()), (Switches {false, false, false, false})) << contents;
         EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
             TLVelmoraSettings::classObject(), "settingsDictionary:"_sel, NSString::create(preferencesPath)));
@@ -131,9 +133,9 @@ TEST_F(SettingsTest, SwitchesChangeOnlyWhenLoadSettingsIsSent)
         << "the file changed, the switches did not";
 
     msgSend(settings, "setIsVelmoraTapOnCall:"_sel, YES);
-    std::string before = readRaw(preferencesPath);
+    std::string before = device.readRaw(preferencesPath);
     EXPECT_TRUE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel));
-    EXPECT_EQ(readRaw(preferencesPath), before) << "a setter never writes the file";
+    EXPECT_EQ(device.readRaw(preferencesPath), before) << "a setter never writes the file";
 
     msgSend(settings, "loadSettings"_sel);
     EXPECT_FALSE(msgSend<BOOL>(settings, "isVelmoraTapOnCall"_sel));
@@ -161,7 +163,7 @@ TEST_F(SettingsTest, SettingsDictionaryIsAnImmutableCopy)
 // Start-up writes the defaults and the store reads the file right after.
 TEST_F(SettingsTest, TheReadRightAfterStartUpsWriteTakesTheValuesWrittenOnceAndAChangedFileIsReadAsItIs)
 {
-    std::filesystem::create_directories(real(preferencesPath).parent_path());
+    std::filesystem::create_directories(device.real(preferencesPath).parent_path());
     auto name = NSString::create("Velmora");
     auto preferences
         = NSDictionary::create({entry("VelmoraEnabled", NSNumber::create(true)), entry("name", name)});
@@ -182,11 +184,11 @@ TEST_F(SettingsTest, TheReadRightAfterStartUpsWriteTakesTheValuesWrittenOnceAndA
 
     // Written again, then changed in place to the same size by another writer.
     ASSERT_TRUE(TLVelmoraWritePreferences(preferences.get(), path.get()));
-    std::string text = readRaw(preferencesPath);
+    std::string text = device.readRaw(preferencesPath);
     size_t at = text.find("<string>Velmora");
     ASSERT_NE(at, std::string::npos);
     text[at + 8] = 'W';
-    std::ofstream(real(preferencesPath), std::ios::binary | std::ios::in) << text;
+    std::ofstream(device.real(preferencesPath), std::ios::binary | std::ios::in) << text;
     auto changed = read();
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->get<NSString>("name")->utf8(), "Welmora");

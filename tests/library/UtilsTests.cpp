@@ -1,5 +1,5 @@
-#include "foundation/DeviceRootFixture.h"
 #include "support/ImagePixels.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSArray.h>
 #include <foundation/NSBundle.h>
@@ -59,11 +59,12 @@ void TestSpecifier::registerClass(rt::ClassBuilder<TestSpecifier>& b)
     b.method<&TestSpecifier::properties>("properties");
 }
 
-class UtilsTest : public DeviceRootTest {
+class UtilsTest : public testing::Test {
 protected:
+    SimulatedDevice device;
+
     void SetUp() override
     {
-        DeviceRootTest::SetUp();
         installResources();
         setDevice("iPhone7,2", "iPhone", "8.4", "en");
     }
@@ -75,9 +76,9 @@ protected:
             std::string name = entry.path().filename().string();
             std::filesystem::path target;
             if (entry.path().extension() == ".app")
-                target = real("/Applications") / name;
+                target = device.real("/Applications") / name;
             else if (entry.path().extension() == ".framework")
-                target = real("/System/Library/Frameworks") / name;
+                target = device.real("/System/Library/Frameworks") / name;
             else
                 continue;
             std::filesystem::create_directories(target);
@@ -114,7 +115,7 @@ protected:
         auto image = UIGraphicsGetImageFromCurrentImageContext();
         UIGraphicsEndImageContext();
         auto png = image->pngData();
-        writeRaw(devicePath, std::string(png->begin(), png->end()));
+        device.writeRaw(devicePath, std::string(png->begin(), png->end()));
     }
 };
 
@@ -255,7 +256,8 @@ TEST_F(UtilsTest, InstalledAppsOnIOS8AndIOS7)
     ASSERT_TRUE(bundle);
     EXPECT_TRUE(msgSend<bool>(bundle, "isLoaded"_sel));
 
-    writeRaw(device::installationListPath, "<plist><dict><key>User</key><string>x</string></dict></plist>");
+    device.writeRaw(
+        device::installationListPath, "<plist><dict><key>User</key><string>x</string></dict></plist>");
     EXPECT_EQ(directory("com.apple.facetime"), "(nil)");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dates/DeviceSettingsFixture.h"
 #include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
+#include "support/WallClock.h"
 
 #include <CHRecentCall+TLVelmora.h>
 #include <NSDate+TLVelmora.h>
@@ -19,12 +20,10 @@
 // A phone in portrait (320 x 568 points) at a fixed "now" in UTC, with the
 // system's label words and images replaced by stand-ins that show where they
 // came from: a label reads as its key.
-class LibraryViewsTest : public DeviceSettingsTest {
+class LibraryViewsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        DeviceSettingsTest::SetUp();
-        usePortraitPhone(environment(), device::current());
         s_outgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24), 2);
         s_faceTimeOutgoing = UIImage::create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 18), 2);
         s_iPad = false;
@@ -38,7 +37,7 @@ protected:
         replace("formattedPhoneNumber:",
             reinterpret_cast<IMP>(+[](id, SEL, id number) -> RefPtr<NSObject> { return number; }));
         // Wednesday 11 March 2015, 10:00 UTC.
-        setNow(wallClock(2015, 3, 11, 10, 0, 0, 0));
+        device.setNow(wallClock(2015, 3, 11, 10, 0, 0, 0));
     }
 
     void TearDown() override
@@ -47,7 +46,6 @@ protected:
             method_setImplementation(method, previous);
         s_outgoing = nullptr;
         s_faceTimeOutgoing = nullptr;
-        DeviceSettingsTest::TearDown();
     }
 
     void replace(const char* selector, IMP fake)
@@ -104,6 +102,7 @@ public:
     }
 
 protected:
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None, .description = portraitPhone()}};
     static inline RefPtr<UIImage> s_outgoing;
     static inline RefPtr<UIImage> s_faceTimeOutgoing;
     static inline bool s_iPad {false};

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "environment/EnvironmentFixture.h"
+#include "support/ChildProcess.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/DeviceRoot.h>
 #include <foundation/NSDictionary.h>
@@ -10,17 +11,11 @@
 #include <notify/CTTelephonyCenter.h>
 #include <runtime/MainThread.h>
 
-#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 // What one observer was called with.
 struct Delivery {
@@ -47,30 +42,14 @@ inline void recordDelivery(CFNotificationCenterRef center, void* observer, CFStr
         {name ? name->utf8() : "(nil)", center, object, userInfo, rt::isMainThread(), ++sequence});
 }
 
-// Gives each test its own environment and device root; its observers go
-// with the environment's notification centres. The environment's virtual clock makes blocks that
-// other threads queue due at once; time plays no part in these tests.
-class NotifyTest : public EnvironmentTest {
+// A device with a root of its own, short so that socket paths under it fit
+// a socket address unless a test makes them long on purpose; its observers
+// go with the environment's notification centres. The environment's virtual
+// clock makes blocks that other threads queue due at once; time plays no part
+// in these tests.
+class NotifyTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        EnvironmentTest::SetUp();
-        static int count = 0;
-        // Short, so that socket paths under it fit a socket address unless a
-        // test makes them long on purpose.
-        m_base = std::filesystem::path(testing::TempDir()) / "velmora-notify"
-            / (std::to_string(getpid()) + "-" + std::to_string(++count));
-        std::filesystem::remove_all(m_base);
-        useDeviceRoot(m_base);
-    }
-
-    void TearDown() override
-    {
-        EnvironmentTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
-    }
-
+    // Moves the device to another root, made if missing.
     void useDeviceRoot(const std::filesystem::path& root)
     {
         std::filesystem::create_directories(root);
@@ -92,26 +71,14 @@ protected:
     }
 
     // Runs velmora-notify as a process of its own; its exit status, or -1.
-    static int runNotifyTool(const std::vector<std::string>& arguments)
+    static int runNotifyTool(std::vector<std::string> arguments)
     {
-        std::vector<std::string> words {VELMORA_NOTIFY_TOOL};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        pid_t pid;
-        if (posix_spawn(&pid, VELMORA_NOTIFY_TOOL, nullptr, nullptr, argv.data(), environ))
-            return -1;
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR)
-                return -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        arguments.insert(arguments.begin(), VELMORA_NOTIFY_TOOL);
+        return ChildProcess::run(std::move(arguments));
     }
 
-    std::filesystem::path m_base;
-    std::filesystem::path m_root;
+    // Before the device, so that they outlive its centres.
     std::deque<Recorder> m_recorders;
+    SimulatedDevice device {{.root = SimulatedDevice::Root::ShortName}};
+    std::filesystem::path m_root {device.root()};
 };

@@ -1,4 +1,4 @@
-#include "environment/EnvironmentFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/DispatchQueue.h>
 #include <foundation/RunLoop.h>
@@ -34,15 +34,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RunLoopTest : public EnvironmentTest {
+class RunLoopTest : public testing::Test {
 protected:
-    ProcessEnvironment::Options environmentOptions() override
-    {
-        auto options = EnvironmentTest::environmentOptions();
-        options.virtualClockStart = 1000;
-        return options;
-    }
     static RunLoop& loop() { return RunLoop::main(); }
+
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None, .virtualClockStart = 1000}};
 };
 
 TEST_F(RunLoopTest, MainQueueBlocksRunInOrderInALaterTurn)

@@ -2,7 +2,7 @@
 // app killed while it writes, and the Settings app and the home screen
 // running side by side.
 
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSDictionary.h>
 #include <foundation/NSNumber.h>
@@ -20,14 +20,10 @@
 
 namespace {
 
-class SettingsProcessTest : public DeviceRootTest {
+class SettingsProcessTest : public testing::Test {
 protected:
     // A kill is what is tested, not a power cut; a thousand writes.
-    void SetUp() override
-    {
-        DeviceRootTest::SetUp();
-        moveRootToMemory("velmora-settings");
-    }
+    SimulatedDevice device {{.root = SimulatedDevice::Root::Memory}};
 
     static constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/com.tovrel.velmora.plist";
 
@@ -38,7 +34,7 @@ protected:
         for (const char* key : {TLVelmoraEnabledKey, TLVelmoraLockScreenEnabledKey,
                  TLVelmoraCallOnTapEnabledKey, TLVelmoraFavoritesEnabledKey})
             entries.push_back({NSString::create(key), yes});
-        std::filesystem::create_directories(real("/var/mobile/Library/Preferences"));
+        std::filesystem::create_directories(device.real("/var/mobile/Library/Preferences"));
         ASSERT_TRUE(PropertyList::write(
             NSDictionary::create(entries).get(), preferencesPath, PropertyList::Format::XML, false));
     }
@@ -46,7 +42,7 @@ protected:
     // The settings helper's command, the device root and the build's libraries, then the rest.
     std::vector<std::string> helper(std::vector<std::string> arguments) const
     {
-        arguments.insert(arguments.begin() + 1, {m_root.string(), VELMORA_BUILD_LIBRARIES});
+        arguments.insert(arguments.begin() + 1, {device.root().string(), VELMORA_BUILD_LIBRARIES});
         arguments.insert(arguments.begin(), VELMORA_SETTINGS_HELPER);
         return arguments;
     }
@@ -79,7 +75,7 @@ TEST_F(SettingsProcessTest, KilledAnywhereAmongAThousandWritesTheFileStillHoldsE
         for (const char* key : {TLVelmoraEnabledKey, TLVelmoraLockScreenEnabledKey,
                  TLVelmoraCallOnTapEnabledKey, TLVelmoraFavoritesEnabledKey})
             EXPECT_TRUE(file->get<NSNumber>(key)) << key << ", round " << round;
-        EXPECT_EQ(readRaw(preferencesPath).substr(0, 8), "bplist00");
+        EXPECT_EQ(device.readRaw(preferencesPath).substr(0, 8), "bplist00");
     }
     EXPECT_GT(total, 0u);
 }

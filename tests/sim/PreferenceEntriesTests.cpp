@@ -2,7 +2,7 @@
 // folders, none reached through a link out of the device, and none whose
 // executable is such a link.
 
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include "PreferencesApp.h"
 
@@ -10,15 +10,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PreferenceEntriesTest : public DeviceRootTest {
+class PreferenceEntriesTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        fs::remove_all(outside());
-        DeviceRootTest::TearDown();
-    }
+    SimulatedDevice device;
 
-    fs::path outside() const { return m_root.string() + ".outside"; }
+    // Beside the root, so that it goes with it.
+    fs::path outside() const { return device.root().string() + ".outside"; }
 
     // A bundle folder with an Info.plist naming an executable.
     static void makeBundle(const fs::path& folder)
@@ -32,7 +29,7 @@ protected:
 
     void addEntry(const std::string& label, const std::string& key, const std::string& value)
     {
-        writeRaw(std::string(sim::preferenceLoaderFolder) + "/" + label + ".plist",
+        device.writeRaw(std::string(sim::preferenceLoaderFolder) + "/" + label + ".plist",
             "<?xml version=\"1.0\"?><plist "
             "version=\"1.0\"><dict><key>entry</key><dict><key>label</key><string>"
                 + label + "</string><key>" + key + "</key><string>" + value
@@ -42,25 +39,25 @@ protected:
 
 TEST_F(PreferenceEntriesTest, OnlyBundlesOfThePreferenceFoldersThatStayInsideTheDeviceAreOffered)
 {
-    makeBundle(real("/Library/PreferenceBundles/Good.bundle"));
+    makeBundle(device.real("/Library/PreferenceBundles/Good.bundle"));
     addEntry("a-by-name", "bundle", "Good");
     addEntry("b-by-path", "bundlePath", "/System/Library/PreferenceBundles/System.bundle");
-    makeBundle(real("/System/Library/PreferenceBundles/System.bundle"));
+    makeBundle(device.real("/System/Library/PreferenceBundles/System.bundle"));
 
-    makeBundle(real("/var/mobile/Elsewhere.bundle"));
+    makeBundle(device.real("/var/mobile/Elsewhere.bundle"));
     addEntry("c-elsewhere", "bundlePath", "/var/mobile/Elsewhere.bundle");
     addEntry("d-climbing", "bundlePath", "/Library/PreferenceBundles/../../var/mobile/Elsewhere.bundle");
     makeBundle(outside() / "Linked.bundle");
     fs::create_directory_symlink(
-        outside() / "Linked.bundle", real("/Library/PreferenceBundles/Linked.bundle"));
+        outside() / "Linked.bundle", device.real("/Library/PreferenceBundles/Linked.bundle"));
     addEntry("e-linked", "bundle", "Linked");
-    makeBundle(real("/Library/PreferenceBundles/Borrowed.bundle"));
-    fs::remove(real("/Library/PreferenceBundles/Borrowed.bundle/Pane"));
+    makeBundle(device.real("/Library/PreferenceBundles/Borrowed.bundle"));
+    fs::remove(device.real("/Library/PreferenceBundles/Borrowed.bundle/Pane"));
     fs::create_symlink(
-        outside() / "Linked.bundle" / "Pane", real("/Library/PreferenceBundles/Borrowed.bundle/Pane"));
+        outside() / "Linked.bundle" / "Pane", device.real("/Library/PreferenceBundles/Borrowed.bundle/Pane"));
     addEntry("f-borrowed-executable", "bundlePath", "/Library/PreferenceBundles/Borrowed.bundle");
     // A link that stays inside the device is the device's own.
-    fs::create_directory_symlink("Good.bundle", real("/Library/PreferenceBundles/Alias.bundle"));
+    fs::create_directory_symlink("Good.bundle", device.real("/Library/PreferenceBundles/Alias.bundle"));
     addEntry("g-alias", "bundle", "Alias");
 
     std::vector<std::string> offered;

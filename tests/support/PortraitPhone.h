@@ -3,12 +3,10 @@
 // The phone that the drawing tests describe: a 4-inch iPhone (320 by 568
 // points at scale 2) held in portrait, in English and UTC.
 
-#include <environment/ProcessEnvironment.h>
 #include <system/DeviceDescription.h>
 
-// Describes the phone over what `description` already says and makes it the
-// environment's device.
-inline void usePortraitPhone(ProcessEnvironment& environment, device::DeviceDescription description)
+// The phone over what `description` already says.
+inline device::DeviceDescription portraitPhone(device::DeviceDescription description = {})
 {
     description.model = "iPhone6,1";
     description.deviceClass = "iPhone";
@@ -19,5 +17,11 @@ inline void usePortraitPhone(ProcessEnvironment& environment, device::DeviceDesc
     description.screenWidth = 320;
     description.screenHeight = 568;
     description.screenScale = 2;
-    environment.setDevice(description);
+    return description;
+}
+
+// The phone of the screen tests: the same on iOS 8.1.
+inline device::DeviceDescription portraitPhoneOnIOS8()
+{
+    return portraitPhone({.systemVersion = "8.1"});
 }

@@ -1,4 +1,4 @@
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/DeviceSettings.h>
 #include <foundation/NSDictionary.h>
@@ -15,17 +15,15 @@
 
 namespace {
 
-class SystemTest : public DeviceRootTest {
+class SystemTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        DeviceRootTest::SetUp();
-        device::setCurrent({.model = "iPod5,1", .language = "de"});
-    }
+    SimulatedDevice device;
+
+    void SetUp() override { device::setCurrent({.model = "iPod5,1", .language = "de"}); }
 
     void installApp(const std::string& folder, const std::string& identifier)
     {
-        std::filesystem::create_directories(real(folder));
+        std::filesystem::create_directories(device.real(folder));
         auto info
             = NSDictionary::create({{NSString::create("CFBundleIdentifier"), NSString::create(identifier)}});
         ASSERT_TRUE(
@@ -74,7 +72,7 @@ TEST_F(SystemTest, SysctlFailures)
 TEST_F(SystemTest, ApplicationProxyFindsInstalledApps)
 {
     installApp("/Applications/Phone.app", "com.example.phone");
-    std::filesystem::create_directories(real("/Applications/Broken.app"));
+    std::filesystem::create_directories(device.real("/Applications/Broken.app"));
 
     auto proxy = msgSend<RefPtr<LSApplicationProxy>>(LSApplicationProxy::classObject(),
         "applicationProxyForIdentifier:"_sel, NSString::create("com.example.phone").get());

@@ -1,7 +1,7 @@
 // The plug-in's start-up, each case in a process of its own: a process loads
 // the plug-in once, as a device process does.
 
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSDictionary.h>
 #include <foundation/NSLog.h>
@@ -14,16 +14,13 @@
 
 #include <cstdio>
 #include <dlfcn.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "Host.h"
 #include "support/BinaryPropertyList.h"
+#include "support/ChildProcess.h"
 
 #include <Inspection.h>
-
-extern char** environ;
 
 namespace {
 
@@ -79,25 +76,26 @@ Switches sharedSwitches()
         msgSend<BOOL>(settings, "isVelmoraFavoritesEnabled"_sel)};
 }
 
-class StartupTest : public DeviceRootTest {
+class StartupTest : public testing::Test {
 protected:
+    SimulatedDevice device;
+
     void SetUp() override
     {
-        DeviceRootTest::SetUp();
-        fs::path plugins = real("/Library/MobileSubstrate/DynamicLibraries");
+        fs::path plugins = device.real("/Library/MobileSubstrate/DynamicLibraries");
         fs::create_directories(plugins);
         fs::copy_file(VELMORA_TWEAK, plugins / "TLVelmora.so");
-        writeRaw(
+        device.writeRaw(
             "/Library/MobileSubstrate/DynamicLibraries/TLVelmora.plist", filterFor("com.apple.springboard"));
-        fs::create_directories(real("/var/mobile/Library/Preferences"));
-        fs::create_directories(real("/tmp"));
+        fs::create_directories(device.real("/var/mobile/Library/Preferences"));
+        fs::create_directories(device.real("/tmp"));
     }
 
     [[nodiscard]] std::unique_ptr<sim::Host> boot(
         ChildChecks& checks, sim::HostKind kind = sim::HostKind::SpringBoard, bool telephony = true)
     {
         std::string error;
-        sim::HostOptions options {kind, m_root, {}};
+        sim::HostOptions options {kind, device.root(), {}};
         options.telephonyAvailable = telephony;
         auto host = sim::Host::boot(options, &error);
         checks.check(host && host->plugins().size() == 1, "the plug-in loads: " + error);
@@ -127,7 +125,7 @@ TEST_F(StartupTest, FirstStartCreatesThePreferencesWithEverySwitchOn)
             checks.finish();
         },
         testing::ExitedWithCode(0), "");
-    EXPECT_EQ(readRaw(preferencesPath).rfind("<?xml", 0), 0u) << "written as XML";
+    EXPECT_EQ(device.readRaw(preferencesPath).rfind("<?xml", 0), 0u) << "written as XML";
     auto written = preferences();
     ASSERT_TRUE(written);
     EXPECT_EQ(written->count(), 4u);
@@ -210,7 +208,7 @@ TEST_F(StartupTest, MissingKeysAreAddedAndPresentValuesKept)
         ASSERT_TRUE(PropertyList::write(
             NSDictionary::create(test.before).get(), preferencesPath, PropertyList::Format::Binary, false));
         struct stat before { };
-        ::stat(real(preferencesPath).c_str(), &before);
+        ::stat(device.real(preferencesPath).c_str(), &before);
         EXPECT_EXIT(
             {
                 ChildChecks checks;
@@ -220,7 +218,7 @@ TEST_F(StartupTest, MissingKeysAreAddedAndPresentValuesKept)
             },
             testing::ExitedWithCode(0), "");
         struct stat after { };
-        ::stat(real(preferencesPath).c_str(), &after);
+        ::stat(device.real(preferencesPath).c_str(), &after);
         EXPECT_NE(before.st_ino, after.st_ino) << "rewritten atomically, whether or not a key was added";
         auto written = preferences();
         ASSERT_TRUE(written);
@@ -236,7 +234,7 @@ TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
 {
     for (const char* contents :
         {"not a property list", "<plist version=\"1.0\"><array><true/></array></plist>"}) {
-        writeRaw(preferencesPath, contents);
+        device.writeRaw(preferencesPath, contents);
         EXPECT_EXIT(
             {
                 ChildChecks checks;
@@ -246,7 +244,7 @@ TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
                 checks.finish();
             },
             testing::ExitedWithCode(0), "");
-        EXPECT_EQ(readRaw(preferencesPath), contents);
+        EXPECT_EQ(device.readRaw(preferencesPath), contents);
     }
 }
 
@@ -256,7 +254,7 @@ TEST_F(StartupTest, FileThatIsNotADictionaryIsLeftAsItWas)
 TEST_F(StartupTest, AFileHoldingAValueWithoutAWrittenFormIsLeftAsItWasAndTheFailureLogged)
 {
     const std::string file = binaryDictionary({{"VelmoraEnabled", binaryTrue}, {"Archived", binaryUID5}});
-    writeRaw(preferencesPath, file);
+    device.writeRaw(preferencesPath, file);
     // Before the plug-in takes standard error for its log.
     EXPECT_EXIT(
         {
@@ -270,12 +268,13 @@ TEST_F(StartupTest, AFileHoldingAValueWithoutAWrittenFormIsLeftAsItWasAndTheFail
         "Property list not written to /var/mobile/Library/Preferences/com.tovrel.velmora.plist: a value has "
         "no "
         "property list form");
-    EXPECT_EQ(readRaw(preferencesPath), file);
+    EXPECT_EQ(device.readRaw(preferencesPath), file);
 }
 
 TEST_F(StartupTest, InTheSettingsAppThePluginOnlyInstallsItsHooks)
 {
-    writeRaw("/Library/MobileSubstrate/DynamicLibraries/TLVelmora.plist", filterFor("com.apple.Preferences"));
+    device.writeRaw(
+        "/Library/MobileSubstrate/DynamicLibraries/TLVelmora.plist", filterFor("com.apple.Preferences"));
     EXPECT_EXIT(
         {
             ChildChecks checks;
@@ -286,8 +285,8 @@ TEST_F(StartupTest, InTheSettingsAppThePluginOnlyInstallsItsHooks)
             checks.finish();
         },
         testing::ExitedWithCode(0), "still on the original standard error");
-    EXPECT_FALSE(fs::exists(real(preferencesPath)));
-    EXPECT_FALSE(fs::exists(real(logPath)));
+    EXPECT_FALSE(fs::exists(device.real(preferencesPath)));
+    EXPECT_FALSE(fs::exists(device.real(logPath)));
 }
 
 TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
@@ -317,7 +316,7 @@ TEST_F(StartupTest, StartsAppendToOneLogAndObserversAreRegisteredInOrder)
             },
             testing::ExitedWithCode(0), "");
     }
-    std::string log = readRaw(logPath);
+    std::string log = device.readRaw(logPath);
     size_t first = log.find("SpringBoard[");
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_LT(log.find("first start"), log.find("second start")) << log;
@@ -335,7 +334,7 @@ TEST_F(StartupTest, WithoutATelephonyCentreOneErrorLineIsLoggedAndDarwinObserver
             checks.finish();
         },
         testing::ExitedWithCode(0), "");
-    std::string log = readRaw(logPath);
+    std::string log = device.readRaw(logPath);
     std::string line = "com.tovrel.Velmora: Error => ";
     size_t at = log.find(line);
     ASSERT_NE(at, std::string::npos) << log;
@@ -347,8 +346,8 @@ TEST_F(StartupTest, WithoutATelephonyCentreOneErrorLineIsLoggedAndDarwinObserver
 
 TEST_F(StartupTest, LinkPlantedAtTheLogsNameIsNotWrittenThrough)
 {
-    writeRaw("/victim", "untouched");
-    fs::create_symlink(real("/victim"), real(logPath));
+    device.writeRaw("/victim", "untouched");
+    fs::create_symlink(device.real("/victim"), device.real(logPath));
     EXPECT_EXIT(
         {
             ChildChecks checks;
@@ -357,12 +356,12 @@ TEST_F(StartupTest, LinkPlantedAtTheLogsNameIsNotWrittenThrough)
             checks.finish();
         },
         testing::ExitedWithCode(0), "logged on the original standard error");
-    EXPECT_EQ(readRaw("/victim"), "untouched");
+    EXPECT_EQ(device.readRaw("/victim"), "untouched");
 }
 
 TEST_F(StartupTest, SettingsChangedInAnotherProcessAreReadAgain)
 {
-    fs::path root = m_root;
+    fs::path root = device.root();
     auto child = [&] {
         ChildChecks checks;
         auto host = boot(checks);
@@ -372,14 +371,9 @@ TEST_F(StartupTest, SettingsChangedInAnotherProcessAreReadAgain)
         PropertyList::write(changed.get(), preferencesPath, PropertyList::Format::Binary, true);
         checks.check(sharedSwitches().tapOnCall, "nothing read before the notification");
 
-        const char* arguments[] = {VELMORA_NOTIFY_TOOL, "--root", root.c_str(), "post",
-            "com.tovrel.VelmoraSettingsChangedNotification", nullptr};
-        pid_t poster = 0;
-        int status = -1;
-        checks.check(posix_spawn(&poster, VELMORA_NOTIFY_TOOL, nullptr, nullptr,
-                         const_cast<char**>(arguments), environ)
-                    == 0
-                && waitpid(poster, &status, 0) == poster && WIFEXITED(status) && WEXITSTATUS(status) == 0,
+        checks.check(ChildProcess::run({VELMORA_NOTIFY_TOOL, "--root", root.string(), "post",
+                         "com.tovrel.VelmoraSettingsChangedNotification"})
+                == 0,
             "another process posts the notification");
         bool reread
             = RunLoop::main().runUntil([] { return !sharedSwitches().tapOnCall; }, std::chrono::seconds(30));

@@ -1,4 +1,4 @@
-#include "foundation/DeviceRootFixture.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSBundle.h>
 #include <foundation/NSDictionary.h>
@@ -12,8 +12,10 @@
 
 namespace {
 
-class DeviceTest : public DeviceRootTest {
+class DeviceTest : public testing::Test {
 protected:
+    SimulatedDevice device;
+
     void setDevice(const std::string& deviceClass, double scale)
     {
         device::DeviceDescription description;
@@ -48,7 +50,7 @@ protected:
         auto info = NSDictionary::create(
             {{NSString::create("CFBundleIdentifier"), NSString::create("com.example")}});
         auto bytes = PropertyList::serialize(info.get(), PropertyList::Format::XML);
-        writeRaw(path + "/Info.plist", std::string(bytes->begin(), bytes->end()));
+        device.writeRaw(path + "/Info.plist", std::string(bytes->begin(), bytes->end()));
     }
 };
 
@@ -76,10 +78,10 @@ TEST_F(DeviceTest, DeviceAndScreenFollowTheDescription)
 TEST_F(DeviceTest, AssetCatalogPrefersTheScreensScale)
 {
     writeBundle("/A.app");
-    writeRaw("/A.app/Assets/both.png", png(2));
-    writeRaw("/A.app/Assets/both@2x.png", png(4));
-    writeRaw("/A.app/Assets/both@3x.png", png(6));
-    writeRaw("/A.app/Assets/onlyOne.png", png(2));
+    device.writeRaw("/A.app/Assets/both.png", png(2));
+    device.writeRaw("/A.app/Assets/both@2x.png", png(4));
+    device.writeRaw("/A.app/Assets/both@3x.png", png(6));
+    device.writeRaw("/A.app/Assets/onlyOne.png", png(2));
     struct Case {
         double screenScale;
         const char* name;

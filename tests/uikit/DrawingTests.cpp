@@ -1,5 +1,5 @@
-#include "foundation/DeviceRootFixture.h"
 #include "support/ImagePixels.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSData.h>
 #include <foundation/NSString.h>
@@ -135,7 +135,10 @@ TEST(Colors, ComponentsAreReadableAndBounded)
     EXPECT_EQ(odd->components().alpha, 0.5);
 }
 
-class ImageFileTest : public DeviceRootTest { };
+class ImageFileTest : public testing::Test {
+protected:
+    SimulatedDevice device;
+};
 
 TEST_F(ImageFileTest, ScaleComesFromTheFileName)
 {
@@ -144,7 +147,7 @@ TEST_F(ImageFileTest, ScaleComesFromTheFileName)
     std::string bytes(png->begin(), png->end());
     for (auto [name, scale] :
         {std::pair {"i.png", 1.0}, std::pair {"i@2x.png", 2.0}, std::pair {"i@3x.png", 3.0}}) {
-        writeRaw(std::string("/img/") + name, bytes);
+        device.writeRaw(std::string("/img/") + name, bytes);
         auto image = msgSend<RefPtr<UIImage>>(UIImage::classObject(), "imageWithContentsOfFile:"_sel,
             NSString::create(std::string("/img/") + name).get());
         ASSERT_TRUE(image) << name;
@@ -152,7 +155,7 @@ TEST_F(ImageFileTest, ScaleComesFromTheFileName)
         EXPECT_EQ(msgSend<CGSize>(image, "size"_sel), CGSizeMake(8 / scale, 8 / scale));
         EXPECT_EQ(pixel(*image, 1, 1), opaqueBlue);
     }
-    writeRaw("/img/bad.png", "not a png");
+    device.writeRaw("/img/bad.png", "not a png");
     for (const char* path : {"/img/bad.png", "/img/missing.png", "/img", "/../outside.png"})
         EXPECT_FALSE(msgSend<RefPtr<UIImage>>(
             UIImage::classObject(), "imageWithContentsOfFile:"_sel, NSString::create(path).get()))

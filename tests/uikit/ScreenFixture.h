@@ -15,8 +15,6 @@ protected:
     void SetUp() override
     {
         DeviceRootTest::SetUp();
-        device::DeviceDescription description;
-        description.systemVersion = "8.1";
-        usePortraitPhone(environment(), description);
+        environment().setDevice(portraitPhoneOnIOS8());
     }
 };
