@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <environment/ProcessEnvironment.h>
 #include <runtime/MessageSend.h>
 #include <uikit/UIDigitizer.h>
 #include <uikit/UIWindow.h>
@@ -8,6 +7,7 @@
 #include "Finger.h"
 #include "FingerGestures.h"
 #include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 // The simulator's finger on a screen: what it would touch, from the touched
 // view up to the window, that it comes down and lifts once, and why a view
@@ -19,25 +19,17 @@ class FingerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_environment.emplace(ProcessEnvironment::Options {.virtualClockStart = 500000000});
-        usePortraitPhone(*m_environment, {});
         window = makeView<UIWindow>(CGRectMake(0, 0, 320, 568));
         msgSend(window, "makeKeyAndVisible"_sel);
         panel = makeView(CGRectMake(20, 100, 200, 100));
         panel->setTag(7);
         window->addSubview(panel.get());
     }
-    void TearDown() override
-    {
-        msgSend(window, "setHidden:"_sel, true);
-        m_environment.reset();
-    }
+    void TearDown() override { msgSend(window, "setHidden:"_sel, true); }
 
+    SimulatedDevice device {{.root = SimulatedDevice::Root::None, .description = portraitPhone()}};
     RefPtr<UIWindow> window;
     RefPtr<UIView> panel;
-
-private:
-    std::optional<ProcessEnvironment> m_environment;
 };
 
 TEST_F(FingerTest, TellsWhatItWouldTouchAndGoesDownAndUpOnce)
