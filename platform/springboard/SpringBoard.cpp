@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include <uikit/UIEvent.h>
@@ -83,21 +84,25 @@ void SpringBoard::sendEvent(NSObject* object)
     if (!event)
         return;
     auto center = SBNotificationCenterController::sharedInstance();
-    std::vector<RefPtr<UITouch>> others;
-    for (auto& touch : event->touches()) {
-        CGPoint point = onScreen(*touch);
+    auto& touches = event->touches();
+    // The touches the application hears, once one of them has been kept from it.
+    std::optional<std::vector<RefPtr<UITouch>>> others;
+    for (size_t index = 0; index < touches.size(); ++index) {
+        auto& touch = touches[index];
         bool pulls = touch == m_pullingTouch
-            || (touch->phase() == UITouchPhaseBegan && center->pullsAt(point)
+            || (touch->phase() == UITouchPhaseBegan && center->pullsAt(onScreen(*touch))
                 && center->beginInteractivePresentation());
-        if (pulls)
-            pull(touch.get(), point);
-        else
-            others.push_back(touch);
+        if (pulls) {
+            if (!others)
+                others.emplace(touches.begin(), touches.begin() + index);
+            pull(touch.get(), onScreen(*touch));
+        } else if (others)
+            others->push_back(touch);
     }
-    if (others.size() == event->touches().size())
+    if (!others)
         UIApplication::sendEvent(event.get());
-    else if (!others.empty())
-        UIApplication::sendEvent(UIEvent::create(std::move(others), event->timestamp()).get());
+    else if (!others->empty())
+        UIApplication::sendEvent(UIEvent::create(std::move(*others), event->timestamp()).get());
 }
 
 void SpringBoard::pull(UITouch* touch, CGPoint point)

@@ -136,7 +136,7 @@ void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)
         msgSend(delegate, didDismiss, static_cast<NSObject*>(this), index);
 }
 
-void UIActionSheet::pressButtonAtIndex(NSInteger index)
+void UIActionSheet::clickButtonAtIndex(NSInteger index)
 {
     rt::assertIsMainThread();
     if (!m_visible || index < 0 || size_t(index) >= m_buttons.size())
@@ -178,7 +178,7 @@ void UIActionSheet::touchesEnded(NSObject* touches, NSObject*)
     auto touch = UITouchAnyOf(touches);
     NSInteger pressed = std::exchange(m_pressed, -1);
     if (pressed >= 0 && touch && buttonAt(touch->locationInView(this)) == pressed)
-        pressButtonAtIndex(pressed);
+        clickButtonAtIndex(pressed);
 }
 
 void UIActionSheet::touchesCancelled(NSObject*, NSObject*)

@@ -49,6 +49,9 @@ public:
     std::optional<CGRect> anchorRect() const { return m_anchor; }
 
     static std::vector<RefPtr<UIActionSheet>> visibleSheets();
+    // The answer a button's press gives (a touch on it, or on a pad's sheet
+    // one outside it for the cancel button).
+    void clickButtonAtIndex(NSInteger index);
     // In the sheet's bounds; zero for no button.
     CGRect rectForButtonAtIndex(NSInteger index) const;
 
@@ -65,7 +68,6 @@ protected:
 
 private:
     void show(UIView*);
-    void pressButtonAtIndex(NSInteger index);
     // The button whose row holds the point; -1 for none.
     NSInteger buttonAt(CGPoint) const;
 

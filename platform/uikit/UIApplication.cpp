@@ -150,8 +150,13 @@ void UIApplication::sendEvent(NSObject* object)
     RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
     if (!event)
         return;
+    auto& touches = event->touches();
+    if (touches.size() == 1) {
+        msgSend(touches.front()->window(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+        return;
+    }
     std::vector<RefPtr<UIWindow>> windows;
-    for (auto& touch : event->touches()) {
+    for (auto& touch : touches) {
         auto window = touch->window();
         if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
             windows.push_back(window);

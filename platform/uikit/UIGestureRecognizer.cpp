@@ -2,12 +2,10 @@
 
 #include <runtime/MainThread.h>
 
-#include <foundation/Clock.h>
 #include <foundation/NSSet.h>
 
 #include <algorithm>
 
-#include "UIEvent.h"
 #include "UIView.h"
 #include "UIWindow.h"
 
@@ -133,10 +131,16 @@ void UIGestureRecognizer::sendActions()
 
 void UIGestureRecognizer::announceChange()
 {
+    if (m_touches.size() == 1) {
+        RefPtr<UITouch> touch = m_touches.front();
+        if (auto window = touch->window())
+            window->gestureDecisionChanged(touch.get());
+        return;
+    }
     auto touches = m_touches;
     for (auto& touch : touches) {
         if (auto window = touch->window())
-            window->gestureDecisionChanged(touch.get(), UIEvent::create({touch}, foundation::now()).get());
+            window->gestureDecisionChanged(touch.get());
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <runtime/MainThread.h>
 
+#include <foundation/Clock.h>
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "UIViewAnimation.h"
 
@@ -22,20 +24,15 @@ public:
     {
         auto scroll = dynamicDowncast<UIScrollView>(view());
         m_caught = scroll && scroll->catchMotion();
-        unsigned wait = ++m_wait;
-        WeakPtr<UIGestureRecognizer> weak(this);
-        RunLoop::main().dispatchAfter(RunLoop::Seconds(UIScrollView::delayedTouchesSeconds), [weak, wait] {
-            auto self = dynamicDowncast<UIScrollViewDelayedTouchesBeganGestureRecognizer>(weak.get());
-            if (self && self->m_wait == wait && !self->m_caught
-                && self->state() == UIGestureRecognizerStatePossible)
-                msgSend(self, "setState:"_sel, NSInteger(UIGestureRecognizerStateFailed));
-        });
+        m_deadline = foundation::now() + UIScrollView::delayedTouchesSeconds;
+        if (!m_timerPending)
+            wakeIn(UIScrollView::delayedTouchesSeconds);
     }
     void touchesEnded(NSObject*, NSObject*) { finish(); }
     void touchesCancelled(NSObject*, NSObject*) { finish(); }
     void reset()
     {
-        ++m_wait;
+        m_deadline.reset();
         m_caught = false;
     }
 
@@ -52,7 +49,36 @@ private:
             scroll->settle();
     }
 
-    unsigned m_wait {0};
+    // One timer at a time, whatever the touches: it wakes for the latest
+    // deadline, or sleeps again until it.
+    void wakeIn(double seconds)
+    {
+        m_timerPending = true;
+        WeakPtr<UIGestureRecognizer> weak(this);
+        RunLoop::main().dispatchAfter(RunLoop::Seconds(seconds), [weak] {
+            if (auto self = dynamicDowncast<UIScrollViewDelayedTouchesBeganGestureRecognizer>(weak.get()))
+                self->wake();
+        });
+    }
+
+    void wake()
+    {
+        m_timerPending = false;
+        if (!m_deadline)
+            return;
+        double left = *m_deadline - foundation::now();
+        if (left > 0) {
+            wakeIn(left);
+            return;
+        }
+        m_deadline.reset();
+        if (!m_caught && state() == UIGestureRecognizerStatePossible)
+            msgSend(this, "setState:"_sel, NSInteger(UIGestureRecognizerStateFailed));
+    }
+
+    // When the touch has rested long enough, while it is followed.
+    std::optional<double> m_deadline;
+    bool m_timerPending {false};
     bool m_caught {false};
 };
 

@@ -613,8 +613,9 @@ void UITableView::layoutHeaders(CGRect visible)
             continue;
         }
         msgSend(header, "setFrame:"_sel, headerRect(section));
-        // Headers lie over the rows.
-        addSubview(header.get());
+        // Headers lie over the rows, which come in under everything.
+        if (header->superview().get() != this)
+            addSubview(header.get());
     }
     m_visibleHeaders = std::move(next);
 }

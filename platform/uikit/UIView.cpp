@@ -105,7 +105,7 @@ void UIView::setFrame(CGRect frame)
     m_frame = frame;
     if (oldSize != frame.size) {
         resizeSubviews(oldSize);
-        m_needsLayout = true;
+        setNeedsLayout();
     }
 }
 
@@ -120,7 +120,7 @@ void UIView::setBounds(CGRect bounds)
     m_frame.size = bounds.size;
     if (oldSize != bounds.size) {
         resizeSubviews(oldSize);
-        m_needsLayout = true;
+        setNeedsLayout();
     }
 }
 
@@ -196,7 +196,7 @@ void UIView::insertSubviewAtIndex(NSObject* object, NSInteger index)
     index = std::clamp<NSInteger>(index, 0, NSInteger(m_subviews.size()));
     m_subviews.insert(m_subviews.begin() + index, view);
     view->m_superview = this;
-    m_needsLayout = true;
+    setNeedsLayout();
 }
 
 void UIView::removeFromSuperview()
@@ -207,7 +207,7 @@ void UIView::removeFromSuperview()
     RefPtr<UIView> protect(this);
     auto& siblings = m_superview->m_subviews;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), protect), siblings.end());
-    m_superview->m_needsLayout = true;
+    m_superview->setNeedsLayout();
     m_superview = nullptr;
 }
 
@@ -239,12 +239,15 @@ RefPtr<UIView> UIView::hitTestWithEvent(CGPoint point, NSObject* event)
         return nullptr;
     if (!msgSend<bool>(this, "pointInside:withEvent:"_sel, point, event))
         return nullptr;
-    auto subviews = m_subviews;
-    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
-        auto& view = **subview;
-        CGPoint inSubview {point.x - view.m_frame.origin.x + view.m_boundsOrigin.x,
-            point.y - view.m_frame.origin.y + view.m_boundsOrigin.y};
-        if (auto hit = msgSend<RefPtr<UIView>>(&view, "hitTest:withEvent:"_sel, inSubview, event))
+    // Front-most first; by index, so that a subview's own hit test that
+    // changes the list reads it as it is then.
+    for (size_t index = m_subviews.size(); index-- > 0;) {
+        if (index >= m_subviews.size())
+            continue;
+        RefPtr<UIView> view = m_subviews[index];
+        CGPoint inSubview {point.x - view->m_frame.origin.x + view->m_boundsOrigin.x,
+            point.y - view->m_frame.origin.y + view->m_boundsOrigin.y};
+        if (auto hit = msgSend<RefPtr<UIView>>(view, "hitTest:withEvent:"_sel, inSubview, event))
             return hit;
     }
     return this;
@@ -255,39 +258,36 @@ bool UIView::pointInsideWithEvent(CGPoint point, NSObject*) const
     return CGRectContainsPoint(bounds(), point);
 }
 
-namespace {
-
-// Where the view's origin lies on the screen (or in whatever holds its root).
-CGPoint originOnScreen(const UIView* view)
+// Where this view's origin lies in the view given (nil: on the screen, or
+// in whatever holds its root): up to the view when it is an ancestor, else
+// up to the root, less where the view's own origin lies there.
+CGPoint UIView::offsetTo(const NSObject* to) const
 {
+    auto* target = dynamic_cast<const UIView*>(to);
     CGPoint origin {};
-    for (; view; view = view->superview().get()) {
-        CGRect frame = view->frame();
-        CGPoint bounds = view->bounds().origin;
-        origin.x += frame.origin.x - bounds.x;
-        origin.y += frame.origin.y - bounds.y;
+    const UIView* view = this;
+    for (; view && view != target; view = view->m_superview) {
+        origin.x += view->m_frame.origin.x - view->m_boundsOrigin.x;
+        origin.y += view->m_frame.origin.y - view->m_boundsOrigin.y;
+    }
+    if (view == target)
+        return origin;
+    for (view = target; view; view = view->m_superview) {
+        origin.x -= view->m_frame.origin.x - view->m_boundsOrigin.x;
+        origin.y -= view->m_frame.origin.y - view->m_boundsOrigin.y;
     }
     return origin;
 }
 
-CGPoint offsetBetween(const UIView* from, const NSObject* to)
-{
-    CGPoint start = originOnScreen(from);
-    CGPoint end = originOnScreen(dynamic_cast<const UIView*>(to));
-    return {start.x - end.x, start.y - end.y};
-}
-
-} // namespace
-
 CGPoint UIView::convertPointToView(CGPoint point, NSObject* view) const
 {
-    CGPoint offset = offsetBetween(this, view);
+    CGPoint offset = offsetTo(view);
     return {point.x + offset.x, point.y + offset.y};
 }
 
 CGPoint UIView::convertPointFromView(CGPoint point, NSObject* view) const
 {
-    CGPoint offset = offsetBetween(this, view);
+    CGPoint offset = offsetTo(view);
     return {point.x - offset.x, point.y - offset.y};
 }
 
@@ -384,16 +384,36 @@ void UIView::setNeedsDisplay()
     m_needsDisplay = true;
 }
 
+void UIView::setNeedsLayout()
+{
+    m_needsLayout = true;
+    noteLayoutBelow();
+}
+
+void UIView::noteLayoutBelow()
+{
+    for (UIView* above = m_superview; above && !above->m_layoutNeededBelow; above = above->m_superview)
+        above->m_layoutNeededBelow = true;
+}
+
 void UIView::layoutIfNeeded()
 {
     rt::assertIsMainThread();
+    if (!m_needsLayout && !m_layoutNeededBelow)
+        return;
+    // Cleared first: what asks for a layout while this one runs asks again.
+    m_layoutNeededBelow = false;
     if (m_needsLayout) {
         m_needsLayout = false;
         msgSend(this, "layoutSubviews"_sel);
     }
-    auto subviews = m_subviews;
-    for (auto& subview : subviews)
+    // By index: a layout that changes the list is read as it is then.
+    for (size_t index = 0; index < m_subviews.size(); ++index) {
+        if (!m_subviews[index]->m_needsLayout && !m_subviews[index]->m_layoutNeededBelow)
+            continue;
+        RefPtr<UIView> subview = m_subviews[index];
         msgSend(subview, "layoutIfNeeded"_sel);
+    }
 }
 
 void UIView::layoutSubviews()

@@ -131,9 +131,10 @@ public:
 
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
-    void setNeedsLayout() { m_needsLayout = true; }
+    void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
-    // Sends layoutSubviews to every view of the tree that needs a layout.
+    // Sends layoutSubviews to every view of the tree that needs a layout; a
+    // part of the tree where nothing asked for one is not walked.
     void layoutIfNeeded();
     void layoutSubviews();
     void drawRect(CGRect);
@@ -159,7 +160,10 @@ protected:
     std::string describedProperties() const;
 
 private:
+    CGPoint offsetTo(const NSObject*) const;
     void resizeSubviews(CGSize oldSize);
+    // Tells the views above that something below them needs a layout.
+    void noteLayoutBelow();
 
     CGRect m_frame {};
     CGPoint m_boundsOrigin {};
@@ -182,6 +186,7 @@ private:
     bool m_autoresizesSubviews {true};
     bool m_needsDisplay {true};
     bool m_needsLayout {true};
+    bool m_layoutNeededBelow {false};
 };
 
 // Shortest text that reads back as the same number ("12.5", "0", "-3").

@@ -2,10 +2,12 @@
 
 #include <runtime/MainThread.h>
 
+#include <foundation/Clock.h>
 #include <foundation/NSSet.h>
 
 #include <algorithm>
 
+#include "UIActionSheet.h"
 #include "UIApplication.h"
 #include "UIEvent.h"
 #include "UIGestureRecognizer.h"
@@ -22,6 +24,8 @@ void UIWindow::registerClass(rt::ClassBuilder<UIWindow>& b)
     b.method<&UIWindow::makeKeyAndVisible>("makeKeyAndVisible");
     b.method<&UIWindow::nextResponder>("nextResponder");
     b.method<&UIWindow::sendEvent>("sendEvent:");
+    b.method<&UIWindow::hitTestWithEvent>("hitTest:withEvent:");
+    b.method<&UIWindow::touchesEnded>("touchesEnded:withEvent:");
 }
 
 RefPtr<NSObject> UIWindow::initWithFrame(CGRect frame)
@@ -56,6 +60,38 @@ RefPtr<NSObject> UIWindow::nextResponder() const
     return UIApplication::sharedApplication();
 }
 
+namespace {
+
+// The front-most action sheet shown in the window.
+RefPtr<UIActionSheet> shownSheet(const UIWindow* window)
+{
+    auto sheets = UIActionSheet::visibleSheets();
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+        if ((*sheet)->window().get() == window)
+            return *sheet;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+RefPtr<UIView> UIWindow::hitTestWithEvent(CGPoint point, NSObject* event)
+{
+    auto found
+        = msgSendSuper<RefPtr<UIView>>(this, UIView::classObject(), "hitTest:withEvent:"_sel, point, event);
+    auto sheet = found ? shownSheet(this) : nullptr;
+    if (!sheet || found->isDescendantOfView(sheet.get()))
+        return found;
+    return this;
+}
+
+void UIWindow::touchesEnded(NSObject*, NSObject*)
+{
+    auto sheet = shownSheet(this);
+    if (sheet && sheet->anchorRect() && sheet->cancelButtonIndex() >= 0)
+        sheet->clickButtonAtIndex(sheet->cancelButtonIndex());
+}
+
 void UIWindow::sendEvent(NSObject* object)
 {
     rt::assertIsMainThread();
@@ -63,10 +99,12 @@ void UIWindow::sendEvent(NSObject* object)
     if (!event)
         return;
     RefPtr<UIWindow> protect(this);
+    UIEvent* outer = std::exchange(m_delivering, event.get());
     for (auto& touch : event->touches()) {
         if (touch->window().get() == this)
             deliver(touch.get(), event.get());
     }
+    m_delivering = outer;
 }
 
 namespace {
@@ -112,14 +150,47 @@ bool isHeldBack(const UITouch& touch)
     });
 }
 
-void tellView(UITouch* touch, NSInteger phase, UIEvent* event)
-{
-    if (auto view = touch->view())
-        msgSend(view, selectorOfPhase(phase), static_cast<NSObject*>(NSSet::create({touch}).get()),
-            static_cast<NSObject*>(event));
-}
-
 } // namespace
+
+// What a touch's view and recognisers are told with: the touch alone in a set,
+// made once, and the event it came in (or, when a timer decided, one of the
+// clock's time, made when the view is told).
+class UIWindow::Telling {
+public:
+    Telling(UITouch* touch, UIEvent* event)
+        : m_touch(touch)
+        , m_event(event)
+    {
+    }
+
+    NSObject* touches()
+    {
+        if (!m_touches)
+            m_touches = NSSet::create({m_touch});
+        return m_touches.get();
+    }
+
+    NSObject* event()
+    {
+        if (!m_event) {
+            m_madeEvent = UIEvent::create({m_touch}, foundation::now());
+            m_event = m_madeEvent.get();
+        }
+        return m_event;
+    }
+
+    void tellView(NSInteger phase)
+    {
+        if (auto view = m_touch->view())
+            msgSend(view, selectorOfPhase(phase), touches(), event());
+    }
+
+private:
+    UITouch* m_touch;
+    UIEvent* m_event;
+    RefPtr<NSSet> m_touches;
+    RefPtr<UIEvent> m_madeEvent;
+};
 
 void UIWindow::deliver(UITouch* touch, UIEvent* event)
 {
@@ -130,15 +201,15 @@ void UIWindow::deliver(UITouch* touch, UIEvent* event)
             recognizer->addTouch(touch);
         touch->setRecognizers(std::move(recognizers));
     }
-    auto touches = NSSet::create({touch});
-    auto recognizers = touch->recognizers();
+    Telling telling(touch, event);
+    // Set at the touch's beginning only; the touch holds them.
+    auto& recognizers = touch->recognizers();
     for (auto& recognizer : recognizers) {
         if (recognizer->isTracking())
-            msgSend(recognizer, selectorOfPhase(touch->phase()), static_cast<NSObject*>(touches.get()),
-                static_cast<NSObject*>(event));
+            msgSend(recognizer, selectorOfPhase(touch->phase()), telling.touches(), telling.event());
     }
-    gestureDecisionChanged(touch, event);
-    deliverToView(touch, event);
+    decide(telling, touch);
+    deliverToView(telling, touch);
     if (hasEnded(*touch)) {
         for (auto& recognizer : recognizers)
             recognizer->removeTouch(touch);
@@ -148,11 +219,27 @@ void UIWindow::deliver(UITouch* touch, UIEvent* event)
 void UIWindow::gestureDecisionChanged(UITouch* touch, UIEvent* event)
 {
     RefPtr<UITouch> protect(touch);
-    auto recognizers = touch->recognizers();
+    // Decided while the window delivers an event with the touch: what the
+    // view hears belongs to that event.
+    if (!event && m_delivering) {
+        auto& touches = m_delivering->touches();
+        if (std::find(touches.begin(), touches.end(), touch) != touches.end())
+            event = m_delivering;
+    }
+    Telling telling(touch, event);
+    decide(telling, touch);
+}
+
+void UIWindow::decide(Telling& telling, UITouch* touch)
+{
+    auto& recognizers = touch->recognizers();
     std::vector<RefPtr<UIGestureRecognizer>> takers;
-    for (auto& recognizer : recognizers) {
-        if (recognizer->hasTakenTouches())
-            takers.push_back(recognizer);
+    if (std::any_of(recognizers.begin(), recognizers.end(),
+            [](const RefPtr<UIGestureRecognizer>& each) { return each->hasTakenTouches(); })) {
+        for (auto& recognizer : recognizers) {
+            if (recognizer->hasTakenTouches())
+                takers.push_back(recognizer);
+        }
     }
     // The view loses the touch before the others give up, so that none of
     // their giving up hands the view a beginning it must not have.
@@ -162,7 +249,7 @@ void UIWindow::gestureDecisionChanged(UITouch* touch, UIEvent* event)
         touch->stopDeliveringToView();
         touch->setBeganHeld(false);
         if (touch->viewHasBegun())
-            tellView(touch, UITouchPhaseCancelled, event);
+            telling.tellView(UITouchPhaseCancelled);
     }
     for (auto& taker : takers) {
         for (auto& other : recognizers) {
@@ -173,11 +260,11 @@ void UIWindow::gestureDecisionChanged(UITouch* touch, UIEvent* event)
     if (touch->isBeganHeld() && touch->deliversToView() && !isHeldBack(*touch)) {
         touch->setBeganHeld(false);
         touch->setViewHasBegun();
-        tellView(touch, UITouchPhaseBegan, event);
+        telling.tellView(UITouchPhaseBegan);
     }
 }
 
-void UIWindow::deliverToView(UITouch* touch, UIEvent* event)
+void UIWindow::deliverToView(Telling& telling, UITouch* touch)
 {
     if (!touch->deliversToView())
         return;
@@ -187,10 +274,10 @@ void UIWindow::deliverToView(UITouch* touch, UIEvent* event)
             return;
         }
         touch->setViewHasBegun();
-        tellView(touch, UITouchPhaseBegan, event);
+        telling.tellView(UITouchPhaseBegan);
         return;
     }
     // Until its beginning reaches the view, nothing else of the touch does.
     if (touch->viewHasBegun())
-        tellView(touch, touch->phase(), event);
+        telling.tellView(touch->phase());
 }

@@ -12,6 +12,12 @@
 // gesture recognisers that follow them (UIGestureRecognizer.h), then to the
 // touch's view, unless a recogniser cancelled the view's touch or still
 // holds back its beginning. Its next responder is the application.
+//
+// An action sheet shown in the window is modal: while it is up, a finger
+// anywhere else in the window meets the window itself and nothing under it.
+// Such a touch does nothing on a phone; a sheet that points at a rectangle,
+// as a pad shows it, is answered with its cancel button, as a popover that
+// is touched outside closes.
 
 #include "UIView.h"
 
@@ -34,18 +40,26 @@ public:
     RefPtr<NSObject> nextResponder() const;
 
     void sendEvent(NSObject* event);
+    RefPtr<UIView> hitTestWithEvent(CGPoint, NSObject* event);
+    void touchesEnded(NSObject* touches, NSObject* event);
 
     // A recogniser following the touch took it or gave up on it, within an
-    // event or later (a timer): what the touch's view hears follows.
-    void gestureDecisionChanged(UITouch*, UIEvent*);
+    // event or later (a timer): what the touch's view hears follows, in the
+    // event given, else in the one the window is delivering with the touch,
+    // else in one of the clock's time.
+    void gestureDecisionChanged(UITouch*, UIEvent* = nullptr);
 
 protected:
     UIWindow() = default;
     ~UIWindow() override;
 
 private:
+    class Telling;
     void deliver(UITouch*, UIEvent*);
-    void deliverToView(UITouch*, UIEvent*);
+    void decide(Telling&, UITouch*);
+    void deliverToView(Telling&, UITouch*);
 
     CGFloat m_windowLevel {UIWindowLevelNormal};
+    // The event sendEvent: is delivering, while it does.
+    UIEvent* m_delivering {nullptr};
 };

@@ -31,7 +31,8 @@ Answer tapped(const std::string& why)
 std::string rowsOnScreen(UITableView& table)
 {
     std::vector<long> rows;
-    for (auto& cell : table.visibleCells()->objects()) {
+    auto cells = table.visibleCells();
+    for (auto& cell : cells->objects()) {
         auto path = table.indexPathForCell(cell.get());
         if (path && gestures::isOnScreen(dynamicDowncast<UIView>(cell).get()))
             rows.push_back(long(path->row()));

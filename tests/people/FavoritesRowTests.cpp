@@ -230,4 +230,27 @@ TEST_F(FavoritesRowTest, AnAppearanceParksTheRowAgain)
     EXPECT_EQ(table->frame().origin.y, 0);
 }
 
+// While a finger holds the list pulled down, the list lies over the row it
+// brings into view (the row is the container's first subview): a finger on
+// a person meets the list. Released, the list moves below the row, whose
+// people then take a tap, and the list's bottom is pushed off the screen,
+// where no finger reaches what lies there.
+TEST_F(FavoritesRowTest, WhileTheListIsHeldDownItCoversTheRowOnceReleasedThePeopleTakeTaps)
+{
+    showList();
+    drag({150});
+    auto person = row()->viewForPersonAtIndex(0);
+    ASSERT_TRUE(person);
+    CGPoint onPerson = touches::middleOf(person.get());
+    EXPECT_EQ(UIDigitizer::hitTest(onPerson).view, table) << "the list, not the person";
+    release();
+    EXPECT_TRUE(touches::reaches(touches::middleOf(person.get()), person.get()));
+    EXPECT_TRUE(touches::tap(person.get()));
+    EXPECT_EQ(row()->expandedPersonIndex(), 0);
+    CGRect screen = UIScreenBoundsForStatusBarOrientation();
+    CGRect list = table->convertRectToView(table->bounds(), nullptr);
+    EXPECT_GT(CGRectGetMaxY(list), CGRectGetMaxY(screen));
+    EXPECT_FALSE(UIDigitizer::hitTest({160, CGRectGetMaxY(screen) + 10}).view) << "off the screen";
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <foundation/NSURL.h>
 #include <runtime/Runtime.h>
 #include <springboard/SBBulletinFeed.h>
+#include <springboard/SBLockScreenManager.h>
 #include <springboard/SBNotificationCenterController.h>
 #include <springboard/SpringBoard.h>
 #include <substrate/Substrate.h>
@@ -269,6 +270,116 @@ TEST_F(NotificationCenterControllerTest, OpeningAURLGoesThroughSpringBoardsCoreA
     EXPECT_EQ(application->openedURLs()[0]->absoluteString()->utf8(), "tel://100");
     application->setLocked(true);
     EXPECT_TRUE(msgSend<bool>(application, "isLocked"_sel));
+    application->setLocked(false);
+}
+
+// A finger pulls the centre down from the top edge: its bottom follows the
+// finger, and on release it opens when more than half of it shows or when
+// flicked down, and goes back up otherwise, undoing its appearance calls.
+TEST_F(NotificationCenterControllerTest, AFingerFromTheTopEdgeOpensTheCentrePastHalfwayOrWhenFlicked)
+{
+    struct Case {
+        const char* name;
+        CGFloat to; // where the finger lifts, on the 568-point screen
+        int steps; // a sixtieth of a second each
+        bool rests; // before lifting
+        bool opens;
+    };
+    const Case cases[] = {
+        {"slowly past halfway", 350, 30, true, true},
+        {"slowly short of halfway", 200, 30, true, false},
+        {"a quick flick, short", 120, 4, false, true},
+        {"a quick flick back up", 150, 4, false, false},
+    };
+    logCentreCalls();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_calls.clear();
+        UIDigitizer::fingerDown({160, 5});
+        EXPECT_TRUE(center->isVisible()) << "the centre comes at once";
+        EXPECT_EQ(s_calls.back(), "SBTodayViewController viewWillAppear: 1");
+        if (std::string(c.name) == "a quick flick back up") {
+            touches::moveTo({160, 5}, {160, 400}, 20);
+            touches::wait(0.2);
+            touches::moveTo({160, 400}, {160, c.to}, c.steps);
+        } else
+            touches::moveTo({160, 5}, {160, c.to}, c.steps);
+        EXPECT_EQ(center->viewController()->view()->frame().origin.y, c.to - 568)
+            << "its bottom under the finger";
+        if (c.rests)
+            touches::wait(0.2);
+        UIDigitizer::fingerUp();
+        touches::wait(SBNotificationCenterController::transitionDuration);
+        EXPECT_EQ(center->isVisible(), c.opens);
+        EXPECT_EQ(center->viewController()->view()->frame().origin.y, c.opens ? 0 : -568);
+        EXPECT_EQ(s_calls.back(),
+            c.opens ? "SBNotificationCenterController _cleanupAfterTransition: 1"
+                    : "SBNotificationCenterController _cleanupAfterTransition: 0");
+        if (!c.opens) {
+            EXPECT_NE(std::find(s_calls.begin(), s_calls.end(), "SBTodayViewController viewDidDisappear: 1"),
+                s_calls.end())
+                << "the appearance it began is undone";
+        }
+        if (c.opens)
+            msgSend(center, "dismissAnimated:completion:"_sel, false,
+                SBNotificationCenterController::Completion());
+        touches::wait(SBNotificationCenterController::transitionDuration);
+    }
+}
+
+// The centre's grabber at its bottom pushes it back up; a finger elsewhere on
+// the open centre, or one that comes down below the top edge while it is
+// away, moves nothing.
+TEST_F(NotificationCenterControllerTest, TheGrabberPushesTheCentreBackUp)
+{
+    UIDigitizer::fingerDown({160, 100});
+    UIDigitizer::fingerMove({160, 400});
+    UIDigitizer::fingerUp();
+    EXPECT_FALSE(center->isVisible()) << "not from the top edge";
+    touches::swipe({160, 0}, {160, 400});
+    touches::wait(SBNotificationCenterController::transitionDuration);
+    ASSERT_TRUE(center->isVisible());
+    touches::swipe({160, 300}, {160, 50});
+    touches::wait(SBNotificationCenterController::transitionDuration);
+    EXPECT_TRUE(center->isVisible()) << "the modes' page is no grabber";
+    touches::swipe({160, 560}, {160, 200});
+    touches::wait(SBNotificationCenterController::transitionDuration);
+    EXPECT_FALSE(center->isVisible());
+    EXPECT_TRUE(center->window()->isHidden()) << "its window with it";
+}
+
+// What a finger meets on the home screen, front-most first: the passcode
+// entry over the centre, the centre over the lock screen, a card over the
+// centre.
+TEST_F(NotificationCenterControllerTest, TheWindowsLieInTheirLevelsOrder)
+{
+    auto application = SpringBoard::shared();
+    application->setLocked(true);
+    auto lockWindow = UIDigitizer::hitTest({160, 300}).window;
+    ASSERT_TRUE(lockWindow);
+    EXPECT_EQ(lockWindow, SBLockScreenManager::sharedInstance()->lockScreenWindow());
+    msgSend(center, "presentAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
+    touches::wait(0);
+    EXPECT_EQ(UIDigitizer::hitTest({160, 300}).window, center->window()) << "the centre over the lock screen";
+    auto card = make<UIViewController>();
+    msgSend(modes(), "presentViewController:animated:completion:"_sel, card.get(), false,
+        UIViewController::Completion());
+    touches::wait(0);
+    EXPECT_EQ(UIDigitizer::hitTest({160, 300}).view, msgSend<RefPtr<UIView>>(card, "view"_sel))
+        << "the card presented over the centre";
+    auto description = device::current();
+    description.passcode = "1234";
+    environment().setDevice(description);
+    msgSend(SBLockScreenManager::sharedInstance(), "startUIUnlockFromSource:withOptions:"_sel, 0,
+        static_cast<NSObject*>(nullptr));
+    auto alert = SBLockScreenManager::sharedInstance()->passcodeAlert();
+    ASSERT_TRUE(alert);
+    auto hit = UIDigitizer::hitTest({160, 300});
+    EXPECT_TRUE(hit.view->isDescendantOfView(msgSend<RefPtr<UIView>>(alert, "view"_sel).get()))
+        << "the passcode entry over all";
+    msgSend(alert, "deactivate"_sel);
+    msgSend(modes(), "dismissViewControllerAnimated:completion:"_sel, false, UIViewController::Completion());
+    touches::wait(0);
     application->setLocked(false);
 }
 

@@ -250,10 +250,26 @@ TEST_F(ControlTest, ActionSheetButtonsAreNumberedAsOnThePlatformAndTheAnswerGoes
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
     EXPECT_EQ(sheet->superview(), nullptr);
 
+    // While it is up the sheet is modal: a button under the rest of the screen takes no touch.
+    auto button = UIButton::buttonWithType(nullptr, UIButtonTypeCustom);
+    button->setFrame(CGRectMake(20, 100, 100, 44));
+    button->addTargetActionForControlEvents(listener.get(), "tapped"_sel, UIControlEventTouchUpInside);
+    view->addSubview(button.get());
+    s_heard.clear();
+    msgSend(sheet, "showInView:"_sel, view.get());
+    EXPECT_FALSE(touches::tap(button.get()));
+    EXPECT_TRUE(s_heard.empty()) << "on a phone a touch outside the sheet does nothing";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(touches::tapSheetButton(sheet.get(), sheet->destructiveButtonIndex()));
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"clicked 0 visible YES", "dismissed 0"}));
+
+    // A sheet that points at a rectangle, as on a pad, answers a touch outside with its cancel button.
+    s_heard.clear();
     msgSend(sheet, "showFromRect:inView:animated:"_sel, CGRectMake(250, 10, 40, 22), view.get(), true);
     EXPECT_EQ(sheet->anchorRect(), CGRectMake(250, 10, 40, 22));
-    touches::tapAt(touches::middleOf(sheet.get()));
+    EXPECT_FALSE(touches::tap(button.get()));
     EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(s_heard, (std::vector<std::string> {"clicked 1 visible YES", "dismissed 1"}));
 }
 
 TEST_F(ControlTest, TheApplicationRecordsEveryOpenedURLInOrder)

@@ -189,6 +189,24 @@ TEST_F(TableTest, ARestingFingerHighlightsARowAndLiftingItSelectsTheRow)
     EXPECT_TRUE(source->log.empty()) << "the header is no row";
 }
 
+TEST_F(TableTest, AFingerThatComesDownSoonAfterATapIsHeldBackItsOwnWhile)
+{
+    auto window = touches::showOnScreen(table.get());
+    msgSend(table, "layoutIfNeeded"_sel);
+    UIDigitizer::fingerDown(rowMiddle(2));
+    UIDigitizer::fingerUp();
+    msgSend(table, "deselectRowAtIndexPath:animated:"_sel, path(2).get(), false);
+    touches::wait(0.1);
+    source->log.clear();
+    UIDigitizer::fingerDown(rowMiddle(5));
+    touches::wait(UIScrollView::delayedTouchesSeconds - 0.1);
+    EXPECT_TRUE(source->log.empty()) << "the wait for the tap's touch is not this one's";
+    touches::wait(0.1);
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 5"}));
+    UIDigitizer::fingerUp();
+    EXPECT_EQ(source->log, (std::vector<std::string> {"highlight 5", "select 5"}));
+}
+
 TEST_F(TableTest, ADragScrollsTheListAndCancelsTheRowItBeganOn)
 {
     auto window = touches::showOnScreen(table.get());
