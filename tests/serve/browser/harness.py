@@ -13,11 +13,12 @@ import os
 import plistlib
 import re
 import sqlite3
-import select
+import queue
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -53,6 +54,12 @@ class ServedDevice:
             start_new_session=True,
         )
         self.output = []
+        # A thread reads the output line by line: select() on the pipe would not
+        # see lines already taken into the file object's buffer, and would wait
+        # out its deadline with the address read but not yet returned.
+        self.lines = queue.Queue()
+        self.reader = threading.Thread(target=self._read_output, daemon=True)
+        self.reader.start()
         self.address = None
         deadline = time.monotonic() + PATIENCE
         while self.address is None:
@@ -63,17 +70,19 @@ class ServedDevice:
                 self.address = line.split()[1]
         self.port = int(self.address.rstrip("/").rsplit(":", 1)[1])
 
+    def _read_output(self):
+        for line in self.process.stdout:
+            self.lines.put(line)
+        self.lines.put(None)
+
     def _line(self, deadline):
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.process.stdout], [], [], max(0, deadline - time.monotonic()))
-            if not ready:
-                break
-            line = self.process.stdout.readline()
-            if not line:
-                return None
+        try:
+            line = self.lines.get(timeout=max(0, deadline - time.monotonic()))
+        except queue.Empty:
+            return None
+        if line is not None:
             self.output.append(line)
-            return line
-        return None
+        return line
 
     def settings_pid(self):
         """The Settings app's process, as it told at its boot."""
@@ -129,6 +138,7 @@ class ServedDevice:
         except subprocess.TimeoutExpired:
             self.process.kill()
             status = self.process.wait()
+        self.reader.join(timeout=PATIENCE)
         self.process.stdout.close()
         return status
 
