@@ -43,7 +43,8 @@ class ServedDevice:
 
     def __init__(self, *arguments):
         self.root = tempfile.mkdtemp(prefix="velmora-serve-")
-        self.errors = open(os.path.join(self.root, "stderr.txt"), "w+")
+        # Appended to: reading it moves the offset that the processes writing it share.
+        self.errors = open(os.path.join(self.root, "stderr.txt"), "a+")
         self.process = subprocess.Popen(
             [simulator(), "--root", os.path.join(self.root, "device"), "--serve", "0", *arguments],
             stdout=subprocess.PIPE,
