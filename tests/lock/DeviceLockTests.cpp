@@ -3,7 +3,7 @@
 // the order in which the unlock is asked for.
 
 #include "LockFixture.h"
-#include "springboard/PasscodeTouches.h"
+#include "support/PasscodeTouches.h"
 
 #include <foundation/NSNotification.h>
 #include <notify/notify.h>

@@ -102,7 +102,7 @@ TEST_F(FavoritesLaunchTest, DismissingTheCentreCollapsesAnExpandedPerson)
 
 TEST_F(FavoritesLaunchTest, ThePlatformsOwnSwitcherKeepsItsRowAndLaunchesAsThePlatformDoes)
 {
-    PeopleBook::call({"6465550133"}, clockStart - 60);
+    addHistory({{"6465550133"}});
     auto switcher = msgSend<RefPtr<NSObject>>(objc_getClass("SBAppSwitcherController"), "sharedInstance"_sel);
     auto own = msgSend<RefPtr<NSObject>>(switcher, "peopleViewController"_sel);
     EXPECT_NE(own, rowController());

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "lock/LockFixture.h"
-#include "springboard/PeopleBook.h"
+#include "support/AddressBookBuilder.h"
+#include "support/HistoryBuilder.h"
 
 #include <springboard/SBAppSwitcherPeopleScrollView.h>
 

@@ -138,7 +138,7 @@ TEST_F(FavoritesRowTest, TheContentIsSeventyPointsAPersonAndTen)
 
 TEST_F(FavoritesRowTest, TheRowShowsFavouritesOnlyAndCountsASectionForAnyFavouritesArray)
 {
-    PeopleBook::call({"6465550133"}, clockStart - 60);
+    addHistory({{"6465550133"}});
     auto dataSource = [] {
         return msgSend<RefPtr<NSObject>>(
             msgSend<RefPtr<NSObject>>(objc_getClass(velmora::people::peopleDataSourceClassName), "alloc"_sel),

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "uikit/ScreenFixture.h"
+#include "foundation/DeviceRootFixture.h"
+#include "support/PortraitPhone.h"
 
 #include "support/Touches.h"
 
@@ -23,7 +24,7 @@
 // A phone with a call history, the plug-in's rows installed in this process
 // and the recent-calls mode made as the Notification Center makes it: its
 // screen is a real table driven through the platform's calls.
-class RecentCallsTest : public ScreenTest {
+class RecentCallsTest : public DeviceRootTest {
 public:
     struct Call {
         std::string address;
@@ -34,7 +35,8 @@ public:
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        DeviceRootTest::SetUp();
+        environment().setDevice(portraitPhoneOnIOS8());
         ASSERT_TRUE(sim::installSystemResources(m_root)) << "the Phone app's and UIKit's labels";
         static std::once_flag installed;
         std::call_once(installed,
@@ -51,7 +53,7 @@ protected:
         table = nullptr;
         bulletins = nullptr;
         mode = nullptr;
-        ScreenTest::TearDown();
+        DeviceRootTest::TearDown();
     }
 
     // Newest first, a minute apart; answers the unique identifiers in that order.

@@ -26,7 +26,7 @@ class PackageHeaderCellTest : public SettingsPaneTest {
 protected:
     void installPackage(const std::string& author, const std::string& package = "com.tovrel.velmora")
     {
-        writeRaw(std::string(packageDatabase) + "/status",
+        device.writeRaw(std::string(packageDatabase) + "/status",
             "Package: " + package
                 + "\nStatus: install ok installed\nVersion: 2.4.1\nArchitecture: all\nMaintainer: Tovrel "
                   "<velmora@tovrel.com>\nName: Velmora Pro\n"
@@ -197,7 +197,7 @@ TEST_F(PackageHeaderCellTest, WithoutAnAnswerTheBuiltInTextsAreShown)
 
 TEST_F(PackageHeaderCellTest, AnIdentifierThatIsNotAPackageNameRunsNothing)
 {
-    std::filesystem::path marker = m_root / "ran";
+    std::filesystem::path marker = device.root() / "ran";
     auto cell = makeCell({.package = "com.tovrel.velmora'; touch '" + marker.string()});
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_EQ(cell->packageDetails()->get<NSString>("Name")->utf8(), "Velmora");

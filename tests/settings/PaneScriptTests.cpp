@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 namespace {
 
@@ -12,25 +13,13 @@ using Answer = nlohmann::ordered_json;
 
 class PaneScriptTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_root = fs::path(testing::TempDir()) / ("pane-script-" + std::to_string(getpid()));
-        fs::remove_all(m_root);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        for (const char* extension : {".script", ".out", ".err", ".png"})
-            fs::remove(fs::path(m_root.string() + extension));
-    }
-
-    fs::path m_root;
+    DeviceFolder root {{.create = false}};
 };
 
 TEST_F(PaneScriptTest, SwitchesStateAndScreenshotOfThePane)
 {
-    std::string png = m_root.string() + ".png";
-    auto run = runSimulator(m_root,
+    std::string png = root.path().string() + ".png";
+    auto run = runSimulator(root.path(),
         "state\n"
         "switch Enabled on\n"
         "state\n"
@@ -62,7 +51,7 @@ TEST_F(PaneScriptTest, SwitchesStateAndScreenshotOfThePane)
     EXPECT_TRUE(run.answers[6].contains("error"));
 
     // What the pane stored is the device's preferences file, as the home screen reads it.
-    auto file = readWholeFile(m_root / "var/mobile/Library/Preferences/com.tovrel.velmora.plist");
+    auto file = readWholeFile(root.path() / "var/mobile/Library/Preferences/com.tovrel.velmora.plist");
     EXPECT_EQ(file.substr(0, 8), "bplist00");
 }
 
@@ -71,15 +60,15 @@ TEST_F(PaneScriptTest, SwitchesStateAndScreenshotOfThePane)
 // what the file holds.
 TEST_F(PaneScriptTest, ASwitchWhoseChangeCannotBeSavedAnswersAnErrorAndShowsTheFile)
 {
-    auto first
-        = runSimulator(m_root, "switch Enabled on\nswitch \"Tap to Call\" on\n", {"--host", "preferences"});
+    auto first = runSimulator(
+        root.path(), "switch Enabled on\nswitch \"Tap to Call\" on\n", {"--host", "preferences"});
     ASSERT_EQ(first.status, 0) << first.errors;
-    fs::path folder = m_root / "var/mobile/Library/Preferences";
-    fs::rename(folder, m_root / "var/mobile/Library/Moved");
+    fs::path folder = root.path() / "var/mobile/Library/Preferences";
+    fs::rename(folder, root.path() / "var/mobile/Library/Moved");
     fs::create_directory_symlink("Moved", folder);
     auto file = readWholeFile(folder / "com.tovrel.velmora.plist");
 
-    auto run = runSimulator(m_root, "switch \"Tap to Call\" off\nstate\n", {"--host", "preferences"});
+    auto run = runSimulator(root.path(), "switch \"Tap to Call\" off\nstate\n", {"--host", "preferences"});
     ASSERT_EQ(run.answers.size(), 2u) << run.errors;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(

@@ -18,9 +18,7 @@ class SettingsControllerTest : public SettingsPaneTest {
 protected:
     void useDevice(const char* model)
     {
-        auto description = device::current();
-        description.model = model;
-        environment().setDevice(description);
+        device.change([&](device::DeviceDescription& description) { description.model = model; });
     }
 };
 
@@ -108,7 +106,7 @@ TEST_F(SettingsControllerTest, AChangeWritesTheFileAsItIsNowWithTheOneKeyChanged
         {NSString::create("Other"), NSString::create("kept")},
         {NSString::create("Later"), NSString::create("new")}});
     tapSwitch(*pane, "Tap to Call");
-    EXPECT_EQ(readRaw(preferencesPath).substr(0, 8), "bplist00");
+    EXPECT_EQ(device.readRaw(preferencesPath).substr(0, 8), "bplist00");
     auto file = preferences();
     ASSERT_TRUE(file);
     EXPECT_EQ(file->count(), 6u);
@@ -183,11 +181,11 @@ TEST_F(SettingsControllerTest, AFailedWriteLogsThePathKeepsTheChangeInMemoryAndS
 {
     writeSwitches(true);
     auto pane = openPane();
-    auto folder = real(preferencesPath).parent_path();
-    auto moved = m_root / "elsewhere";
+    auto folder = device.real(preferencesPath).parent_path();
+    auto moved = device.root() / "elsewhere";
     std::filesystem::rename(folder, moved);
     std::filesystem::create_directory_symlink(moved, folder);
-    std::string before = readRaw(preferencesPath);
+    std::string before = device.readRaw(preferencesPath);
     testing::internal::CaptureStderr();
     tapSwitch(*pane, "Tap to Call");
     std::string log = testing::internal::GetCapturedStderr();
@@ -198,7 +196,7 @@ TEST_F(SettingsControllerTest, AFailedWriteLogsThePathKeepsTheChangeInMemoryAndS
         std::string::npos)
         << log;
     EXPECT_FALSE(pane->settings()->get<NSNumber>(TLVelmoraCallOnTapEnabledKey)->boolValue());
-    EXPECT_EQ(readRaw(preferencesPath), before);
+    EXPECT_EQ(device.readRaw(preferencesPath), before);
     auto cell = pane->cachedCellForSpecifier(specifierNamed(*pane, "Tap to Call").get());
     EXPECT_TRUE(dynamicDowncast<UISwitch>(msgSend<RefPtr<NSObject>>(cell, "control"_sel))->isOn())
         << "the switch shows what the file holds";
@@ -213,17 +211,17 @@ TEST_F(SettingsControllerTest, AStoredValueThatCannotBeWrittenBackLeavesTheFileA
                          flag(TLVelmoraCallOnTapEnabledKey, true), flag(TLVelmoraFavoritesEnabledKey, true),
                          {NSString::create("Other"), NSString::create("PSSwitchCell")}},
         PropertyList::Format::Binary);
-    std::string file = readRaw(preferencesPath);
+    std::string file = device.readRaw(preferencesPath);
     size_t at = file.find("PSSwitchCell");
     ASSERT_NE(at, std::string::npos);
     file[at + 3] = '\x85';
-    std::ofstream(real(preferencesPath), std::ios::binary) << file;
+    std::ofstream(device.real(preferencesPath), std::ios::binary) << file;
     auto pane = openPane();
     ASSERT_TRUE(pane->settings());
     testing::internal::CaptureStderr();
     tapSwitch(*pane, "Tap to Call");
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(readRaw(preferencesPath), file);
+    EXPECT_EQ(device.readRaw(preferencesPath), file);
     EXPECT_NE(log.find("Unable to save settings to /var/mobile/Library/Preferences/com.tovrel.velmora.plist"),
         std::string::npos)
         << log;
@@ -246,12 +244,12 @@ TEST_F(SettingsControllerTest, AUidASetOrALoneSurrogateInTheFileIsNeverWrittenBa
                 {TLVelmoraCallOnTapEnabledKey, binaryTrue}, {TLVelmoraFavoritesEnabledKey, binaryTrue},
                 {"Other", value[0]}},
             {value.begin() + 1, value.end()});
-        std::ofstream(real(preferencesPath), std::ios::binary) << file;
+        std::ofstream(device.real(preferencesPath), std::ios::binary) << file;
         auto pane = openPane();
         testing::internal::CaptureStderr();
         tapSwitch(*pane, "Tap to Call");
         std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(readRaw(preferencesPath), file);
+        EXPECT_EQ(device.readRaw(preferencesPath), file);
         EXPECT_NE(
             log.find("Unable to save settings to /var/mobile/Library/Preferences/com.tovrel.velmora.plist"),
             std::string::npos)
@@ -273,7 +271,7 @@ TEST_F(SettingsControllerTest, AFileThatCannotBeReadIsKeptBesideTheOneAChangeWri
     const std::string unreadable[] = {"<?xml version=\"1.0\"?><plist><dict><key>Velmora", // cut short
         std::string(list->begin(), list->end())}; // not a dictionary
     for (size_t i = 0; i < std::size(unreadable); ++i) {
-        writeRaw(preferencesPath, unreadable[i]);
+        device.writeRaw(preferencesPath, unreadable[i]);
         auto pane = openPane();
         testing::internal::CaptureStderr();
         tapSwitch(*pane, "Enabled");
@@ -282,10 +280,10 @@ TEST_F(SettingsControllerTest, AFileThatCannotBeReadIsKeptBesideTheOneAChangeWri
         ASSERT_TRUE(file) << i;
         EXPECT_TRUE(file->get<NSNumber>(TLVelmoraEnabledKey)->boolValue());
         std::string kept = std::string(preferencesPath) + (i ? ".unreadable-1" : ".unreadable");
-        EXPECT_EQ(readRaw(kept), unreadable[i]);
+        EXPECT_EQ(device.readRaw(kept), unreadable[i]);
         EXPECT_NE(log.find("kept as " + kept), std::string::npos) << log;
     }
-    EXPECT_EQ(readRaw(std::string(preferencesPath) + ".unreadable"), unreadable[0]);
+    EXPECT_EQ(device.readRaw(std::string(preferencesPath) + ".unreadable"), unreadable[0]);
 }
 
 TEST_F(SettingsControllerTest, TheSwitchesShowTheStoredValuesAndTheirDefaultWhenAKeyIsMissing)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "uikit/ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include "PreferencesApp.h"
 
@@ -25,26 +26,27 @@
 // A phone whose device root holds the pane's bundle (its Info.plist and
 // specifier list as built) and the mobile user's preferences folder, and a
 // package database of the test's own, so that no test asks the machine's.
-class SettingsPaneTest : public ScreenTest {
+class SettingsPaneTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
     static constexpr const char* bundlePath = "/System/Library/PreferenceBundles/TLVelmoraSettings.bundle";
     static constexpr const char* preferencesPath = "/var/mobile/Library/Preferences/com.tovrel.velmora.plist";
     static constexpr const char* packageDatabase = "/var/lib/dpkg";
 
     void SetUp() override
     {
-        ScreenTest::SetUp();
         for (const char* name : {"Info.plist", "TLVelmoraSettings.plist"}) {
-            std::filesystem::create_directories(real(bundlePath));
+            std::filesystem::create_directories(device.real(bundlePath));
             std::filesystem::copy_file(std::filesystem::path(VELMORA_SETTINGS_RESOURCES) / name,
-                real(bundlePath) / name, std::filesystem::copy_options::overwrite_existing);
+                device.real(bundlePath) / name, std::filesystem::copy_options::overwrite_existing);
         }
-        std::filesystem::create_directories(real("/var/mobile/Library/Preferences"));
-        std::filesystem::create_directories(real(packageDatabase));
-        writeRaw(std::string(packageDatabase) + "/status", "");
+        std::filesystem::create_directories(device.real("/var/mobile/Library/Preferences"));
+        std::filesystem::create_directories(device.real(packageDatabase));
+        device.writeRaw(std::string(packageDatabase) + "/status", "");
         if (const char* previous = std::getenv("DPKG_ADMINDIR"))
             m_previousAdminDirectory = previous;
-        setenv("DPKG_ADMINDIR", real(packageDatabase).c_str(), 1);
+        setenv("DPKG_ADMINDIR", device.real(packageDatabase).c_str(), 1);
     }
 
     void TearDown() override
@@ -55,7 +57,6 @@ protected:
             setenv("DPKG_ADMINDIR", m_previousAdminDirectory->c_str(), 1);
         else
             unsetenv("DPKG_ADMINDIR");
-        ScreenTest::TearDown();
     }
 
     void writePreferences(

@@ -1,23 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class SimulatorScriptTest : public FreshDeviceRootTest {
+class SimulatorScriptTest : public testing::Test {
 protected:
-    SimulatorScriptTest()
-        : FreshDeviceRootTest("script")
-    {
-    }
+    DeviceFolder root {{.create = false}};
 };
 
 TEST_F(SimulatorScriptTest, DeviceOptionsAndClockStartShapeTheBootedDevice)
 {
-    auto run = runSimulator(m_root, "device\nadvance 90\ndevice\n",
+    auto run = runSimulator(root.path(), "device\nadvance 90\ndevice\n",
         {"--model", "ipad", "--system", "7", "--locale", "de_DE", "--time-zone", "Europe/Berlin",
             "--orientation", "landscapeLeft", "--clock-start", "2026-03-01T09:30:00Z"});
     ASSERT_EQ(run.status, 0) << run.errors;
@@ -47,18 +45,18 @@ TEST_F(SimulatorScriptTest, BadOptionsAreRefusedBeforeBooting)
         {{"--add-call", "5551234"}, "velmora-sim: --add-call and --script cannot be combined"},
     };
     for (const Case& c : cases) {
-        auto run = runSimulator(m_root, "state\n", c.options);
+        auto run = runSimulator(root.path(), "state\n", c.options);
         EXPECT_EQ(run.status, 2) << c.options[0];
         EXPECT_TRUE(run.answers.empty());
-        EXPECT_FALSE(fs::exists(m_root)) << c.options[0];
+        EXPECT_FALSE(fs::exists(root.path())) << c.options[0];
         EXPECT_EQ(run.errors.rfind(c.error, 0), 0u) << run.errors;
     }
 }
 
 TEST_F(SimulatorScriptTest, OnlyAnswersOnStandardOutputAndTheExitStatusTellsOfErrors)
 {
-    auto run
-        = runSimulator(m_root, "# boot, then look\nstate\n\nnonsense \"here\ncall 5551234 --missed\nhelp\n");
+    auto run = runSimulator(
+        root.path(), "# boot, then look\nstate\n\nnonsense \"here\ncall 5551234 --missed\nhelp\n");
     EXPECT_EQ(run.status, 1) << "a command answered an error";
     ASSERT_EQ(run.answers.size(), 4u) << run.errors;
     EXPECT_TRUE(run.answers[0].contains("nc"));
@@ -71,7 +69,7 @@ TEST_F(SimulatorScriptTest, OnlyAnswersOnStandardOutputAndTheExitStatusTellsOfEr
 
 TEST_F(SimulatorScriptTest, TheSettingsAppAnswersTheDevicesCommandsAndNotTheHomeScreens)
 {
-    auto run = runSimulator(m_root, "device\npull\nstate\n", {"--host", "preferences"});
+    auto run = runSimulator(root.path(), "device\npull\nstate\n", {"--host", "preferences"});
     ASSERT_EQ(run.answers.size(), 3u) << run.errors;
     EXPECT_EQ(run.answers[0]["family"], "iPhone");
     EXPECT_EQ(run.answers[1]["error"], "unknown command \"pull\" (help lists the commands)");
@@ -86,12 +84,12 @@ TEST_F(SimulatorScriptTest, ARunThatDrawsExitsCleanWithoutSanitizerOptions)
 {
     for (const char* variable : {"LSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         unsetenv(variable);
-    fs::path picture = m_root.string() + ".png";
-    auto run = runSimulator(m_root, "pull\nmode Recents\nscreenshot " + picture.string() + "\n");
+    fs::path picture = root.path().string() + ".png";
+    auto run = runSimulator(root.path(), "pull\nmode Recents\nscreenshot " + picture.string() + "\n");
     fs::remove(picture);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
-    std::string log = readWholeFile(m_root / "tmp/TLVelmora.log");
+    std::string log = readWholeFile(root.path() / "tmp/TLVelmora.log");
     EXPECT_EQ(log.find("LeakSanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("NSBundle: cannot load"), std::string::npos) << log;
 }

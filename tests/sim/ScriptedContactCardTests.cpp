@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim with the demo device: a row's detail button opens the
 // caller's card; on the lock screen a number on the card calls at once, while
@@ -10,12 +11,11 @@ namespace {
 
 using Answer = nlohmann::ordered_json;
 
-class ScriptedContactCardTest : public FreshDeviceRootTest {
+class ScriptedContactCardTest : public testing::Test {
 protected:
-    ScriptedContactCardTest()
-        : FreshDeviceRootTest("card", {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"})
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {
+        root.path(), {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"}};
 
     // The top row of the demo list: Anna Smith's three missed calls.
     static constexpr const char* openAnnasCard = "pull\nmode Recents\ndetail 0\n";
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(ScriptedContactCardTest, TheDetailButtonOpensTheCardAndItsButtonsWork)
 {
-    auto result = run(std::string("state\n") + openAnnasCard
+    auto result = simulator.run(std::string("state\n") + openAnnasCard
         + "state\ncard edit\nstate\ncard done\nstate\ncard action birthdays\ncard cancel\nstate\n"
           "detail 5\nstate\ncard cancel\nstate\n");
     const auto& a = result.answers;
@@ -54,7 +54,8 @@ TEST_F(ScriptedContactCardTest, TheDetailButtonOpensTheCardAndItsButtonsWork)
 
 TEST_F(ScriptedContactCardTest, OnTheLockScreenANumberCallsAtOnce)
 {
-    auto result = run(std::string("lock\n") + openAnnasCard + "card action phoneNumbers 0\nstate\n");
+    auto result
+        = simulator.run(std::string("lock\n") + openAnnasCard + "card action phoneNumbers 0\nstate\n");
     const Answer& state = result.answers.back();
     EXPECT_EQ(state["locked"], true);
     EXPECT_EQ(state["opened"], Answer::array({"tel:(415)%20555-2671"}));
@@ -75,8 +76,8 @@ TEST_F(ScriptedContactCardTest, AMessageWaitsForThePasscode)
         = {{"passcode 0000\npasscode 1234\n", true}, {"passcode cancel\n", false}, {"display off\n", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.then);
-        auto result
-            = run(std::string("lock\n") + openAnnasCard + "card message\nstate\n" + c.then + "state\n");
+        auto result = simulator.run(
+            std::string("lock\n") + openAnnasCard + "card message\nstate\n" + c.then + "state\n");
         const auto& a = result.answers;
         const Answer& waiting = a[5];
         EXPECT_EQ(waiting["pending"], "sms:(415)%20555-2671");
@@ -88,7 +89,7 @@ TEST_F(ScriptedContactCardTest, AMessageWaitsForThePasscode)
         EXPECT_TRUE(after["pending"].is_null());
         EXPECT_EQ(after["opened"], c.opens ? Answer::array({"sms:(415)%20555-2671"}) : Answer::array());
         EXPECT_EQ(after["locked"], !c.opens);
-        std::filesystem::remove_all(m_root);
+        std::filesystem::remove_all(root.path());
     }
 }
 

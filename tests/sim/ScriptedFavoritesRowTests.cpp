@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim on the demo device, whose Phone app keeps five
 // favourites: the row is pulled down above the list, a favourite is called,
@@ -10,18 +11,18 @@ namespace {
 
 using Answer = nlohmann::ordered_json;
 
-class ScriptedFavoritesRowTest : public FreshDeviceRootTest {
+class ScriptedFavoritesRowTest : public testing::Test {
 protected:
-    ScriptedFavoritesRowTest()
-        : FreshDeviceRootTest("favourites", {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"})
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {
+        root.path(), {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"}};
 };
 
 TEST_F(ScriptedFavoritesRowTest, APullShowsTheRowAndAFavouriteIsCalledFromIt)
 {
-    auto result = run("pull\nmode Recents\nstate\nperson 0\ndrag 80\nstate\ndrag 60\nrelease\nstate\n"
-                      "person 1\nstate\nperson 1 call\nstate\nrelease\n");
+    auto result
+        = simulator.run("pull\nmode Recents\nstate\nperson 0\ndrag 80\nstate\ndrag 60\nrelease\nstate\n"
+                        "person 1\nstate\nperson 1 call\nstate\nrelease\n");
     ASSERT_EQ(result.answers.size(), 14u);
     const auto& a = result.answers;
     const Answer& parked = a[2]["people"];
@@ -53,8 +54,9 @@ TEST_F(ScriptedFavoritesRowTest, APullShowsTheRowAndAFavouriteIsCalledFromIt)
 
 TEST_F(ScriptedFavoritesRowTest, OnTheLockScreenAFavouritesMessageWaitsForThePasscode)
 {
-    auto result = run("lock\npull\nmode Recents\ndrag 150\nrelease\nperson 0 mail\nperson 2 message\n"
-                      "state\npasscode 1234\nstate\n");
+    auto result
+        = simulator.run("lock\npull\nmode Recents\ndrag 150\nrelease\nperson 0 mail\nperson 2 message\n"
+                        "state\npasscode 1234\nstate\n");
     ASSERT_EQ(result.answers.size(), 10u);
     const auto& a = result.answers;
     EXPECT_EQ(a[5]["error"],

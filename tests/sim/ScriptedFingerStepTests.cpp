@@ -1,19 +1,18 @@
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 namespace {
 
-class ScriptedFingerStepTest : public FreshDeviceRootTest {
+class ScriptedFingerStepTest : public testing::Test {
 protected:
-    ScriptedFingerStepTest()
-        : FreshDeviceRootTest("velmora-finger-steps")
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {root.path()};
 };
 
 TEST_F(ScriptedFingerStepTest, AFingerComesDownMovesAndLiftsAtPointsOfTheScreen)
 {
-    auto result = run("pull\nfinger down 100 300\nfinger down 100 300\nfinger move 100 200\n"
-                      "finger up\nfinger up\nfinger down 375 10\nfinger move -1 0\n");
+    auto result = simulator.run("pull\nfinger down 100 300\nfinger down 100 300\nfinger move 100 200\n"
+                                "finger up\nfinger up\nfinger down 375 10\nfinger move -1 0\n");
     auto& answers = result.answers;
     ASSERT_EQ(answers.size(), 8u) << result.errors;
     EXPECT_EQ(answers[1], nlohmann::ordered_json({{"ok", true}}));
@@ -27,7 +26,7 @@ TEST_F(ScriptedFingerStepTest, AFingerComesDownMovesAndLiftsAtPointsOfTheScreen)
 
 TEST_F(ScriptedFingerStepTest, TheTreeGivesEachViewItsPlaceOnTheScreen)
 {
-    auto result = run("pull\ntree\n");
+    auto result = simulator.run("pull\ntree\n");
     auto& views = result.answers.at(1)["views"];
     ASSERT_GT(views.size(), 2u) << result.errors;
     EXPECT_EQ(views[0]["depth"], 0);

@@ -3,7 +3,8 @@
 #include <random>
 #include <set>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim over a fresh demo device, driven by scripts through the
 // Notification Center and the recent-calls list, with the state read back after
@@ -14,12 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class ScriptedHomeScreenTest : public FreshDeviceRootTest {
+class ScriptedHomeScreenTest : public testing::Test {
 protected:
-    ScriptedHomeScreenTest()
-        : FreshDeviceRootTest("home", {"--clock-start", "2026-03-01T09:30:00Z"})
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {root.path(), {"--clock-start", "2026-03-01T09:30:00Z"}};
 
     static std::set<std::string> idsOf(const Answer& list)
     {
@@ -33,14 +32,14 @@ protected:
 
 TEST_F(ScriptedHomeScreenTest, PullSelectMissedDeleteAndClearAll)
 {
-    auto result = run("state\n"
-                      "pull\nstate\n"
-                      "mode Recents\nstate\n"
-                      "filter missed\nstate\n"
-                      "delete 0\nstate\n"
-                      "clear\nstate\n"
-                      "clear\nsheet clear\nstate\n"
-                      "dismiss\npull\nstate\n");
+    auto result = simulator.run("state\n"
+                                "pull\nstate\n"
+                                "mode Recents\nstate\n"
+                                "filter missed\nstate\n"
+                                "delete 0\nstate\n"
+                                "clear\nstate\n"
+                                "clear\nsheet clear\nstate\n"
+                                "dismiss\npull\nstate\n");
     ASSERT_EQ(result.answers.size(), 17u);
     EXPECT_EQ(result.status, 0) << result.errors;
     const auto& a = result.answers;
@@ -98,7 +97,8 @@ TEST_F(ScriptedHomeScreenTest, PullSelectMissedDeleteAndClearAll)
 
 TEST_F(ScriptedHomeScreenTest, ADeletionReachesTheHistoryAndTheNextAppearanceReadsIt)
 {
-    auto result = run("pull\nmode Recents\nfilter missed\nstate\ndelete 0\ndismiss\nstate\npull\nstate\n");
+    auto result
+        = simulator.run("pull\nmode Recents\nfilter missed\nstate\ndelete 0\ndismiss\nstate\npull\nstate\n");
     ASSERT_EQ(result.answers.size(), 9u);
     const Answer& before = result.answers[3]["list"]["missed"][0];
     // The demo device's top missed row is Anna Smith's three calls.
@@ -113,7 +113,8 @@ TEST_F(ScriptedHomeScreenTest, ADeletionReachesTheHistoryAndTheNextAppearanceRea
 
 TEST_F(ScriptedHomeScreenTest, ATapCallsBackThroughSpringBoardAndANewCallShowsAtTheNextAppearance)
 {
-    auto result = run("pull\nmode Recents\ntap 0\nstate\ncall 5550100 --missed\ndismiss\npull\nstate\n");
+    auto result
+        = simulator.run("pull\nmode Recents\ntap 0\nstate\ncall 5550100 --missed\ndismiss\npull\nstate\n");
     ASSERT_EQ(result.answers.size(), 8u);
     const Answer& tapped = result.answers[3];
     ASSERT_EQ(tapped["opened"].size(), 1u);
@@ -129,7 +130,7 @@ TEST_F(ScriptedHomeScreenTest, ATapCallsBackThroughSpringBoardAndANewCallShowsAt
 // clock later, it is recorded and the list shows it on top as outgoing.
 TEST_F(ScriptedHomeScreenTest, ATappedRowsCallIsPlacedAndShowsOnTopOnceItEnds)
 {
-    auto result = run("pull\nmode Recents\nstate\ntap 0\nstate\nadvance 10\nstate\n");
+    auto result = simulator.run("pull\nmode Recents\nstate\ntap 0\nstate\nadvance 10\nstate\n");
     ASSERT_EQ(result.answers.size(), 7u);
     EXPECT_EQ(result.status, 0) << result.errors;
     const Answer& before = result.answers[2]["list"]["all"];
@@ -176,7 +177,7 @@ TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
     std::string script;
     for (const Step& step : steps)
         script += std::string(step.line) + "\n";
-    auto result = run(script);
+    auto result = simulator.run(script);
     ASSERT_EQ(result.answers.size(), std::size(steps));
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (steps[i].error)
@@ -193,9 +194,9 @@ TEST_F(ScriptedHomeScreenTest, CommandsThatCannotBeDoneSayWhy)
 
 TEST_F(ScriptedHomeScreenTest, ABulletinReachesTheNotificationsModeAndTheScreenIsDumpedAndDrawn)
 {
-    fs::path png = m_root.string() + ".png";
-    auto result = run("bulletin \"Pick up milk\"\npull\nmode Notifications\ndump\nscreenshot " + png.string()
-        + "\nmode Recents\ndump\n");
+    fs::path png = root.path().string() + ".png";
+    auto result = simulator.run("bulletin \"Pick up milk\"\npull\nmode Notifications\ndump\nscreenshot "
+        + png.string() + "\nmode Recents\ndump\n");
     ASSERT_EQ(result.answers.size(), 7u);
     EXPECT_FALSE(result.answers[0]["id"].get<std::string>().empty());
     auto has = [](const Answer& dump, const std::string& text) {
@@ -236,7 +237,7 @@ TEST_F(ScriptedHomeScreenTest, AnyCommandWithAnyArgumentsIsAnsweredAndTheRunEnds
         script += "\n";
     }
     script += "state\n";
-    auto result = run(script);
+    auto result = simulator.run(script);
     EXPECT_TRUE(result.status == 0 || result.status == 1) << result.errors;
     ASSERT_FALSE(result.answers.empty());
     EXPECT_TRUE(result.answers.back().contains("list")) << "the last line, state, was reached";

@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim on a locked demo device with a passcode: the list on
 // the lock screen calls at once, the passcode is asked for and checked, the
@@ -14,20 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 using Answer = nlohmann::ordered_json;
 
-class ScriptedLockScreenTest : public FreshDeviceRootTest {
+class ScriptedLockScreenTest : public testing::Test {
 protected:
-    ScriptedLockScreenTest()
-        : FreshDeviceRootTest("lock", {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"})
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {
+        root.path(), {"--clock-start", "2026-03-01T09:30:00Z", "--passcode", "1234"}};
 };
 
 TEST_F(ScriptedLockScreenTest, OnTheLockScreenATapCallsAtOnceAndOnlyTheRightPasscodeUnlocks)
 {
-    auto result = run("lock\npull\nmode Recents\ntap 0\nstate\ndismiss\n"
-                      "unlock\nstate\npasscode 0000\npasscode cancel\nstate\n"
-                      "unlock\npasscode 1234\nstate\n"
-                      "passcode 1234\nunlock\n");
+    auto result = simulator.run("lock\npull\nmode Recents\ntap 0\nstate\ndismiss\n"
+                                "unlock\nstate\npasscode 0000\npasscode cancel\nstate\n"
+                                "unlock\npasscode 1234\nstate\n"
+                                "passcode 1234\nunlock\n");
     ASSERT_EQ(result.answers.size(), 16u);
     const auto& a = result.answers;
     EXPECT_EQ(a[0], Answer({{"ok", true}}));
@@ -54,8 +54,8 @@ TEST_F(ScriptedLockScreenTest, OnTheLockScreenATapCallsAtOnceAndOnlyTheRightPass
 TEST_F(ScriptedLockScreenTest, TheHomeScreenHearsTheDisplayTurnAndDropsTheLaunchWaitingForThePasscode)
 {
     const std::string arm = "pull\nmode Recents\ndetail 0\ncard action emailAddresses 0\nstate\n";
-    auto result = run("lock\n" + arm + "display off\nstate\npasscode cancel\n" + arm + "display on\nstate\n"
-        + "display on\ndisplay dim\n");
+    auto result = simulator.run("lock\n" + arm + "display off\nstate\npasscode cancel\n" + arm
+        + "display on\nstate\n" + "display on\ndisplay dim\n");
     ASSERT_EQ(result.answers.size(), 18u);
     const auto& a = result.answers;
     EXPECT_EQ(a[5]["pending"], "mailto:anna.smith@icloud.com") << "the address waits for the passcode";
@@ -72,9 +72,9 @@ TEST_F(ScriptedLockScreenTest, TheHomeScreenHearsTheDisplayTurnAndDropsTheLaunch
 // socket folder is a file) never hears the display turn: the command says so.
 TEST_F(ScriptedLockScreenTest, ADisplayTurnTheHomeScreenDoesNotHearIsAnError)
 {
-    std::filesystem::create_directories(m_root / "var/run");
-    std::ofstream(m_root / "var/run/notifyd.velmora") << "in the way\n";
-    auto result = run("display off\n");
+    std::filesystem::create_directories(root.path() / "var/run");
+    std::ofstream(root.path() / "var/run/notifyd.velmora") << "in the way\n";
+    auto result = simulator.run("display off\n");
     ASSERT_EQ(result.answers.size(), 1u);
     EXPECT_EQ(
         result.answers[0]["error"], "the display turned, but the home screen did not hear it within 2 s");
@@ -83,7 +83,7 @@ TEST_F(ScriptedLockScreenTest, ADisplayTurnTheHomeScreenDoesNotHearIsAnError)
 
 TEST_F(ScriptedLockScreenTest, ARenamedContactRenamesTheOpenList)
 {
-    auto result = run(
+    auto result = simulator.run(
         "pull\nmode Recents\nstate\ncontact \"Anna Smith\" \"Anne Jones\"\nstate\ncontact Nobody Somebody\n");
     ASSERT_EQ(result.answers.size(), 6u);
     const auto& a = result.answers;

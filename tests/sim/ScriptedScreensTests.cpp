@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
 #include "support/ChildProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim drawing what is on top: the Notification Center held
 // sideways, the lock screen, its passcode entry typed on the keypad and the
@@ -45,27 +46,19 @@ std::vector<std::string> passcodeViews(const Answer& dump)
     return views;
 }
 
-class ScriptedScreensTest : public FreshDeviceRootTest {
+class ScriptedScreensTest : public testing::Test {
 protected:
-    ScriptedScreensTest()
-        : FreshDeviceRootTest("screens")
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {root.path()};
 
-    fs::path file(const std::string& name) const { return m_root.string() + "-" + name; }
-
-    void TearDown() override
-    {
-        for (const char* name : {"landscape.png", "lock.png", "passcode.png", "over.png"})
-            fs::remove(file(name));
-        FreshDeviceRootTest::TearDown();
-    }
+    // Beside the root, so that it goes with it.
+    fs::path file(const std::string& name) const { return root.path().string() + "." + name; }
 };
 
 // The demo phone is 375 by 667 points at scale 2: sideways 667 across, 375 down.
 TEST_F(ScriptedScreensTest, HeldSidewaysTheCentreItsModesAndTheScreenshotLieInLandscape)
 {
-    auto result = runSimulator(m_root,
+    auto result = runSimulator(root.path(),
         "device\npull\nmode Recents\ndump\nscreenshot " + file("landscape.png").string() + "\n",
         {"--orientation", "landscape"});
     ASSERT_EQ(result.answers.size(), 5u) << result.errors;
@@ -82,7 +75,7 @@ TEST_F(ScriptedScreensTest, HeldSidewaysTheCentreItsModesAndTheScreenshotLieInLa
 
 TEST_F(ScriptedScreensTest, TheLockScreenThePasscodeEntryAndTheCentreOverTheLockScreenAreDrawnOnTop)
 {
-    auto result = runSimulator(m_root,
+    auto result = runSimulator(root.path(),
         "lock\ndump\nscreenshot " + file("lock.png").string() + "\nunlock\nkeypad 12\ndump\nscreenshot "
             + file("passcode.png").string() + "\nkeypad 99\nkeypad 12\nkeypad 34\nstate\n"
             + "lock\npull\ndump\nscreenshot " + file("over.png").string() + "\n",
@@ -120,7 +113,7 @@ TEST_F(ScriptedScreensTest, TheLockScreenThePasscodeEntryAndTheCentreOverTheLock
 // passcode on its keypad opens the message.
 TEST_F(ScriptedScreensTest, AnApplicationsPasscodeEntryIsDrawnOverTheLockScreenAndTypedOn)
 {
-    auto result = runSimulator(m_root,
+    auto result = runSimulator(root.path(),
         "lock\npull\nmode Recents\ndrag 150\nrelease\nperson 2 message\ndump\nscreenshot "
             + file("passcode.png").string() + "\nkeypad 1234\nstate\n",
         {"--passcode", "1234"});
@@ -140,12 +133,12 @@ TEST_F(ScriptedScreensTest, AnApplicationsPasscodeEntryIsDrawnOverTheLockScreenA
 // loop between the two, so the change cannot slip past the wait.
 TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
 {
-    fs::path script = m_root.string() + ".script";
+    fs::path script = root.path().string() + ".script";
     const char* changed = "kCallHistoryAddressBookChangedInternalNotification";
     std::ofstream(script) << "pull\nmode Recents\nstate\nwait " << changed << " 20\nstate\nwait " << changed
                           << " 0\nwait\nwait \"\"\nwait " << changed << " 31\n";
     ChildProcess simulator(
-        {VELMORA_SIM, "--root", m_root.string(), "--script", script.string()}, "/dev/null");
+        {VELMORA_SIM, "--root", root.path().string(), "--script", script.string()}, "/dev/null");
     ASSERT_TRUE(simulator.started());
     // Each answer as the simulator writes it.
     auto next = [&simulator]() -> std::optional<Answer> {
@@ -165,7 +158,7 @@ TEST_F(ScriptedScreensTest, AScriptWaitsForAContactRenamedInAnotherProcess)
 
     {
         ChildProcess contacts(
-            {VELMORA_SIM, "--root", m_root.string(), "--rename-contact", "Anna Smith", "Anne Jones"},
+            {VELMORA_SIM, "--root", root.path().string(), "--rename-contact", "Anna Smith", "Anne Jones"},
             "/dev/null");
         contacts.read();
         EXPECT_EQ(contacts.wait(), 0);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
 #include "TerminalText.h"
 #include "support/ChildProcess.h"
+#include "support/DeviceFolder.h"
 
 namespace {
 
@@ -30,14 +30,12 @@ TEST(TerminalText, ControlCharactersAndBytesThatAreNotTextAreShownNotSent)
 // --add-call with escape sequences and a bell, echoed by the real velmora-sim.
 TEST(TerminalText, AddCallEchoesTheNumberWithoutItsControlCharacters)
 {
-    auto root = std::filesystem::path(testing::TempDir()) / ("echo-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root);
-    ChildProcess simulator({VELMORA_SIM, "--root", root.string(), "--add-call", "55\x1B[31m01\x07"});
+    DeviceFolder root {{.create = false}};
+    ChildProcess simulator({VELMORA_SIM, "--root", root.path().string(), "--add-call", "55\x1B[31m01\x07"});
     ASSERT_TRUE(simulator.started());
     std::string output = simulator.read();
     EXPECT_EQ(simulator.wait(), 0);
-    EXPECT_EQ(output, "added a call with 55\\x1B[31m01\\x07 to " + root.string() + "\n");
-    std::filesystem::remove_all(root);
+    EXPECT_EQ(output, "added a call with 55\\x1B[31m01\\x07 to " + root.path().string() + "\n");
 }
 
 } // namespace

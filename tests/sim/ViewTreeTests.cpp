@@ -1,4 +1,5 @@
-#include "uikit/ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <uikit/UILabel.h>
 #include <uikit/UIView.h>
@@ -7,7 +8,10 @@
 
 namespace {
 
-using ViewTreeTest = ScreenTest;
+class ViewTreeTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+};
 
 TEST_F(ViewTreeTest, GivesEachViewItsPlaceOnTheScreenInDrawingOrder)
 {

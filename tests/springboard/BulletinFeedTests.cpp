@@ -83,12 +83,14 @@ std::string shown(const SBBulletinViewController* bulletins)
     return text;
 }
 
-class BulletinFeedTest : public SpringBoardTest {
+class BulletinFeedTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+    ModeScreen modeScreen;
+
     void SetUp() override
     {
-        SpringBoardTest::SetUp();
-        msgSend<RefPtr<UIView>>(mode, "view"_sel);
+        msgSend<RefPtr<UIView>>(modeScreen.mode, "view"_sel);
         feed = SBBulletinFeed::sharedInstance();
     }
     RefPtr<SBBulletinFeed> feed;
@@ -110,19 +112,19 @@ TEST_F(BulletinFeedTest, ObserversShowWhatWasPublishedAndTheTrafficReachesEveryU
     msgSend(feed, "renameSection:displayName:"_sel, calendar, NSString::create("Agenda"));
     msgSend(feed, "reloadSection:"_sel, mail);
     msgSend(feed, "reloadBulletin:"_sel, report);
-    EXPECT_EQ(shown(bulletins.get()), "Mail[Lunch at one?<Yes Report ] Agenda[Dentist ] ");
+    EXPECT_EQ(shown(modeScreen.bulletins.get()), "Mail[Lunch at one?<Yes Report ] Agenda[Dentist ] ");
 
     // A mode made now catches up.
     auto late = dynamicDowncast<SBNotificationsModeViewController>(msgSend<RefPtr<NSObject>>(
         msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel),
         "initWithObserverFeed:"_sel, NSUInteger(SBBulletinObserverFeedNotifications)));
     auto lateBulletins = late->bulletinViewController();
-    EXPECT_EQ(shown(lateBulletins.get()), shown(bulletins.get()));
+    EXPECT_EQ(shown(lateBulletins.get()), shown(modeScreen.bulletins.get()));
 
     msgSend(feed, "withdrawBulletin:"_sel, SBBulletinInfo::create("r1", ""));
     msgSend(feed, "withdrawBulletin:"_sel, SBBulletinInfo::create("c1", ""));
-    EXPECT_EQ(shown(bulletins.get()), "Mail[Lunch at one? Report ] ");
-    EXPECT_EQ(shown(lateBulletins.get()), shown(bulletins.get()));
+    EXPECT_EQ(shown(modeScreen.bulletins.get()), "Mail[Lunch at one? Report ] ");
+    EXPECT_EQ(shown(lateBulletins.get()), shown(modeScreen.bulletins.get()));
     EXPECT_EQ(feed->sections()->count(), 1u);
     EXPECT_EQ(s_reached.size(), 25u);
 }
@@ -133,7 +135,7 @@ TEST_F(BulletinFeedTest, OnlyModesOnTheNotificationsFeedAreTold)
         msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel),
         "initWithObserverFeed:"_sel, NSUInteger(SBBulletinObserverFeedToday)));
     msgSend<RefPtr<NSObject>>(feed, "publishText:"_sel, NSString::create("Water the plants"));
-    EXPECT_EQ(shown(bulletins.get()), "Reminders[Reminder ] ");
+    EXPECT_EQ(shown(modeScreen.bulletins.get()), "Reminders[Reminder ] ");
     EXPECT_EQ(shown(today->bulletinViewController().get()), "");
 }
 

@@ -22,26 +22,28 @@ bool hookedRemoval(NSObject* self, SEL sel, SBBulletinViewController::Operation 
     return s_previousRemoval(self, sel, std::move(operation));
 }
 
-class BulletinTest : public SpringBoardTest {
+class BulletinTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+    ModeScreen modeScreen;
+
     void SetUp() override
     {
-        SpringBoardTest::SetUp();
         a = SBBulletinSectionInfo::create("com.example.a", "Alpha");
         b = SBBulletinSectionInfo::create("com.example.b", "Beta");
         c = SBBulletinSectionInfo::create("com.example.c", "Gamma");
         for (const char* name : {"a1", "a2", "a3", "a9"})
             bulletin[name] = SBBulletinInfo::create(name, std::string("Title ") + name);
         bulletin["child"] = SBBulletinInfo::create("child", "Child", "", "a9");
-        msgSend(table(), "setFrame:"_sel, CGRectMake(0, 0, 320, 568));
-        msgSend(table(), "layoutIfNeeded"_sel);
+        msgSend(modeScreen.table(), "setFrame:"_sel, CGRectMake(0, 0, 320, 568));
+        msgSend(modeScreen.table(), "layoutIfNeeded"_sel);
     }
 
     // "Alpha:a1,a2|Beta:" from the controller's sections.
     std::string model() const
     {
         std::string text;
-        auto sections = msgSend<RefPtr<NSArray>>(bulletins, "sections"_sel);
+        auto sections = msgSend<RefPtr<NSArray>>(modeScreen.bulletins, "sections"_sel);
         for (auto& object : *sections) {
             auto* section = static_cast<SBBulletinSectionInfo*>(object.get());
             text += (text.empty() ? "" : "|") + section->displayName()->utf8() + ":";
@@ -60,7 +62,7 @@ protected:
     // The same as the table shows it: rows per section.
     std::string shown() const
     {
-        auto view = table();
+        auto view = modeScreen.table();
         std::string text;
         NSInteger sections = msgSend<NSInteger>(view, "numberOfSections"_sel);
         for (NSInteger s = 0; s < sections; ++s)
@@ -75,7 +77,8 @@ protected:
 
 TEST_F(BulletinTest, UpdatesChangeTheSectionsAndTheTableFollows)
 {
-    auto send = [&](SEL selector, auto... arguments) { msgSend(bulletins, selector, arguments...); };
+    auto send
+        = [&](SEL selector, auto... arguments) { msgSend(modeScreen.bulletins, selector, arguments...); };
     struct Step {
         const char* what;
         std::function<void()> run;
@@ -157,32 +160,33 @@ TEST_F(BulletinTest, EachUpdateRunsThroughItsOperationMessage)
     s_removals = 0;
     MSHookMessageEx(SBBulletinViewController::classObject(), sel_registerName("_performRemovalOperation:"),
         &hookedRemoval, &s_previousRemoval);
-    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "removeBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "removeSection:"_sel, a.get());
+    msgSend(modeScreen.bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(modeScreen.bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(modeScreen.bulletins, "removeBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(modeScreen.bulletins, "removeSection:"_sel, a.get());
     EXPECT_EQ(s_removals, 2);
     EXPECT_EQ(model(), "");
-    EXPECT_FALSE(msgSend<bool>(bulletins, "_removeSection:dryRun:"_sel, a.get(), true));
-    EXPECT_FALSE(
-        msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(3), true));
-    EXPECT_TRUE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(0), true));
+    EXPECT_FALSE(msgSend<bool>(modeScreen.bulletins, "_removeSection:dryRun:"_sel, a.get(), true));
+    EXPECT_FALSE(msgSend<bool>(
+        modeScreen.bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(3), true));
+    EXPECT_TRUE(msgSend<bool>(
+        modeScreen.bulletins, "_insertSection:atIndex:dryRun:"_sel, a.get(), NSUInteger(0), true));
     EXPECT_EQ(model(), "") << "a dry run changes nothing";
 }
 
 TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
 {
-    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
-    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"_sel));
-    msgSend(table(), "layoutIfNeeded"_sel);
+    msgSend(modeScreen.bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(modeScreen.bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    EXPECT_TRUE(msgSend<bool>(modeScreen.bulletins, "hasContent"_sel));
+    msgSend(modeScreen.table(), "layoutIfNeeded"_sel);
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(
-        msgSend<RefPtr<UIView>>(table(), "headerViewForSection:"_sel, NSInteger(0)));
+        msgSend<RefPtr<UIView>>(modeScreen.table(), "headerViewForSection:"_sel, NSInteger(0)));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->title()->utf8(), "Alpha");
     // Below the status bar, where a finger pulls the Notification Center down.
-    table()->setFrame(CGRectMake(0, 20, 320, 548));
-    auto window = touches::showOnScreen(table().get());
+    modeScreen.table()->setFrame(CGRectMake(0, 20, 320, 548));
+    auto window = touches::showOnScreen(modeScreen.table().get());
     EXPECT_TRUE(touches::tap(header->clearButton().get()));
     EXPECT_EQ(model(), "Alpha:a1");
     EXPECT_TRUE(touches::tap(header->clearButton().get()));
@@ -192,14 +196,14 @@ TEST_F(BulletinTest, ASectionHeaderClearsItsSectionOnTheSecondPress)
 
 TEST_F(BulletinTest, TheScreenDrawsEachSectionUnderItsHeader)
 {
-    msgSend(bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
-    msgSend(bulletins, "insertSection:beforeSection:"_sel, b.get(), nullptr);
-    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
-    msgSend(bulletins, "addBulletin:inSection:"_sel, bulletin["a2"].get(), b.get());
-    auto view = msgSend<RefPtr<UIView>>(mode, "view"_sel);
+    msgSend(modeScreen.bulletins, "insertSection:beforeSection:"_sel, a.get(), nullptr);
+    msgSend(modeScreen.bulletins, "insertSection:beforeSection:"_sel, b.get(), nullptr);
+    msgSend(modeScreen.bulletins, "addBulletin:inSection:"_sel, bulletin["a1"].get(), a.get());
+    msgSend(modeScreen.bulletins, "addBulletin:inSection:"_sel, bulletin["a2"].get(), b.get());
+    auto view = msgSend<RefPtr<UIView>>(modeScreen.mode, "view"_sel);
     msgSend(view, "setBackgroundColor:"_sel, UIColor::create(0.15, 0.15, 0.2, 1).get());
     DrawingRecording recording;
-    std::string path = (m_root / "bulletins.png").string();
+    std::string path = (device.root() / "bulletins.png").string();
     ASSERT_TRUE(UIViewWritePNG(view.get(), path, 1));
     std::vector<std::string> texts;
     for (auto& operation : recording.operationsOf(DrawingOperation::Kind::Text))

@@ -1,4 +1,5 @@
-#include "SpringBoardFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include "support/Touches.h"
 
@@ -19,11 +20,12 @@ void hookedButtonAction(NSObject* self, SEL sel, NSObject* sender)
     s_previousButtonAction(self, sel, sender);
 }
 
-class HeaderTest : public SpringBoardTest {
+class HeaderTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
     void SetUp() override
     {
-        SpringBoardTest::SetUp();
         s_events.clear();
         auto allocated
             = msgSend<RefPtr<NSObject>>(SBNotificationCenterHeaderView::classObject(), "alloc"_sel);
@@ -40,11 +42,7 @@ protected:
         window = touches::showOnScreen(header.get());
     }
 
-    void TearDown() override
-    {
-        window = nullptr;
-        SpringBoardTest::TearDown();
-    }
+    void TearDown() override { window = nullptr; }
 
     RefPtr<UIWindow> window;
 

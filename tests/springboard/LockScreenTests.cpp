@@ -4,9 +4,11 @@
 // the lock screen and the passcode entry show, and their keys and Cancel
 // pressed as a user presses them.
 
-#include "uikit/ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
+#include "support/SpringBoardApp.h"
 
-#include "springboard/PasscodeTouches.h"
+#include "support/PasscodeTouches.h"
 #include "support/Touches.h"
 
 #include <foundation/NSString.h>
@@ -60,11 +62,10 @@ void recordCancelRequest(id self, SEL cmd)
     s_previousCancelRequest(self, cmd);
 }
 
-class LockScreenTest : public ScreenTest {
+class LockScreenTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
         static bool hooked = [] {
             MSHookMessageEx(SBUIController::classObject(), "_deviceLockStateChanged:"_sel,
                 reinterpret_cast<IMP>(&recordLockState), reinterpret_cast<IMP*>(&s_previousLockStateChanged));
@@ -79,35 +80,12 @@ protected:
             return true;
         }();
         (void)hooked;
-        setPasscode("1234");
-        application = SpringBoard::shared();
-        ASSERT_TRUE(application);
-        application->setLocked(true);
+        springBoard.application->setLocked(true);
         s_events.clear();
     }
 
-    void TearDown() override
-    {
-        application = nullptr;
-        ScreenTest::TearDown();
-    }
-
-    void setPasscode(const std::string& passcode)
-    {
-        auto description = device::current();
-        description.passcode = passcode;
-        environment().setDevice(description);
-    }
-
-    static RefPtr<SBLockScreenManager> manager() { return SBLockScreenManager::sharedInstance(); }
-
-    bool open(const char* url)
-    {
-        return msgSend<bool>(
-            application, "openURL:"_sel, NSURL::URLWithString(nullptr, NSString::create(url).get()));
-    }
-
-    RefPtr<SpringBoard> application;
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8(), .passcode = "1234"}};
+    SpringBoardApp springBoard;
 };
 
 enum class Request { Application, Latch, DeviceUnlock };
@@ -151,19 +129,19 @@ TEST_F(LockScreenTest, EveryRequestAsksForThePasscodeWhichUnlocksOnlyWhenRight)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.entered ? c.entered : "cancel"));
-        application->setLocked(true);
-        unsigned requests = manager()->unlockRequests();
+        springBoard.application->setLocked(true);
+        unsigned requests = springBoard.lockScreen()->unlockRequests();
         request(c.kind);
-        EXPECT_EQ(manager()->unlockRequests(), requests + 1);
-        ASSERT_TRUE(manager()->isAskingForPasscode());
-        EXPECT_EQ(bool(manager()->passcodeAlert()), c.kind == Request::Application);
+        EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), requests + 1);
+        ASSERT_TRUE(springBoard.lockScreen()->isAskingForPasscode());
+        EXPECT_EQ(bool(springBoard.lockScreen()->passcodeAlert()), c.kind == Request::Application);
         s_events.clear();
         if (c.entered)
-            EXPECT_EQ(manager()->enterPasscode(c.entered), c.unlocked);
+            EXPECT_EQ(springBoard.lockScreen()->enterPasscode(c.entered), c.unlocked);
         else
             EXPECT_TRUE(tapPasscodeCancel());
-        EXPECT_EQ(application->isLocked(), !c.unlocked);
-        EXPECT_EQ(manager()->isAskingForPasscode(), c.stillAsking);
+        EXPECT_EQ(springBoard.application->isLocked(), !c.unlocked);
+        EXPECT_EQ(springBoard.lockScreen()->isAskingForPasscode(), c.stillAsking);
         EXPECT_EQ(s_events, c.events);
         tapPasscodeCancel();
     }
@@ -171,26 +149,26 @@ TEST_F(LockScreenTest, EveryRequestAsksForThePasscodeWhichUnlocksOnlyWhenRight)
 
 TEST_F(LockScreenTest, LockingAndUnlockingReachTheUIControllerWithTheirState)
 {
-    application->setLocked(false);
-    application->setLocked(false);
-    application->setLocked(true);
+    springBoard.application->setLocked(false);
+    springBoard.application->setLocked(false);
+    springBoard.application->setLocked(true);
     EXPECT_EQ(s_events, (std::vector<std::string> {"state 0", "state 1"})) << "one message per change";
 }
 
 TEST_F(LockScreenTest, RequestsWhileUnlockedDoNothingAndADeviceWithoutPasscodeUnlocksAtOnce)
 {
-    application->setLocked(false);
+    springBoard.application->setLocked(false);
     request(Request::Application);
-    EXPECT_FALSE(manager()->isAskingForPasscode());
-    EXPECT_EQ(manager()->unlockRequests(), 0u);
-    EXPECT_FALSE(manager()->enterPasscode("1234"));
+    EXPECT_FALSE(springBoard.lockScreen()->isAskingForPasscode());
+    EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), 0u);
+    EXPECT_FALSE(springBoard.lockScreen()->enterPasscode("1234"));
     EXPECT_FALSE(tapPasscodeCancel());
 
-    setPasscode("");
-    application->setLocked(true);
+    device.setPasscode("");
+    springBoard.application->setLocked(true);
     request(Request::Latch);
-    EXPECT_FALSE(application->isLocked());
-    EXPECT_FALSE(manager()->isAskingForPasscode());
+    EXPECT_FALSE(springBoard.application->isLocked());
+    EXPECT_FALSE(springBoard.lockScreen()->isAskingForPasscode());
 }
 
 TEST_F(LockScreenTest, WhileLockedOnlyCallsOpenAndAnyOtherURLAsksForThePasscode)
@@ -212,16 +190,16 @@ TEST_F(LockScreenTest, WhileLockedOnlyCallsOpenAndAnyOtherURLAsksForThePasscode)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         tapPasscodeCancel();
-        application->clearOpenedURLs();
-        EXPECT_EQ(open(c.url), c.opens);
-        EXPECT_EQ(application->openedURLs().size(), c.opens ? 1u : 0u);
-        EXPECT_EQ(bool(manager()->passcodeAlert()), !c.opens);
+        springBoard.application->clearOpenedURLs();
+        EXPECT_EQ(springBoard.open(c.url), c.opens);
+        EXPECT_EQ(springBoard.application->openedURLs().size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(bool(springBoard.lockScreen()->passcodeAlert()), !c.opens);
     }
     EXPECT_TRUE(tapPasscodeCancel());
-    application->setLocked(false);
-    application->clearOpenedURLs();
-    EXPECT_TRUE(open("http://example.com"));
-    EXPECT_FALSE(manager()->isAskingForPasscode());
+    springBoard.application->setLocked(false);
+    springBoard.application->clearOpenedURLs();
+    EXPECT_TRUE(springBoard.open("http://example.com"));
+    EXPECT_FALSE(springBoard.lockScreen()->isAskingForPasscode());
 }
 
 struct DisplayRecorder {
@@ -239,11 +217,11 @@ TEST_F(LockScreenTest, EachChangeOfTheDisplayPostsItsDarwinNotification)
     CFNotificationCenterAddObserver(CFNotificationCenterGetDarwinNotifyCenter(), &recorder,
         countDisplayStatus, NSString::create("com.apple.iokit.hid.displayStatus").get(), nullptr,
         CFNotificationSuspensionBehaviorDeliverImmediately);
-    application->setDisplayOn(false);
-    application->setDisplayOn(false);
+    springBoard.application->setDisplayOn(false);
+    springBoard.application->setDisplayOn(false);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder.count == 1; }, std::chrono::seconds(10)));
-    EXPECT_FALSE(application->isDisplayOn());
-    application->setDisplayOn(true);
+    EXPECT_FALSE(springBoard.application->isDisplayOn());
+    springBoard.application->setDisplayOn(true);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return recorder.count == 2; }, std::chrono::seconds(10)));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(recorder.count, 2u);
@@ -277,7 +255,7 @@ bool shows(UIView* view, const std::string& text)
 // The fixture's clock stands at 2016-11-05 00:53:20 UTC, a Saturday.
 TEST_F(LockScreenTest, TheLockScreenShowsTheTimeAndDateLargeAndSlideToUnlockAndItsClockRuns)
 {
-    auto lockScreen = manager()->lockScreenViewController();
+    auto lockScreen = springBoard.lockScreen()->lockScreenViewController();
     auto view = msgSend<RefPtr<UIView>>(lockScreen, "view"_sel);
     EXPECT_EQ(view->frame(), CGRectMake(0, 0, 320, 568));
     EXPECT_TRUE(shows(view.get(), "12:53")) << "the hour and minutes, without AM or PM";
@@ -287,10 +265,10 @@ TEST_F(LockScreenTest, TheLockScreenShowsTheTimeAndDateLargeAndSlideToUnlockAndI
 
     RunLoop::main().advanceClock(std::chrono::seconds(40));
     EXPECT_TRUE(shows(view.get(), "12:54")) << "the next minute";
-    application->setLocked(false);
+    springBoard.application->setLocked(false);
     RunLoop::main().advanceClock(std::chrono::seconds(60));
     EXPECT_TRUE(shows(view.get(), "12:54")) << "unlocked, the clock stops";
-    application->setLocked(true);
+    springBoard.application->setLocked(true);
     EXPECT_TRUE(shows(view.get(), "12:55")) << "and shows the time again on locking";
 }
 
@@ -315,7 +293,7 @@ TEST_F(LockScreenTest, ThePasscodeEntryShowsItsTitleADotPerDigitTheKeypadAndCanc
 {
     for (const char* passcode : {"1234", "123456"}) {
         SCOPED_TRACE(passcode);
-        setPasscode(passcode);
+        device.setPasscode(passcode);
         request(Request::Application);
         auto view = shownPasscodeView(Request::Application);
         ASSERT_TRUE(view);
@@ -358,7 +336,7 @@ TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancel
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.kind)) + " " + (c.typed ? c.typed : "cancel"));
-        application->setLocked(true);
+        springBoard.application->setLocked(true);
         request(c.kind);
         auto view = shownPasscodeView(c.kind);
         ASSERT_TRUE(view);
@@ -369,9 +347,9 @@ TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancel
             type(*view, c.typed);
         else
             EXPECT_TRUE(touches::tap(view->cancelButton().get()));
-        EXPECT_EQ(application->isLocked(), !c.unlocked);
+        EXPECT_EQ(springBoard.application->isLocked(), !c.unlocked);
         bool wrong = c.typed && !c.unlocked;
-        EXPECT_EQ(manager()->isAskingForPasscode(), wrong);
+        EXPECT_EQ(springBoard.lockScreen()->isAskingForPasscode(), wrong);
         if (wrong) {
             EXPECT_EQ(view->enteredDigits(), 0u) << "a wrong passcode clears the entry";
         }
@@ -383,7 +361,7 @@ TEST_F(LockScreenTest, TypingThePasscodeOnTheKeypadUnlocksOnlyWhenRightAndCancel
 
 TEST_F(LockScreenTest, TheLockScreensPasscodeViewTakesThePlaceOfTheClock)
 {
-    auto lockScreen = manager()->lockScreenViewController();
+    auto lockScreen = springBoard.lockScreen()->lockScreenViewController();
     auto view = msgSend<RefPtr<UIView>>(lockScreen, "view"_sel);
     request(Request::Latch);
     EXPECT_TRUE(shows(view.get(), "Enter Passcode"));

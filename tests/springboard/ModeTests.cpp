@@ -18,16 +18,16 @@ void hookedDidDisappear(NSObject* self, SEL sel, bool animated)
 
 TEST_F(SpringBoardTest, AModeOwnsItsBulletinControllerAndIsItsDelegate)
 {
-    ASSERT_TRUE(bulletins);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(bulletins, "delegate"_sel), mode);
-    EXPECT_EQ(msgSend<NSUInteger>(mode, "observerFeed"_sel), 2u);
-    EXPECT_EQ(msgSend<RefPtr<NSString>>(mode, "title"_sel)->utf8(), "Notifications");
-    auto view = msgSend<RefPtr<UIView>>(mode, "view"_sel);
-    auto screen = msgSend<RefPtr<UIView>>(bulletins, "view"_sel);
+    ASSERT_TRUE(modeScreen.bulletins);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(modeScreen.bulletins, "delegate"_sel), modeScreen.mode);
+    EXPECT_EQ(msgSend<NSUInteger>(modeScreen.mode, "observerFeed"_sel), 2u);
+    EXPECT_EQ(msgSend<RefPtr<NSString>>(modeScreen.mode, "title"_sel)->utf8(), "Notifications");
+    auto view = msgSend<RefPtr<UIView>>(modeScreen.mode, "view"_sel);
+    auto screen = msgSend<RefPtr<UIView>>(modeScreen.bulletins, "view"_sel);
     EXPECT_EQ(screen->superview(), view);
-    EXPECT_EQ(table(), screen) << "the mode's screen is the bulletin controller's table";
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(table(), "dataSource"_sel), bulletins);
-    EXPECT_FALSE(msgSend<bool>(bulletins, "hasContent"_sel));
+    EXPECT_EQ(modeScreen.table(), screen) << "the mode's screen is the bulletin controller's table";
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(modeScreen.table(), "dataSource"_sel), modeScreen.bulletins);
+    EXPECT_FALSE(msgSend<bool>(modeScreen.bulletins, "hasContent"_sel));
 }
 
 TEST_F(SpringBoardTest, AModePassesItsAppearanceOnSoHooksOnTheBulletinControllerSeeIt)
@@ -35,11 +35,11 @@ TEST_F(SpringBoardTest, AModePassesItsAppearanceOnSoHooksOnTheBulletinController
     s_seen.clear();
     MSHookMessageEx(SBBulletinViewController::classObject(), sel_registerName("viewDidDisappear:"),
         &hookedDidDisappear, &s_previousDidDisappear);
-    msgSend(mode, "beginAppearanceTransition:animated:"_sel, true, false);
-    msgSend(mode, "endAppearanceTransition"_sel);
-    EXPECT_TRUE(bulletins->isVisible());
-    msgSend(mode, "beginAppearanceTransition:animated:"_sel, false, false);
-    msgSend(mode, "endAppearanceTransition"_sel);
+    msgSend(modeScreen.mode, "beginAppearanceTransition:animated:"_sel, true, false);
+    msgSend(modeScreen.mode, "endAppearanceTransition"_sel);
+    EXPECT_TRUE(modeScreen.bulletins->isVisible());
+    msgSend(modeScreen.mode, "beginAppearanceTransition:animated:"_sel, false, false);
+    msgSend(modeScreen.mode, "endAppearanceTransition"_sel);
     EXPECT_EQ(s_seen, (std::vector<std::string> {"viewDidDisappear: SBBulletinViewController"}));
 }
 

@@ -74,22 +74,20 @@ void logCentreCalls()
     (void)installed;
 }
 
-class NotificationCenterControllerTest : public SpringBoardTest {
+class NotificationCenterControllerTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+    ModeScreen modeScreen;
+
     void SetUp() override
     {
-        SpringBoardTest::SetUp();
         holdDevice();
         center = msgSend<RefPtr<SBNotificationCenterController>>(
             SBNotificationCenterController::classObject(), "sharedInstance"_sel);
         s_calls.clear();
     }
 
-    void TearDown() override
-    {
-        center = nullptr;
-        SpringBoardTest::TearDown();
-    }
+    void TearDown() override { center = nullptr; }
 
     // How the device is held when the home screen makes its centre, which
     // sizes its window then.
@@ -184,13 +182,13 @@ TEST_F(
     ASSERT_EQ(modes()->viewControllers()->count(), 2u);
     EXPECT_EQ(modes()->segmentedControl()->titleForSegmentAtIndex(0)->utf8(), "Today");
     EXPECT_EQ(modes()->segmentedControl()->titleForSegmentAtIndex(1)->utf8(), "Notifications");
-    msgSend(modes(), "addViewController:"_sel, mode);
-    msgSend(modes(), "addViewController:"_sel, mode);
+    msgSend(modes(), "addViewController:"_sel, modeScreen.mode);
+    msgSend(modes(), "addViewController:"_sel, modeScreen.mode);
     EXPECT_EQ(modes()->viewControllers()->count(), 3u) << "a mode already in the list is not added again";
-    msgSend(modes(), "setSelectedViewController:animated:"_sel, mode, false);
-    EXPECT_EQ(msgSend<RefPtr<NSObject>>(modes(), "selectedViewController"_sel), mode);
-    EXPECT_TRUE(mode->isVisible());
-    EXPECT_FALSE(msgSend<RefPtr<UIView>>(mode, "view"_sel)->isHidden());
+    msgSend(modes(), "setSelectedViewController:animated:"_sel, modeScreen.mode, false);
+    EXPECT_EQ(msgSend<RefPtr<NSObject>>(modes(), "selectedViewController"_sel), modeScreen.mode);
+    EXPECT_TRUE(modeScreen.mode->isVisible());
+    EXPECT_FALSE(msgSend<RefPtr<UIView>>(modeScreen.mode, "view"_sel)->isHidden());
 
     msgSend(center, "dismissAnimated:completion:"_sel, false, SBNotificationCenterController::Completion());
     RunLoop::main().runUntilIdle();
@@ -198,8 +196,8 @@ TEST_F(
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(modes()->viewControllers()->count(), 2u) << "an added mode shows only when added again";
     EXPECT_EQ(modes()->selectedIndex(), 0) << "its place taken by the first mode";
-    EXPECT_FALSE(msgSend<RefPtr<UIView>>(mode, "view"_sel)->superview());
-    EXPECT_FALSE(mode->isVisible());
+    EXPECT_FALSE(msgSend<RefPtr<UIView>>(modeScreen.mode, "view"_sel)->superview());
+    EXPECT_FALSE(modeScreen.mode->isVisible());
 }
 
 TEST_F(

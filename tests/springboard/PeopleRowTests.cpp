@@ -1,5 +1,7 @@
-#include "SpringBoardFixture.h"
-
+#include "support/AddressBookBuilder.h"
+#include "support/HistoryBuilder.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 #include "support/Touches.h"
 
 #include <algorithm>
@@ -9,17 +11,13 @@
 #include <springboard/SBAppSwitcherPeopleScrollView.h>
 #include <uikit/UIApplication.h>
 
-#include "PeopleBook.h"
-
 namespace {
 
-class PeopleRowTest : public SpringBoardTest {
+class PeopleRowTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        SpringBoardTest::SetUp();
-        people = PeopleBook::write();
-    }
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
+    void SetUp() override { people = PeopleBook::write(); }
 
     template <typename T> static RefPtr<T> makeByMessages()
     {
@@ -121,8 +119,7 @@ TEST_F(PeopleRowTest, WithoutAListThereAreNoFavouritesAndAnEmptyListIsASection)
 
 TEST_F(PeopleRowTest, RecentPeopleAreTheKnownCallersOfTheNewestCallsOnceEach)
 {
-    PeopleBook::call(
-        {"6465550133", "+1 202-555-0143", "anna@example.com", "+16465550133", "4155552671"}, clockStart - 60);
+    addHistory({{"6465550133"}, {"+1 202-555-0143"}, {"anna@example.com"}, {"+16465550133"}, {"4155552671"}});
     auto source = makeByMessages<SBAppSwitcherPeopleRecentsPlusFavoritesDataSource>();
     source->loadPeople();
     EXPECT_EQ(names(source->recentPeople().get()), (std::vector<std::string> {"Clara Jones", "Anna Smith"}));
@@ -134,7 +131,7 @@ TEST_F(PeopleRowTest, RecentPeopleAreTheKnownCallersOfTheNewestCallsOnceEach)
 TEST_F(PeopleRowTest, ARowShowsItsSectionsAndIsAsWideAsItsPeople)
 {
     PeopleBook::favor({people.ben, people.annaMobile});
-    PeopleBook::call({"6465550133"}, clockStart - 60);
+    addHistory({{"6465550133"}});
     auto row = makeRow();
     EXPECT_EQ(names(row->displayedPeople().get()),
         (std::vector<std::string> {"Clara Jones", "Ben Carter", "Anna Smith"}))
@@ -257,7 +254,7 @@ TEST_F(PeopleRowTest, ARowWhoseDataSourceWasFreedIsAZombieReportAtItsNextUse)
 TEST_F(PeopleRowTest, ThePlatformsSwitcherKeepsOneRowOfItsOwnWithRecentsAndFavourites)
 {
     PeopleBook::favor({people.ben});
-    PeopleBook::call({"4155552671"}, clockStart - 60);
+    addHistory({{"4155552671"}});
     auto switcher = SBAppSwitcherController::sharedInstance();
     auto row = switcher->peopleViewController();
     EXPECT_EQ(row, switcher->peopleViewController());

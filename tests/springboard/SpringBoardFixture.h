@@ -1,17 +1,32 @@
 #pragma once
 
-#include "uikit/ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/RunLoop.h>
 #include <springboard/SBNotificationsModeViewController.h>
+#include <uikit/UITableView.h>
 
-// A phone screen, the run loop on a virtual clock, and one mode controller
-// made as the Notification Center makes its modes.
-class SpringBoardTest : public ScreenTest {
-protected:
-    void SetUp() override
+#include <gtest/gtest.h>
+
+// One mode controller made as the Notification Center makes its modes, on
+// the feed of notifications, and its bulletin controller; what it queued
+// runs before it goes.
+class ModeScreen {
+public:
+    ModeScreen() { make(); }
+    ~ModeScreen() { RunLoop::main().runUntilIdle(); }
+    ModeScreen(const ModeScreen&) = delete;
+    ModeScreen& operator=(const ModeScreen&) = delete;
+
+    RefPtr<UITableView> table() const { return msgSend<RefPtr<UITableView>>(bulletins, "tableView"_sel); }
+
+    RefPtr<SBNotificationsModeViewController> mode;
+    RefPtr<SBBulletinViewController> bulletins;
+
+private:
+    void make()
     {
-        ScreenTest::SetUp();
         auto allocated
             = msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel);
         mode = dynamicDowncast<SBNotificationsModeViewController>(
@@ -19,17 +34,11 @@ protected:
         ASSERT_TRUE(mode);
         bulletins = msgSend<RefPtr<SBBulletinViewController>>(mode, "bulletinViewController"_sel);
     }
+};
 
-    void TearDown() override
-    {
-        RunLoop::main().runUntilIdle();
-        bulletins = nullptr;
-        mode = nullptr;
-        ScreenTest::TearDown();
-    }
-
-    RefPtr<UITableView> table() const { return msgSend<RefPtr<UITableView>>(bulletins, "tableView"_sel); }
-
-    RefPtr<SBNotificationsModeViewController> mode;
-    RefPtr<SBBulletinViewController> bulletins;
+// A phone screen, the run loop on a virtual clock, and a mode screen.
+class SpringBoardTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+    ModeScreen modeScreen;
 };

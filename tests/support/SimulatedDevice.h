@@ -51,7 +51,7 @@ public:
         , m_environment(environmentOptions(options, m_folder.get()))
     {
         if (!options.passcode.empty())
-            change([&](device::DeviceDescription& description) { description.passcode = options.passcode; });
+            setPasscode(options.passcode);
     }
     SimulatedDevice(const SimulatedDevice&) = delete;
     SimulatedDevice& operator=(const SimulatedDevice&) = delete;
@@ -73,6 +73,12 @@ public:
         auto description = device::current();
         edit(description);
         m_environment.setDevice(description);
+    }
+
+    // Empty: the device has none.
+    void setPasscode(const std::string& passcode)
+    {
+        change([&](device::DeviceDescription& description) { description.passcode = passcode; });
     }
 
     // The device's locale and its language, and its time zone.

@@ -1,4 +1,5 @@
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include "support/Touches.h"
 
@@ -58,11 +59,12 @@ void Listener::registerClass(rt::ClassBuilder<Listener>& b)
     b.method<&Listener::didDismiss>("actionSheet:didDismissWithButtonIndex:");
 }
 
-class ControlTest : public ScreenTest {
+class ControlTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
     void SetUp() override
     {
-        ScreenTest::SetUp();
         s_heard.clear();
         listener = make<Listener>();
     }

@@ -1,4 +1,5 @@
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include "support/Touches.h"
 
@@ -77,18 +78,12 @@ void ScrollRecorder::registerClass(rt::ClassBuilder<ScrollRecorder>& b)
     b.method<&ScrollRecorder::didEndDragging>("scrollViewDidEndDragging:willDecelerate:");
 }
 
-class ControllerTest : public ScreenTest {
+class ControllerTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        s_log.clear();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().runUntilIdle();
-        ScreenTest::TearDown();
-    }
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
+    void SetUp() override { s_log.clear(); }
+    void TearDown() override { RunLoop::main().runUntilIdle(); }
 
     static RefPtr<LoggingController> controller(const char* name)
     {

@@ -1,5 +1,6 @@
-#include "ScreenFixture.h"
 #include "support/ImagePixels.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSString.h>
 #include <uikit/DrawingRecording.h>
@@ -17,7 +18,10 @@
 
 namespace {
 
-using RenderingTest = ScreenTest;
+class RenderingTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+};
 
 // A view class made at run time whose drawRect: fills a square in the
 // current colour and writes a word, in its own coordinates.
@@ -112,7 +116,7 @@ TEST_F(RenderingTest, WritesAPNGAtTheScreensScale)
 {
     auto view = makeView(CGRectMake(0, 0, 12, 8));
     view->setBackgroundColor(UIColorLightGray().get());
-    auto path = real("/tmp/view.png");
+    auto path = device.real("/tmp/view.png");
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(UIViewWritePNG(view.get(), path.string()));
     std::ifstream file(path, std::ios::binary);
@@ -127,7 +131,7 @@ TEST_F(RenderingTest, WritesAPNGAtTheScreensScale)
     EXPECT_EQ(bigEndian(20), 16u);
 
     EXPECT_FALSE(UIViewWritePNG(makeView().get(), path.string())) << "an empty view has no image";
-    EXPECT_FALSE(UIViewWritePNG(view.get(), (m_root / "missing" / "dir" / "x.png").string()));
+    EXPECT_FALSE(UIViewWritePNG(view.get(), (device.root() / "missing" / "dir" / "x.png").string()));
 }
 
 } // namespace

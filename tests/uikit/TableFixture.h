@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/RunLoop.h>
 #include <uikit/UITableView.h>
@@ -67,11 +68,12 @@ protected:
     TableSource() = default;
 };
 
-class TableTest : public ScreenTest {
+class TableTest : public testing::Test {
 protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
     void SetUp() override
     {
-        ScreenTest::SetUp();
         source = make<TableSource>();
         for (int i = 0; i < 30; ++i)
             source->rows.push_back("row " + std::to_string(i));
@@ -89,7 +91,6 @@ protected:
         RunLoop::main().runUntilIdle();
         table = nullptr;
         source = nullptr;
-        ScreenTest::TearDown();
     }
 
     static RefPtr<NSIndexPath> path(NSInteger row) { return NSIndexPath::create(row, 0); }

@@ -313,7 +313,7 @@ TEST_F(TableTest, RendersRowsHeaderAndDeleteControls)
         msgSend(label, "setText:"_sel, NSString::create("Row " + std::to_string(cell->tag())).get());
         msgSend(cell->contentView(), "addSubview:"_sel, label.get());
     }
-    std::string path = (m_root / "table.png").string();
+    std::string path = (device.root() / "table.png").string();
     DrawingRecording recording;
     ASSERT_TRUE(UIViewWritePNG(table.get(), path, 1));
     std::vector<std::string> texts;

@@ -1,4 +1,5 @@
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSAttributedString.h>
 #include <foundation/NSNumber.h>
@@ -17,7 +18,10 @@
 
 namespace {
 
-using TextTest = ScreenTest;
+class TextTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+};
 
 RefPtr<NSString> string(const char* text)
 {

@@ -1,7 +1,9 @@
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSSet.h>
 #include <foundation/RunLoop.h>
+#include <uikit/UIApplication.h>
 #include <uikit/UIDigitizer.h>
 #include <uikit/UIEvent.h>
 #include <uikit/UILabel.h>
@@ -101,18 +103,12 @@ NSInteger tagAt(CGPoint point)
     return hit.view ? hit.view->tag() : -1;
 }
 
-class TouchTest : public ScreenTest {
+class TouchTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        s_heard.clear();
-    }
-    void TearDown() override
-    {
-        RunLoop::main().runUntilIdle();
-        ScreenTest::TearDown();
-    }
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+
+    void SetUp() override { s_heard.clear(); }
+    void TearDown() override { RunLoop::main().runUntilIdle(); }
 };
 
 struct HitCase {

@@ -1,8 +1,10 @@
-#include "ScreenFixture.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
 
 #include <foundation/NSString.h>
 #include <runtime/WeakPtr.h>
 #include <uikit/DrawingRecording.h>
+#include <uikit/UIApplication.h>
 #include <uikit/UIColor.h>
 #include <uikit/UIImage.h>
 #include <uikit/UILabel.h>
@@ -19,7 +21,10 @@
 
 namespace {
 
-using ViewTest = ScreenTest;
+class ViewTest : public testing::Test {
+protected:
+    SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
+};
 
 TEST_F(ViewTest, SubviewsMoveBetweenSuperviewsAndNeverFormACycle)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+// Address books for a test, in the device root of the running environment,
+// written as the Contacts app writes them: people with their values, and the
+// favourites list that names some of them.
+
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/FavoritesList.h>
-#include <callhistory/CallHistoryStore.h>
 #include <foundation/DeviceRoot.h>
 
 #include <gtest/gtest.h>
@@ -44,19 +47,5 @@ struct PeopleBook {
         std::filesystem::path list = foundation::resolveDevicePath(addressbook::favoritesListPath);
         std::filesystem::create_directories(list.parent_path());
         ASSERT_TRUE(addressbook::writeFavoritesList(favorites));
-    }
-
-    // Calls from these numbers, newest first.
-    static void call(const std::vector<std::string>& numbers, double newest)
-    {
-        auto store = callhistory::CallHistoryStore::open();
-        for (const auto& number : numbers) {
-            callhistory::NewCall made;
-            made.address = number;
-            made.duration = 30;
-            made.date = newest;
-            newest -= 60;
-            ASSERT_FALSE(store->addCall(made).empty());
-        }
     }
 };

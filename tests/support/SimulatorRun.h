@@ -2,25 +2,26 @@
 
 // Runs the real velmora-sim binary over a device root with a script, as a
 // person or CI would, and reads back its answers: one JSON object per line
-// of standard output. Standard error (the boot summary) is kept beside the
-// root for a failing test to show.
+// of standard output. The script, the answers and standard error (the boot
+// summary) are kept beside the root, named after it, for a failing test to
+// show; a DeviceFolder removes them with the root.
+//
+//     DeviceFolder root {{.create = false}};
+//     ScriptedSimulator simulator {root.path(), {"--passcode", "1234"}};
+//     auto result = simulator.run("pull\nstate\n");
+
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 struct SimulatorRun {
     int status {-1}; // the exit status, or -1 when it did not exit
@@ -47,26 +48,10 @@ inline SimulatorRun runSimulator(
     std::vector<std::string> arguments {VELMORA_SIM, "--root", root.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), {"--script", scriptPath.string()});
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(
-        &actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
     SimulatorRun run;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << "cannot start " << VELMORA_SIM;
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    ChildProcess simulator(arguments, {.outputPath = outputPath.string(), .errorPath = errorPath.string()});
+    EXPECT_TRUE(simulator.started()) << "cannot start " << VELMORA_SIM;
+    run.status = simulator.wait();
 
     std::ifstream output(outputPath);
     for (std::string line; std::getline(output, line);) {
@@ -87,32 +72,17 @@ inline std::vector<std::string> listNames(const nlohmann::ordered_json& state)
     return names;
 }
 
-// A fresh device root per test, named after the test so that parallel runs
-// never share one, removed with the files a run leaves beside it.
-class FreshDeviceRootTest : public testing::Test {
-protected:
-    // The options are the device's for every run of the test.
-    explicit FreshDeviceRootTest(std::string prefix, std::vector<std::string> options = {})
-        : m_prefix(std::move(prefix))
+// The simulator over one device root, with the options of every run.
+class ScriptedSimulator {
+public:
+    explicit ScriptedSimulator(std::filesystem::path root, std::vector<std::string> options = {})
+        : m_root(std::move(root))
         , m_options(std::move(options))
     {
     }
-    void SetUp() override
-    {
-        m_root = std::filesystem::path(testing::TempDir())
-            / (m_prefix + "-" + std::to_string(getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_root);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(m_root);
-        for (const char* extension : {".script", ".out", ".err"})
-            std::filesystem::remove(std::filesystem::path(m_root.string() + extension));
-    }
 
     // Runs a script in which every line is a command, so each answers once.
-    SimulatorRun run(const std::string& script)
+    SimulatorRun run(const std::string& script) const
     {
         auto result = runSimulator(m_root, script, m_options);
         size_t commands = std::count(script.begin(), script.end(), '\n');
@@ -120,9 +90,7 @@ protected:
         return result;
     }
 
-    std::filesystem::path m_root;
-
 private:
-    std::string m_prefix;
+    std::filesystem::path m_root;
     std::vector<std::string> m_options;
 };
