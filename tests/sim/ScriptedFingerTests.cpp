@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SimulatorProcess.h"
+#include "support/DeviceFolder.h"
+#include "support/SimulatorRun.h"
 
 // The real velmora-sim's finger commands: what a finger at a point would
 // touch, a tap, a swipe and a press at points of the screen as held, on the
@@ -18,18 +19,16 @@ std::vector<std::string> classesOf(const Answer& views)
     return classes;
 }
 
-class ScriptedFingerTest : public FreshDeviceRootTest {
+class ScriptedFingerTest : public testing::Test {
 protected:
-    ScriptedFingerTest()
-        : FreshDeviceRootTest("finger", {"--clock-start", "2026-03-01T09:30:00Z"})
-    {
-    }
+    DeviceFolder root {{.create = false}};
+    ScriptedSimulator simulator {root.path(), {"--clock-start", "2026-03-01T09:30:00Z"}};
 };
 
 TEST_F(ScriptedFingerTest, HitTellsTheViewsFromTheTouchedOneToItsWindowAndATouchTapsThere)
 {
-    auto result = run("hit 187 300\npull\nmode Recents\nhit 187 200\ntouch 187 200\nstate\n"
-                      "swipe 187 500 187 300 0.5\nstate\npress 187 200 1\n");
+    auto result = simulator.run("hit 187 300\npull\nmode Recents\nhit 187 200\ntouch 187 200\nstate\n"
+                                "swipe 187 500 187 300 0.5\nstate\npress 187 200 1\n");
     ASSERT_EQ(result.answers.size(), 9u);
     EXPECT_EQ(result.status, 0) << result.errors;
     const auto& a = result.answers;
@@ -57,7 +56,7 @@ TEST_F(ScriptedFingerTest, HitTellsTheViewsFromTheTouchedOneToItsWindowAndATouch
 // screenshot shows it.
 TEST_F(ScriptedFingerTest, HeldSidewaysThePointsAreThoseOfTheTurnedScreen)
 {
-    auto result = runSimulator(m_root, "pull\nmode Recents\nhit 600 20\nhit 600 380\n",
+    auto result = runSimulator(root.path(), "pull\nmode Recents\nhit 600 20\nhit 600 380\n",
         {"--clock-start", "2026-03-01T09:30:00Z", "--orientation", "landscape"});
     ASSERT_EQ(result.answers.size(), 4u) << result.errors;
     const auto& a = result.answers;

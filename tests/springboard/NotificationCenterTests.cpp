@@ -365,9 +365,7 @@ TEST_F(NotificationCenterControllerTest, TheWindowsLieInTheirLevelsOrder)
     touches::wait(0);
     EXPECT_EQ(UIDigitizer::hitTest({160, 300}).view, msgSend<RefPtr<UIView>>(card, "view"_sel))
         << "the card presented over the centre";
-    auto description = device::current();
-    description.passcode = "1234";
-    environment().setDevice(description);
+    device.setPasscode("1234");
     msgSend(SBLockScreenManager::sharedInstance(), "startUIUnlockFromSource:withOptions:"_sel, 0,
         static_cast<NSObject*>(nullptr));
     auto alert = SBLockScreenManager::sharedInstance()->passcodeAlert();
