@@ -1,6 +1,13 @@
 #pragma once
 
-#include "lock/LockFixture.h"
+#include "support/HistoryBuilder.h"
+#include "support/HomeScreen.h"
+#include "support/NotificationCentre.h"
+#include "support/PortraitPhone.h"
+#include "support/RecentCallRows.h"
+#include "support/SimulatedDevice.h"
+#include "support/SpringBoardApp.h"
+#include "support/Touches.h"
 
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbookui/ABContactViewController.h>
@@ -9,24 +16,18 @@
 
 #include <TLVelmoraUtils.h>
 
+#include <gtest/gtest.h>
+
 #include "ContactCard.h"
-#include "support/Touches.h"
 
 // The home screen with the plug-in's rows, a device whose passcode is 1234,
 // and an address book that knows Anna Smith: two numbers, an address, a web
 // address, a birthday, an anniversary and a social profile. Cards are opened
 // from the recent-calls list in the Notification Center.
-class CardTest : public LockTest {
+class CardTest : public testing::Test {
 protected:
-    struct Call {
-        std::string address;
-        callhistory::CallDirection direction {callhistory::CallDirection::Incoming};
-        std::string location {};
-    };
-
     void SetUp() override
     {
-        LockTest::SetUp();
         auto book = addressbook::ABAddressBookStore::openForWriting();
         ASSERT_TRUE(book);
         anna = book->addPerson("Anna", "Smith", "");
@@ -47,27 +48,16 @@ protected:
                 UIViewController::Completion());
         RunLoop::main().runUntilIdle();
         screen = nullptr;
-        LockTest::TearDown();
+        table = nullptr;
     }
 
     // Newest first, a minute apart; the list is pulled down in the centre.
-    void showList(const std::vector<Call>& calls)
+    void showList(const std::vector<HistoryCall>& calls)
     {
-        auto store = callhistory::CallHistoryStore::open();
-        double date = clockStart - 60;
-        for (const Call& call : calls) {
-            callhistory::NewCall made;
-            made.address = call.address;
-            made.direction = call.direction;
-            made.duration = call.direction == callhistory::CallDirection::Missed ? 0 : 30;
-            made.date = date;
-            made.location = call.location;
-            date -= 60;
-            ASSERT_FALSE(store->addCall(made).empty());
-        }
-        pull();
-        tapSegment(recentCalls);
-        screen = msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel);
+        addHistory(calls);
+        centre.pull();
+        centre.tapSegment(modeClass::recentCalls);
+        screen = msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel);
         table = msgSend<RefPtr<UITableView>>(screen, "tableView"_sel);
         ASSERT_TRUE(table);
         table->layoutIfNeeded();
@@ -154,9 +144,18 @@ protected:
         return index < items.size() ? items[index] : nullptr;
     }
 
+    SimulatedDevice device {{
+        .description = portraitPhoneOnIOS8(),
+        .passcode = "1234",
+        .bundleIdentifier = "com.apple.springboard",
+    }};
+    HomeScreen home {device, {.onLockScreen = true, .observers = true}};
+    NotificationCentre centre;
+    SpringBoardApp springBoard;
     int64_t anna {0};
     int64_t annaMobile {0};
     int64_t annaHome {0};
     int64_t annaEmail {0};
     RefPtr<NSObject> screen;
+    RefPtr<UITableView> table;
 };

@@ -61,7 +61,7 @@ TEST_F(CardTest, AnUnknownCallerGetsACardMadeFromTheNumberOrTheAddress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        showList({{c.address, CallDirection::Incoming, c.location}});
+        showList({{c.address, CallDirection::Incoming, callhistory::callTypePhone, c.location}});
         auto record = velmora::recents::state().allCalls->objectAtIndex(0);
         openCard(0);
         ASSERT_EQ(cardClass(), "TLVelmoraUnknownPersonViewController_Modern");
@@ -85,7 +85,7 @@ TEST_F(CardTest, AnUnknownCallerGetsACardMadeFromTheNumberOrTheAddress)
         pressLeftButton();
         settle();
         EXPECT_FALSE(navigation());
-        dismiss();
+        centre.dismiss();
     }
 }
 
@@ -94,12 +94,12 @@ TEST_F(CardTest, ATapOpensTheCardOnlyWithTapToCallOff)
     showList({{"4155552671"}});
     for (bool tapToCall : {true, false}) {
         SCOPED_TRACE(tapToCall ? "tap to call" : "tap opens the card");
-        settings()->setIsVelmoraTapOnCall(tapToCall);
-        application->clearOpenedURLs();
+        home.settings()->setIsVelmoraTapOnCall(tapToCall);
+        springBoard.application->clearOpenedURLs();
         EXPECT_TRUE(touches::tapRow(table.get(), 0));
         settle();
         EXPECT_EQ(bool(navigation()), !tapToCall);
-        EXPECT_EQ(opened().size(), tapToCall ? 1u : 0u);
+        EXPECT_EQ(springBoard.opened().size(), tapToCall ? 1u : 0u);
     }
     EXPECT_EQ(cardClass(), "TLVelmoraPersonViewController_Modern");
 }
@@ -202,12 +202,12 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
             // A call placed by the case before ends and the list takes it in
             // before a finger comes down, not under it.
             touches::wait(device::current().placedCallSeconds + 1);
-            application->setLocked(locked);
-            application->clearOpenedURLs();
-            unsigned asked = lockScreen()->unlockRequests();
-            if (!center->isVisible())
-                pull();
-            tapSegment(recentCalls);
+            springBoard.application->setLocked(locked);
+            springBoard.application->clearOpenedURLs();
+            unsigned asked = springBoard.lockScreen()->unlockRequests();
+            if (!centre.controller->isVisible())
+                centre.pull();
+            centre.tapSegment(modeClass::recentCalls);
             openCard(0);
             auto body = content();
             ASSERT_TRUE(body);
@@ -255,21 +255,22 @@ TEST_F(CardTest, OnTheLockScreenOnlyCallsAndFaceTimeGoStraightThrough)
                 settle();
             }
             bool waits = locked && c.waits;
-            EXPECT_EQ(opened(), waits ? std::vector<std::string> {} : std::vector<std::string> {c.url});
-            EXPECT_EQ(pending(), waits ? c.url : "(none)");
+            EXPECT_EQ(
+                springBoard.opened(), waits ? std::vector<std::string> {} : std::vector<std::string> {c.url});
+            EXPECT_EQ(home.pendingLaunch(), waits ? c.url : "(none)");
             if (!waits)
                 continue;
-            EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1) << "the passcode is asked for";
-            EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
-            EXPECT_EQ(opened(), std::vector<std::string> {c.url}) << "opened after the passcode";
-            EXPECT_EQ(pending(), "(none)");
+            EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), asked + 1) << "the passcode is asked for";
+            EXPECT_TRUE(springBoard.lockScreen()->enterPasscode("1234"));
+            EXPECT_EQ(springBoard.opened(), std::vector<std::string> {c.url}) << "opened after the passcode";
+            EXPECT_EQ(home.pendingLaunch(), "(none)");
         }
     }
 }
 
 TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
 {
-    application->setLocked(true);
+    springBoard.application->setLocked(true);
     auto person = ABAddressBookCopyPersonWithRecordID(int(anna));
     auto phone
         = ABPropertyGroupItem::itemsOf(static_cast<ABPerson*>(person.get()), kABPersonPhoneProperty)[0];
@@ -285,16 +286,17 @@ TEST_F(CardTest, ActionsOfOtherCardsAreLeftToThePlatform)
         } else {
             msgSend(action, "setDelegate:"_sel, static_cast<NSObject*>(plain.get()));
         }
-        application->clearOpenedURLs();
-        unsigned asked = lockScreen()->unlockRequests();
+        springBoard.application->clearOpenedURLs();
+        unsigned asked = springBoard.lockScreen()->unlockRequests();
         msgSend(action, "performActionForItem:sender:"_sel, static_cast<NSObject*>(phone.get()),
             static_cast<NSObject*>(nullptr));
         RunLoop::main().runUntilIdle();
-        EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "not armed";
-        EXPECT_EQ(pending(), "(none)");
-        EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1)
+        EXPECT_FALSE(msgSend<bool>(springBoard.application, "isTriggersDeviceUnlockForApp"_sel))
+            << "not armed";
+        EXPECT_EQ(home.pendingLaunch(), "(none)");
+        EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), asked + 1)
             << "the platform's own action ran: it asks for the passcode";
-        EXPECT_TRUE(opened().empty()) << "and opens nothing";
+        EXPECT_TRUE(springBoard.opened().empty()) << "and opens nothing";
     }
 }
 

@@ -30,7 +30,7 @@ TEST_F(LockTest, URLKindsAreCaseSensitivePrefixesOfTheScheme)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        auto address = url(c.url);
+        auto address = springBoard.url(c.url);
         EXPECT_EQ(msgSend<bool>(address, "isMessageAppURL"_sel), c.message);
         EXPECT_EQ(msgSend<bool>(address, "isPhoneAppURL"_sel), c.phone);
         EXPECT_EQ(msgSend<bool>(address, "isFaceTimeAppURL"_sel), c.faceTime);
@@ -44,7 +44,8 @@ TEST_F(LockTest, TheFlagIsNoOnAFreshObjectAndFollowsItsSetter)
     EXPECT_FALSE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
     msgSend(object, "setTriggersDeviceUnlockForApp:"_sel, true);
     EXPECT_TRUE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
-    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "one object's flag";
+    EXPECT_FALSE(msgSend<bool>(springBoard.application, "isTriggersDeviceUnlockForApp"_sel))
+        << "one object's flag";
     msgSend(object, "setTriggersDeviceUnlockForApp:"_sel, false);
     EXPECT_FALSE(msgSend<bool>(object, "isTriggersDeviceUnlockForApp"_sel));
 }
@@ -55,10 +56,9 @@ class LockOrderTest : public LockTest, public testing::WithParamInterface<bool> 
 protected:
     void SetUp() override
     {
-        LockTest::SetUp();
-        auto description = device::current();
-        description.passcodeAlertDeactivatesFirst = GetParam();
-        environment().setDevice(description);
+        device.change([this](device::DeviceDescription& description) {
+            description.passcodeAlertDeactivatesFirst = GetParam();
+        });
     }
 };
 
@@ -67,61 +67,62 @@ INSTANTIATE_TEST_SUITE_P(UnlockOrders, LockOrderTest, testing::Bool(),
 
 TEST_P(LockOrderTest, ADivertedURLWaitsBehindThePasscodeAndOpensOnceAfterTheRightOne)
 {
-    application->setLocked(true);
-    pull();
-    ASSERT_TRUE(center->isVisible());
-    msgSend(application, "setTriggersDeviceUnlockForApp:"_sel, true);
-    EXPECT_FALSE(open("sms:100"));
-    EXPECT_EQ(pending(), "sms:100");
-    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel)) << "the flag is spent";
-    EXPECT_FALSE(lockScreen()->isAskingForPasscode()) << "not before the centre has gone";
+    springBoard.application->setLocked(true);
+    centre.pull();
+    ASSERT_TRUE(centre.controller->isVisible());
+    msgSend(springBoard.application, "setTriggersDeviceUnlockForApp:"_sel, true);
+    EXPECT_FALSE(springBoard.open("sms:100"));
+    EXPECT_EQ(home.pendingLaunch(), "sms:100");
+    EXPECT_FALSE(msgSend<bool>(springBoard.application, "isTriggersDeviceUnlockForApp"_sel))
+        << "the flag is spent";
+    EXPECT_FALSE(springBoard.lockScreen()->isAskingForPasscode()) << "not before the centre has gone";
     RunLoop::main().advanceClock(std::chrono::milliseconds(400));
     RunLoop::main().runUntilIdle();
-    EXPECT_FALSE(center->isVisible());
-    ASSERT_TRUE(lockScreen()->passcodeAlert()) << "asked through the lock-screen manager";
-    EXPECT_EQ(lockScreen()->unlockRequests(), 1u);
+    EXPECT_FALSE(centre.controller->isVisible());
+    ASSERT_TRUE(springBoard.lockScreen()->passcodeAlert()) << "asked through the lock-screen manager";
+    EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), 1u);
 
-    EXPECT_FALSE(lockScreen()->enterPasscode("0000"));
-    EXPECT_EQ(pending(), "sms:100") << "a wrong passcode keeps it waiting";
-    EXPECT_TRUE(opened().empty());
-    EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
-    EXPECT_EQ(opened(), std::vector<std::string> {"sms:100"});
-    EXPECT_EQ(pending(), "(none)");
+    EXPECT_FALSE(springBoard.lockScreen()->enterPasscode("0000"));
+    EXPECT_EQ(home.pendingLaunch(), "sms:100") << "a wrong passcode keeps it waiting";
+    EXPECT_TRUE(springBoard.opened().empty());
+    EXPECT_TRUE(springBoard.lockScreen()->enterPasscode("1234"));
+    EXPECT_EQ(springBoard.opened(), std::vector<std::string> {"sms:100"});
+    EXPECT_EQ(home.pendingLaunch(), "(none)");
 
-    application->setLocked(true);
-    application->setLocked(false);
-    EXPECT_EQ(opened().size(), 1u) << "opened exactly once";
-    EXPECT_TRUE(open("http://example.com")) << "the next URL opens normally";
+    springBoard.application->setLocked(true);
+    springBoard.application->setLocked(false);
+    EXPECT_EQ(springBoard.opened().size(), 1u) << "opened exactly once";
+    EXPECT_TRUE(springBoard.open("http://example.com")) << "the next URL opens normally";
 }
 
 // The centre refuses a dismissal while it slides; the passcode is still
 // asked for, once the centre is out of sight.
 TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
 {
-    application->setLocked(true);
+    springBoard.application->setLocked(true);
     for (bool slidingIn : {true, false}) {
         SCOPED_TRACE(slidingIn ? "sliding in" : "sliding out");
-        unsigned asked = lockScreen()->unlockRequests();
+        unsigned asked = springBoard.lockScreen()->unlockRequests();
         if (slidingIn) {
-            msgSend(center, "presentAnimated:completion:"_sel, true,
+            msgSend(centre.controller, "presentAnimated:completion:"_sel, true,
                 SBNotificationCenterController::Completion());
         } else {
-            pull();
-            msgSend(center, "dismissAnimated:completion:"_sel, true,
+            centre.pull();
+            msgSend(centre.controller, "dismissAnimated:completion:"_sel, true,
                 SBNotificationCenterController::Completion());
         }
         RunLoop::main().advanceClock(std::chrono::milliseconds(200));
-        ASSERT_TRUE(center->isVisible());
+        ASSERT_TRUE(centre.controller->isVisible());
         msgSend(SBUIController::sharedInstance(), "launchAppWithURLString:"_sel,
             static_cast<NSObject*>(NSString::create("sms:100").get()));
-        EXPECT_FALSE(lockScreen()->isAskingForPasscode()) << "not while the centre is in sight";
+        EXPECT_FALSE(springBoard.lockScreen()->isAskingForPasscode()) << "not while the centre is in sight";
         RunLoop::main().advanceClock(std::chrono::seconds(1));
         RunLoop::main().runUntilIdle();
-        EXPECT_FALSE(center->isVisible());
-        EXPECT_TRUE(lockScreen()->passcodeAlert()) << "asked for once the centre had gone";
-        EXPECT_EQ(lockScreen()->unlockRequests(), asked + 1);
-        EXPECT_EQ(pending(), "sms:100");
-        msgSend(lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
+        EXPECT_FALSE(centre.controller->isVisible());
+        EXPECT_TRUE(springBoard.lockScreen()->passcodeAlert()) << "asked for once the centre had gone";
+        EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), asked + 1);
+        EXPECT_EQ(home.pendingLaunch(), "sms:100");
+        msgSend(springBoard.lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
             static_cast<NSObject*>(nullptr));
     }
 }
@@ -130,27 +131,28 @@ TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
 // passcode is asked for.
 TEST_F(LockTest, AnArmedOpeningOfSomethingThatIsNoURLStillAsksForThePasscode)
 {
-    application->setLocked(true);
-    pull();
-    msgSend(application, "setTriggersDeviceUnlockForApp:"_sel, true);
-    msgSend(application, "_openURLCore:display:animating:sender:activationSettings:withResult:"_sel,
+    springBoard.application->setLocked(true);
+    centre.pull();
+    msgSend(springBoard.application, "setTriggersDeviceUnlockForApp:"_sel, true);
+    msgSend(springBoard.application,
+        "_openURLCore:display:animating:sender:activationSettings:withResult:"_sel,
         static_cast<NSObject*>(NSString::create("sms:100").get()), static_cast<NSObject*>(nullptr), true,
         static_cast<NSObject*>(nullptr), static_cast<NSObject*>(nullptr), SpringBoard::OpenURLResult());
-    EXPECT_FALSE(msgSend<bool>(application, "isTriggersDeviceUnlockForApp"_sel));
+    EXPECT_FALSE(msgSend<bool>(springBoard.application, "isTriggersDeviceUnlockForApp"_sel));
     RunLoop::main().advanceClock(std::chrono::milliseconds(400));
     RunLoop::main().runUntilIdle();
-    EXPECT_FALSE(center->isVisible());
-    EXPECT_TRUE(lockScreen()->passcodeAlert());
-    EXPECT_EQ(pending(), "(none)") << "nothing to open after the passcode";
+    EXPECT_FALSE(centre.controller->isVisible());
+    EXPECT_TRUE(springBoard.lockScreen()->passcodeAlert());
+    EXPECT_EQ(home.pendingLaunch(), "(none)") << "nothing to open after the passcode";
 }
 
 TEST_F(LockTest, UnarmedAURLOpensAsThePlatformDecides)
 {
-    EXPECT_TRUE(open("sms:100"));
-    application->setLocked(true);
-    EXPECT_TRUE(open("tel://100")) << "a call from the lock screen goes straight through";
-    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:100", "tel://100"}));
-    EXPECT_EQ(pending(), "(none)");
+    EXPECT_TRUE(springBoard.open("sms:100"));
+    springBoard.application->setLocked(true);
+    EXPECT_TRUE(springBoard.open("tel://100")) << "a call from the lock screen goes straight through";
+    EXPECT_EQ(springBoard.opened(), (std::vector<std::string> {"sms:100", "tel://100"}));
+    EXPECT_EQ(home.pendingLaunch(), "(none)");
 }
 
 // Each way the waiting launch ends without it.
@@ -177,56 +179,56 @@ TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
     };
     for (auto [drop, label] : cases) {
         SCOPED_TRACE(label);
-        application->setLocked(true);
-        application->clearOpenedURLs();
-        setDisplayOn(drop != Drop::DisplayOn);
+        springBoard.application->setLocked(true);
+        springBoard.application->clearOpenedURLs();
+        springBoard.setDisplayOn(drop != Drop::DisplayOn);
         if (drop == Drop::LockScreenCancel)
-            msgSend(application, "requestDeviceUnlock"_sel);
-        launchAfterUnlock("mailto:a@b.c");
-        ASSERT_EQ(pending(), "mailto:a@b.c");
+            msgSend(springBoard.application, "requestDeviceUnlock"_sel);
+        springBoard.launchAfterUnlock("mailto:a@b.c");
+        ASSERT_EQ(home.pendingLaunch(), "mailto:a@b.c");
         switch (drop) {
         case Drop::LockState1:
             SBUIController::announceLockState(true);
             break;
         case Drop::AlertCancel:
-            msgSend(lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
+            msgSend(springBoard.lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
                 static_cast<NSObject*>(nullptr));
             break;
         case Drop::AlertDeactivate:
-            msgSend(lockScreen()->passcodeAlert(), "deactivate"_sel);
+            msgSend(springBoard.lockScreen()->passcodeAlert(), "deactivate"_sel);
             break;
         case Drop::ManagerCancel:
-            msgSend(lockScreen(), "cancelApplicationRequestedDeviceLockEntry"_sel);
+            msgSend(springBoard.lockScreen(), "cancelApplicationRequestedDeviceLockEntry"_sel);
             break;
         case Drop::LockScreenCancel:
-            msgSend(lockScreen()->lockScreenViewController(), "passcodeLockViewCancelButtonPressed:"_sel,
-                static_cast<NSObject*>(nullptr));
+            msgSend(springBoard.lockScreen()->lockScreenViewController(),
+                "passcodeLockViewCancelButtonPressed:"_sel, static_cast<NSObject*>(nullptr));
             break;
         case Drop::DisplayOff:
-            setDisplayOn(false);
+            springBoard.setDisplayOn(false);
             break;
         case Drop::DisplayOn:
-            setDisplayOn(true);
+            springBoard.setDisplayOn(true);
             break;
         }
         // A deactivation drops it once no unlock has followed in its turn.
         RunLoop::main().runUntilIdle();
-        EXPECT_EQ(pending(), "(none)");
+        EXPECT_EQ(home.pendingLaunch(), "(none)");
         while (tapPasscodeCancel()) { }
-        application->setLocked(false);
+        springBoard.application->setLocked(false);
         RunLoop::main().runUntilIdle();
-        EXPECT_TRUE(opened().empty()) << "a later unlock opens nothing";
+        EXPECT_TRUE(springBoard.opened().empty()) << "a later unlock opens nothing";
     }
 }
 
 TEST_F(LockTest, ALockStateWithoutItsKeyCountsAsUnlocked)
 {
-    launchAfterUnlock("sms:100");
+    springBoard.launchAfterUnlock("sms:100");
     msgSend(SBUIController::sharedInstance(), "_deviceLockStateChanged:"_sel,
         static_cast<NSObject*>(
             NSNotification::create(std::string("SBDeviceLockStateChangedNotification")).get()));
-    EXPECT_EQ(opened(), std::vector<std::string> {"sms:100"});
-    EXPECT_EQ(pending(), "(none)");
+    EXPECT_EQ(springBoard.opened(), std::vector<std::string> {"sms:100"});
+    EXPECT_EQ(home.pendingLaunch(), "(none)");
 }
 
 // Stand-ins that offer some of the three ways to ask for the passcode, and

@@ -5,16 +5,13 @@
 
 #include "LockFixture.h"
 
+#include "support/ChildProcess.h"
+
 #include <addressbook/ABAddressBookStore.h>
 #include <foundation/NSNotificationCenter.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "HistoryDeletion.h"
 #include "RecentCallsModeController.h"
-
-extern char** environ;
 
 class NewCallPosts : public NSObject {
     VM_DECLARE_CLASS(NewCallPosts, NSObject)
@@ -39,17 +36,12 @@ class ObserverTest : public LockTest {
 protected:
     void SetUp() override
     {
-        LockTest::SetUp();
         posts = make<NewCallPosts>();
         NSNotificationCenter::defaultCenter()->addObserver(posts.get(), "posted:"_sel,
             NSString::create(velmora::recents::newCallReceivedNotification).get(), nullptr);
     }
 
-    void TearDown() override
-    {
-        posts = nullptr;
-        LockTest::TearDown();
-    }
+    void TearDown() override { posts = nullptr; }
 
     static void recordCall(const std::string& address, double date)
     {
@@ -67,7 +59,7 @@ protected:
 TEST_F(ObserverTest, ANewerCallReloadsTheOpenListOnce)
 {
     addHistory({{"200"}, {"300"}});
-    pull();
+    centre.pull();
     ASSERT_EQ(allRows(), (std::vector<std::string> {"200:1", "300:1"}));
     recordCall("100", clockStart - 10);
     EXPECT_EQ(posts->count, 1u) << "its end and the history's change: one reload";
@@ -103,14 +95,14 @@ TEST_F(ObserverTest, ChangesThatBringNoNewerCallPostNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         addHistory({{"200"}, {"200"}, {"300"}});
-        pull();
-        tapSegment(recentCalls);
+        centre.pull();
+        centre.tapSegment(modeClass::recentCalls);
         ASSERT_EQ(allRows(), (std::vector<std::string> {"200:2", "300:1"}));
         posts->count = 0;
         c.make();
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(posts->count, 0u);
-        dismiss();
+        centre.dismiss();
         msgSend(velmora::recents::state().manager, "deleteAllCalls"_sel);
         RunLoop::main().runUntilIdle();
     }
@@ -119,13 +111,13 @@ TEST_F(ObserverTest, ChangesThatBringNoNewerCallPostNothing)
 TEST_F(ObserverTest, OnceTheCentreHasGoneANewCallPostsNothingAndTheNextAppearanceCatchesUp)
 {
     addHistory({{"200"}});
-    pull();
-    dismiss();
+    centre.pull();
+    centre.dismiss();
     recordCall("100", clockStart - 10);
     EXPECT_EQ(posts->count, 0u);
     EXPECT_TRUE(allRows().empty()) << "the lists were freed";
-    pull();
-    tapSegment(recentCalls);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
 }
 
@@ -136,7 +128,7 @@ TEST_F(ObserverTest, AnAddressBookChangeToldByAnotherProcessRenamesTheRows)
     int64_t anna = book->addPerson("Anna", "Smith", "");
     book->addValue(anna, addressbook::phoneProperty, "_$!<Mobile>!$_", "(415) 555-2671");
     addHistory({{"(415) 555-2671"}});
-    pull();
+    centre.pull();
     auto firstName = [] {
         auto& list = velmora::recents::state().allCalls;
         auto* first = list && list->count() ? static_cast<CHRecentCall*>(list->firstObject().get()) : nullptr;
@@ -146,17 +138,10 @@ TEST_F(ObserverTest, AnAddressBookChangeToldByAnotherProcessRenamesTheRows)
     ASSERT_EQ(firstName(), "Anna Smith");
 
     ASSERT_TRUE(book->renamePerson(anna, "Anne", "Jones"));
-    std::string root = environment().deviceRoot().string();
-    const char* arguments[] = {VELMORA_NOTIFY_TOOL, "--root", root.c_str(), "post",
-        addressbook::addressBookChangedNotification, nullptr};
-    pid_t poster = 0;
-    int status = -1;
-    ASSERT_EQ(
-        posix_spawn(&poster, VELMORA_NOTIFY_TOOL, nullptr, nullptr, const_cast<char**>(arguments), environ),
+    ASSERT_EQ(ChildProcess::run({VELMORA_NOTIFY_TOOL, "--root", device.root().string(), "post",
+                  addressbook::addressBookChangedNotification}),
         0);
-    ASSERT_EQ(waitpid(poster, &status, 0), poster);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(waitFor([&] { return firstName() == "Anne Jones"; })) << firstName();
+    EXPECT_TRUE(springBoard.waitFor([&] { return firstName() == "Anne Jones"; })) << firstName();
 }
 
 } // namespace

@@ -250,12 +250,12 @@ class BulletinGuardTest : public NotificationCenterTest {
 protected:
     // A mode of the class on the notifications feed, its table loaded,
     // holding two sections: s1 [b1 (with a child), b2] and s2 [b3].
-    RefPtr<NSObject> filledScreen(const char* modeClass, Objects& o)
+    RefPtr<NSObject> filledScreen(const char* className, Objects& o)
     {
-        bool enabled = settings()->isVelmoraEnabled();
-        settings()->setIsVelmoraEnabled(false);
+        bool enabled = home.settings()->isVelmoraEnabled();
+        home.settings()->setIsVelmoraEnabled(false);
         auto mode
-            = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass(modeClass), "alloc"_sel),
+            = msgSend<RefPtr<NSObject>>(msgSend<RefPtr<NSObject>>(objc_getClass(className), "alloc"_sel),
                 "initWithObserverFeed:"_sel, NSUInteger(2));
         m_modes.push_back(mode);
         msgSend<RefPtr<NSObject>>(mode, "view"_sel);
@@ -266,7 +266,7 @@ protected:
         msgSend(bulletins, "addBulletin:inSection:"_sel, o.b1, o.first);
         msgSend(bulletins, "addBulletin:inSection:"_sel, o.b3, o.second);
         msgSend(bulletins, "addBulletin:inSection:"_sel, o.child, o.first);
-        settings()->setIsVelmoraEnabled(enabled);
+        home.settings()->setIsVelmoraEnabled(enabled);
         RunLoop::main().runUntilIdle();
         return bulletins;
     }
@@ -280,17 +280,17 @@ TEST_F(BulletinGuardTest, EachFeedUpdateIsDroppedOnTheRecentCallsScreenAndReache
     ASSERT_EQ(guardCases().size(), 25u);
     for (const auto& c : guardCases()) {
         SCOPED_TRACE(c.operation);
-        for (const char* modeClass : {notifications, recentCalls}) {
-            SCOPED_TRACE(modeClass);
+        for (const char* className : {modeClass::notifications, modeClass::recentCalls}) {
+            SCOPED_TRACE(className);
             Objects o;
-            auto bulletins = filledScreen(modeClass, o);
+            auto bulletins = filledScreen(className, o);
             auto table = msgSend<RefPtr<NSObject>>(bulletins, "tableView"_sel);
             std::string before = describeSections(bulletins.get());
             ASSERT_EQ(before, "s1[b1+1 b2+0 ] s2[b3+0 ] ");
             s_tableUpdates.clear();
             NSInteger result = c.send(bulletins.get(), o);
             bool changed = describeSections(bulletins.get()) != before || s_tableUpdates[table.get()] > 0;
-            if (std::string(modeClass) == recentCalls) {
+            if (std::string(className) == modeClass::recentCalls) {
                 EXPECT_FALSE(changed);
                 EXPECT_TRUE(result == -1 || result == 0) << "a dropped update answers NO";
             } else {
@@ -302,9 +302,9 @@ TEST_F(BulletinGuardTest, EachFeedUpdateIsDroppedOnTheRecentCallsScreenAndReache
 
 TEST_F(BulletinGuardTest, DisabledTheRecentCallsScreenTakesTheFeedsUpdatesLikeAnyOther)
 {
-    settings()->setIsVelmoraEnabled(false);
+    home.settings()->setIsVelmoraEnabled(false);
     Objects o;
-    auto bulletins = filledScreen(recentCalls, o);
+    auto bulletins = filledScreen(modeClass::recentCalls, o);
     msgSend(bulletins, "removeSection:"_sel, o.second);
     EXPECT_EQ(describeSections(bulletins.get()), "s1[b1+1 b2+0 ] ");
     EXPECT_TRUE(msgSend<bool>(bulletins, "_insertSection:atIndex:dryRun:"_sel, o.fresh, NSUInteger(0), true));
@@ -314,18 +314,18 @@ TEST_F(
     NotificationCenterTest, BulletinsPostedWhileTheCentreIsShownFillTheNotificationsModeAndLeaveTheCallsAlone)
 {
     addHistory({{"100"}, {"200"}});
-    pull();
-    tapSegment(recentCalls);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
     auto feed = SBBulletinFeed::sharedInstance();
     auto first = msgSend<RefPtr<NSObject>>(feed, "publishText:"_sel, NSString::create("Water the plants"));
     msgSend<RefPtr<NSObject>>(feed, "publishText:"_sel, NSString::create("Call back"));
     msgSend(feed, "withdrawBulletin:"_sel, first);
     msgSend<RefPtr<NSObject>>(feed, "publishText:"_sel, NSString::create("Buy milk"));
 
-    auto modes = modeController()->viewControllers();
+    auto modes = centre.modeController()->viewControllers();
     auto platformScreen = msgSend<RefPtr<NSObject>>(modes->objectAtIndex(1), "bulletinViewController"_sel);
     EXPECT_EQ(describeSections(platformScreen.get()), "com.apple.reminders[bulletin-3+0 bulletin-2+0 ] ");
-    auto callsScreen = msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel);
+    auto callsScreen = msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel);
     EXPECT_EQ(describeSections(callsScreen.get()), "");
     EXPECT_EQ(msgSend<RefPtr<UITableView>>(callsScreen, "tableView"_sel)->numberOfRowsInSection(0), 2);
 }
@@ -334,17 +334,12 @@ class ClearButtonTest : public NotificationCenterTest {
 protected:
     void SetUp() override
     {
-        NotificationCenterTest::SetUp();
         m_observer = make<SheetRequests>();
         NSNotificationCenter::defaultCenter()->addObserver(m_observer.get(), "posted:"_sel,
             NSString::create(velmora::recents::showActionSheetNotification).get(), nullptr);
     }
 
-    void TearDown() override
-    {
-        m_observer = nullptr;
-        NotificationCenterTest::TearDown();
-    }
+    void TearDown() override { m_observer = nullptr; }
 
     const std::vector<RefPtr<NSObject>>& posted() const { return m_observer->views; }
 
@@ -354,9 +349,9 @@ protected:
 TEST_F(ClearButtonTest, OnTheRecentCallsHeaderTheSecondPressAsksForTheSheetByNotificationWithTheButton)
 {
     addHistory({{"100"}});
-    pull();
-    tapSegment(recentCalls);
-    auto screen = msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
+    auto screen = msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel);
     auto table = msgSend<RefPtr<UITableView>>(screen, "tableView"_sel);
     table->layoutIfNeeded();
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(table->headerViewForSection(0));
@@ -373,12 +368,12 @@ TEST_F(ClearButtonTest, OnTheRecentCallsHeaderTheSecondPressAsksForTheSheetByNot
 
 TEST_F(ClearButtonTest, OnAnotherHeaderThePlatformsClearRuns)
 {
-    pull();
-    tapSegment(notifications);
+    centre.pull();
+    centre.tapSegment(modeClass::notifications);
     msgSend<RefPtr<NSObject>>(
         SBBulletinFeed::sharedInstance(), "publishText:"_sel, NSString::create("Buy milk"));
     auto platformScreen = msgSend<RefPtr<NSObject>>(
-        modeController()->viewControllers()->objectAtIndex(1), "bulletinViewController"_sel);
+        centre.modeController()->viewControllers()->objectAtIndex(1), "bulletinViewController"_sel);
     auto table = msgSend<RefPtr<UITableView>>(platformScreen, "tableView"_sel);
     table->layoutIfNeeded();
     auto header = dynamicDowncast<SBNotificationCenterHeaderView>(table->headerViewForSection(0));

@@ -22,16 +22,18 @@ using Modes = std::vector<std::string>;
 TEST_F(NotificationCenterTest, TheModeIsMadeOnceOnTheFeedOfNotificationsAndOfferedAtEveryAppearance)
 {
     addHistory({{"100"}});
-    pull();
-    auto made = recentCallsMode();
+    centre.pull();
+    auto made = home.recentCallsMode();
     ASSERT_TRUE(made);
     EXPECT_EQ(msgSend<NSUInteger>(made, "observerFeed"_sel), 2u);
-    EXPECT_EQ(modeClasses(), (Modes {today, notifications, recentCalls}));
-    dismiss();
-    pull();
-    EXPECT_EQ(recentCallsMode(), made) << "a second appearance reuses the controller";
-    EXPECT_EQ(modeClasses(), (Modes {today, notifications, recentCalls}));
-    auto titles = modeController()->segmentedControl();
+    EXPECT_EQ(
+        centre.modeClasses(), (Modes {modeClass::today, modeClass::notifications, modeClass::recentCalls}));
+    centre.dismiss();
+    centre.pull();
+    EXPECT_EQ(home.recentCallsMode(), made) << "a second appearance reuses the controller";
+    EXPECT_EQ(
+        centre.modeClasses(), (Modes {modeClass::today, modeClass::notifications, modeClass::recentCalls}));
+    auto titles = centre.modeController()->segmentedControl();
     ASSERT_EQ(titles->numberOfSegments(), 3u);
     EXPECT_EQ(
         titles->titleForSegmentAtIndex(2)->utf8(), msgSend<RefPtr<NSString>>(made, "title"_sel)->utf8());
@@ -39,33 +41,33 @@ TEST_F(NotificationCenterTest, TheModeIsMadeOnceOnTheFeedOfNotificationsAndOffer
 
 TEST_F(NotificationCenterTest, DisabledTheModeIsNeitherMadeNorOfferedAndAnEarlierOneIsReleased)
 {
-    pull();
-    WeakPtr<NSObject> earlier = recentCallsMode().get();
+    centre.pull();
+    WeakPtr<NSObject> earlier = home.recentCallsMode().get();
     ASSERT_TRUE(earlier.get());
-    dismiss();
-    settings()->setIsVelmoraEnabled(false);
-    pull();
-    EXPECT_FALSE(recentCallsMode());
-    EXPECT_EQ(modeClasses(), (Modes {today, notifications}));
+    centre.dismiss();
+    home.settings()->setIsVelmoraEnabled(false);
+    centre.pull();
+    EXPECT_FALSE(home.recentCallsMode());
+    EXPECT_EQ(centre.modeClasses(), (Modes {modeClass::today, modeClass::notifications}));
     EXPECT_FALSE(msgSend<RefPtr<NSObject>>(
-        center->viewController(), "_velmoraViewControllerCreateIfNecessary:"_sel, 1));
-    dismiss();
-    settings()->setIsVelmoraEnabled(true);
-    pull();
-    ASSERT_TRUE(recentCallsMode());
-    EXPECT_NE(recentCallsMode().get(), earlier.get()) << "switched on again, a fresh controller";
+        centre.controller->viewController(), "_velmoraViewControllerCreateIfNecessary:"_sel, 1));
+    centre.dismiss();
+    home.settings()->setIsVelmoraEnabled(true);
+    centre.pull();
+    ASSERT_TRUE(home.recentCallsMode());
+    EXPECT_NE(home.recentCallsMode().get(), earlier.get()) << "switched on again, a fresh controller";
 }
 
 // The centre does not keep its observers: the screen of a released mode must
 // have stopped observing, or the next notification is sent to a freed object.
 TEST_F(NotificationCenterTest, AReleasedModesScreenHearsNoMoreNotifications)
 {
-    pull();
+    centre.pull();
     WeakPtr<NSObject> screen
-        = msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel).get();
-    dismiss();
-    settings()->setIsVelmoraEnabled(false);
-    pull();
+        = msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel).get();
+    centre.dismiss();
+    home.settings()->setIsVelmoraEnabled(false);
+    centre.pull();
     RunLoop::main().runUntilIdle();
     ASSERT_FALSE(screen.get()) << "the screen went with its mode";
     auto inProcess = NSNotificationCenter::defaultCenter();
@@ -84,57 +86,58 @@ TEST_F(NotificationCenterTest, OnALockedDeviceTheModeIsOfferedOnlyWithTheLockScr
         Modes offered;
     };
     const Case cases[] = {
-        {false, false, {today, notifications, recentCalls}},
-        {true, false, {today, notifications}},
-        {true, true, {today, notifications, recentCalls}},
+        {false, false, {modeClass::today, modeClass::notifications, modeClass::recentCalls}},
+        {true, false, {modeClass::today, modeClass::notifications}},
+        {true, true, {modeClass::today, modeClass::notifications, modeClass::recentCalls}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "locked " << c.locked << ", switch " << c.lockScreenSwitch);
         SpringBoard::shared()->setLocked(c.locked);
-        settings()->setIsVelmoraOnLockScreen(c.lockScreenSwitch);
-        pull();
-        EXPECT_TRUE(recentCallsMode()) << "made at load, whatever the lock";
-        EXPECT_EQ(modeClasses(), c.offered);
-        dismiss();
+        home.settings()->setIsVelmoraOnLockScreen(c.lockScreenSwitch);
+        centre.pull();
+        EXPECT_TRUE(home.recentCallsMode()) << "made at load, whatever the lock";
+        EXPECT_EQ(centre.modeClasses(), c.offered);
+        centre.dismiss();
     }
 }
 
 TEST_F(NotificationCenterTest, LockedWithTheSwitchOffTheHistoryIsNeverShownWhateverAnEarlierAppearanceLeft)
 {
     addHistory({{"100"}, {"200"}});
-    pull();
-    tapSegment(recentCalls);
-    ASSERT_EQ(shownModeClass(), recentCalls);
-    dismiss();
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
+    ASSERT_EQ(centre.shownModeClass(), modeClass::recentCalls);
+    centre.dismiss();
     SpringBoard::shared()->setLocked(true);
-    pull();
-    EXPECT_EQ(modeClasses(), (Modes {today, notifications}));
-    EXPECT_NE(shownModeClass(), recentCalls);
-    auto page = msgSend<RefPtr<UIView>>(recentCallsMode(), "view"_sel);
-    EXPECT_FALSE(page->isDescendantOfView(center->window().get())) << "the list is not on screen at all";
+    centre.pull();
+    EXPECT_EQ(centre.modeClasses(), (Modes {modeClass::today, modeClass::notifications}));
+    EXPECT_NE(centre.shownModeClass(), modeClass::recentCalls);
+    auto page = msgSend<RefPtr<UIView>>(home.recentCallsMode(), "view"_sel);
+    EXPECT_FALSE(page->isDescendantOfView(centre.controller->window().get()))
+        << "the list is not on screen at all";
     EXPECT_FALSE(velmora::recents::state().allCalls) << "nor loaded";
 }
 
 TEST_F(NotificationCenterTest, LeftOnTheRecentCallsModeTheCentreComesBackOnItOtherwiseThePlatformChooses)
 {
-    pull();
-    EXPECT_EQ(shownModeClass(), today) << "the platform's first mode";
-    tapSegment(recentCalls);
-    dismiss();
+    centre.pull();
+    EXPECT_EQ(centre.shownModeClass(), modeClass::today) << "the platform's first mode";
+    centre.tapSegment(modeClass::recentCalls);
+    centre.dismiss();
     EXPECT_TRUE(velmora::nc::modeState().reselectOnAppear);
-    pull();
-    EXPECT_EQ(shownModeClass(), recentCalls);
-    tapSegment(notifications);
-    dismiss();
+    centre.pull();
+    EXPECT_EQ(centre.shownModeClass(), modeClass::recentCalls);
+    centre.tapSegment(modeClass::notifications);
+    centre.dismiss();
     EXPECT_FALSE(velmora::nc::modeState().reselectOnAppear);
-    pull();
-    EXPECT_EQ(shownModeClass(), notifications) << "no selection forced";
+    centre.pull();
+    EXPECT_EQ(centre.shownModeClass(), modeClass::notifications) << "no selection forced";
 }
 
 TEST_F(NotificationCenterTest, TheSelectedModeAnswerIsThePlatformModeBeforeTheRecentCallsModeAmongThreeOrMore)
 {
-    pull();
-    auto modes = modeController();
+    centre.pull();
+    auto modes = centre.modeController();
     auto platformModes = modes->viewControllers();
     RefPtr<NSObject> first = platformModes->objectAtIndex(0), second = platformModes->objectAtIndex(1);
     struct Case {
@@ -144,10 +147,10 @@ TEST_F(NotificationCenterTest, TheSelectedModeAnswerIsThePlatformModeBeforeTheRe
         RefPtr<NSObject> answer;
     };
     const Case cases[] = {
-        {"three, recent calls selected", {first, second, recentCallsMode()}, 2, second},
-        {"two, recent calls selected", {first, recentCallsMode()}, 1, recentCallsMode()},
-        {"three, first selected", {first, second, recentCallsMode()}, 0, first},
-        {"recent calls first", {recentCallsMode(), first}, 0, recentCallsMode()},
+        {"three, recent calls selected", {first, second, home.recentCallsMode()}, 2, second},
+        {"two, recent calls selected", {first, home.recentCallsMode()}, 1, home.recentCallsMode()},
+        {"three, first selected", {first, second, home.recentCallsMode()}, 0, first},
+        {"recent calls first", {home.recentCallsMode(), first}, 0, home.recentCallsMode()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,26 +169,26 @@ TEST_F(NotificationCenterTest, TheSelectedModeAnswerIsThePlatformModeBeforeTheRe
 TEST_F(NotificationCenterTest, DismissalFreesTheListsAndTheNextAppearanceOfTheModeReloadsThem)
 {
     addHistory({{"100"}, {"200"}});
-    pull();
-    tapSegment(recentCalls);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
-    dismiss();
+    centre.dismiss();
     EXPECT_FALSE(velmora::recents::state().allCalls);
     EXPECT_FALSE(velmora::recents::state().missedCalls);
     addHistory({{"300"}});
-    pull();
+    centre.pull();
     EXPECT_EQ(allRows(), (std::vector<std::string> {"300:1", "100:1", "200:1"}));
     auto table = msgSend<RefPtr<UITableView>>(
-        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+        msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(NotificationCenterTest, APresentationThatEndsShownFreesNothing)
 {
     addHistory({{"100"}});
-    pull();
-    tapSegment(recentCalls);
-    msgSend(center, "_cleanupAfterTransition:"_sel, true);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
+    msgSend(centre.controller, "_cleanupAfterTransition:"_sel, true);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1"}));
 }
 
@@ -215,21 +218,21 @@ RefPtr<UIView> ancestorOf(RefPtr<UIView> view, int generations)
 TEST_F(NotificationCenterTest, TheListIsSizedAgainstTheCentresContentViewUnderTheStatusBar)
 {
     addHistory({{"100"}});
-    pull();
-    tapSegment(recentCalls);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
     auto table = msgSend<RefPtr<UIView>>(
-        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
-    auto content = center->viewController()->contentView();
+        msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
+    auto content = centre.controller->viewController()->contentView();
     ASSERT_EQ(ancestorOf(table, 4), content);
     EXPECT_EQ(table->frame().size.height, 568 - 94.5);
     CGRect page = table->superview()->bounds();
     EXPECT_EQ(table->frame().size.height, page.size.height) << "the list ends where the grabber starts";
 
     // A centre whose content starts lower takes the difference off the list.
-    tapSegment(notifications);
+    centre.tapSegment(modeClass::notifications);
     content->setFrame(CGRectMake(0, 60, 320, 568 - 20));
     CGFloat before = table->frame().size.height;
-    tapSegment(recentCalls);
+    centre.tapSegment(modeClass::recentCalls);
     EXPECT_EQ(table->frame().size.height, before - 40);
 }
 
@@ -239,15 +242,15 @@ TEST_F(NotificationCenterTest, TheListIsSizedInLandscapeAgainstTheScreensShortSi
 {
     UIApplication::sharedApplication()->setStatusBarOrientation(UIInterfaceOrientationLandscapeRight);
     addHistory({{"100"}});
-    pull();
-    tapSegment(recentCalls);
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
     auto table = msgSend<RefPtr<UIView>>(
-        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
-    ASSERT_EQ(ancestorOf(table, 4), center->viewController()->contentView());
+        msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel), "view"_sel);
+    ASSERT_EQ(ancestorOf(table, 4), centre.controller->viewController()->contentView());
     EXPECT_EQ(table->frame().size, CGSizeMake(568, 320 - 94.5));
     EXPECT_EQ(table->frame().size, table->superview()->bounds().size);
 
-    std::string path = (m_root / "landscape.png").string();
+    std::string path = (device.root() / "landscape.png").string();
     ASSERT_TRUE(sim::renderScreen(path).written);
     EXPECT_EQ(pngSize(path), std::make_pair(1136, 640));
 }
@@ -286,9 +289,9 @@ bool hasBrightPixels(cairo_surface_t* png, CGRect rect, double scale)
 TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCentreAndTheList)
 {
     addHistory({{"100"}, {"200"}});
-    pull();
-    tapSegment(recentCalls);
-    std::string path = (m_root / "screen.png").string();
+    centre.pull();
+    centre.tapSegment(modeClass::recentCalls);
+    std::string path = (device.root() / "screen.png").string();
     DrawingRecording recording;
     sim::Rendering rendering = sim::renderScreen(path);
     ASSERT_TRUE(rendering.written) << rendering.dump;
@@ -301,7 +304,7 @@ TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCent
     for (const auto& drawn : recording.operationsOf(DrawingOperation::Kind::Text))
         texts.push_back(drawn.text);
     auto table = msgSend<RefPtr<UITableView>>(
-        msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+        msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
     ASSERT_TRUE(table);
     auto cells = table->visibleCells();
     ASSERT_EQ(cells->count(), 2u);
@@ -318,9 +321,9 @@ TEST_F(NotificationCenterTest, TheScreenIsDrawnWholeAtTheDevicesScaleWithTheCent
     belowTheRows.origin.y += belowTheRows.size.height + 1;
     EXPECT_FALSE(hasBrightPixels(png, belowTheRows, 2)) << "nothing where no row is";
     cairo_surface_destroy(png);
-    EXPECT_EQ(center->window()->superview(), nullptr) << "the window is given back after drawing";
+    EXPECT_EQ(centre.controller->window()->superview(), nullptr) << "the window is given back after drawing";
 
-    dismiss();
+    centre.dismiss();
     rendering = sim::renderScreen(path);
     EXPECT_EQ(rendering.dump.find("TLVelmoraTableViewCell"), std::string::npos) << "the home screen alone";
 }

@@ -4,32 +4,7 @@
 
 namespace {
 
-// The row pulled into view with a person's actions showing.
-class FavoritesLaunchTest : public FavoritesRowTest {
-protected:
-    void expand(NSUInteger person)
-    {
-        showList();
-        drag({150});
-        release();
-        ASSERT_TRUE(touches::tap(row()->viewForPersonAtIndex(person).get()));
-    }
-
-    // The action's button of the person, when the person shows it.
-    bool choose(const char* action, NSUInteger person)
-    {
-        if (row()->expandedPersonIndex() != NSInteger(person))
-            return false;
-        auto button = row()->buttonForAction(NSString::create(action).get());
-        return button && touches::tap(button.get());
-    }
-
-    void settle()
-    {
-        RunLoop::main().advanceClock(std::chrono::milliseconds(400));
-        RunLoop::main().runUntilIdle();
-    }
-};
+using FavoritesLaunchTest = FavoritesRowTest;
 
 struct LaunchCase {
     const char* action;
@@ -38,20 +13,20 @@ struct LaunchCase {
     const char* pending; // "(none)" for nothing
 };
 
-class FavoritesLaunchCaseTest : public FavoritesLaunchTest,
-                                public testing::WithParamInterface<LaunchCase> { };
+class FavoritesLaunchCaseTest : public FavoritesRowTest, public testing::WithParamInterface<LaunchCase> { };
 
 TEST_P(FavoritesLaunchCaseTest, CallsOpenAtOnceAndOtherActionsWaitForThePasscodeWhileLocked)
 {
     const LaunchCase& c = GetParam();
     if (c.locked)
-        application->setLocked(true);
+        springBoard.application->setLocked(true);
     expand(0);
     ASSERT_TRUE(choose(c.action, 0));
     settle();
-    EXPECT_EQ(opened(), c.opened[0] ? std::vector<std::string> {c.opened} : std::vector<std::string> {});
-    EXPECT_EQ(pending(), c.pending);
-    EXPECT_EQ(lockScreen()->unlockRequests(), c.pending == std::string("(none)") ? 0u : 1u);
+    EXPECT_EQ(springBoard.opened(),
+        c.opened[0] ? std::vector<std::string> {c.opened} : std::vector<std::string> {});
+    EXPECT_EQ(home.pendingLaunch(), c.pending);
+    EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), c.pending == std::string("(none)") ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, FavoritesLaunchCaseTest,
@@ -69,15 +44,15 @@ INSTANTIATE_TEST_SUITE_P(Actions, FavoritesLaunchCaseTest,
 
 TEST_F(FavoritesLaunchTest, AWaitingMessageOpensOnceTheRightPasscodeIsEntered)
 {
-    application->setLocked(true);
+    springBoard.application->setLocked(true);
     expand(1);
     ASSERT_TRUE(choose("message", 1));
     settle();
-    EXPECT_FALSE(center->isVisible()) << "the centre made way for the passcode";
-    EXPECT_TRUE(lockScreen()->enterPasscode("1234"));
+    EXPECT_FALSE(centre.controller->isVisible()) << "the centre made way for the passcode";
+    EXPECT_TRUE(springBoard.lockScreen()->enterPasscode("1234"));
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(opened(), (std::vector<std::string> {"sms:+1%20212-555-0147"}));
-    EXPECT_EQ(pending(), "(none)");
+    EXPECT_EQ(springBoard.opened(), (std::vector<std::string> {"sms:+1%20212-555-0147"}));
+    EXPECT_EQ(home.pendingLaunch(), "(none)");
 }
 
 TEST_F(FavoritesLaunchTest, AnActionParksTheRowAndCollapsesThePersonWhenTheRowHasGone)
@@ -96,7 +71,7 @@ TEST_F(FavoritesLaunchTest, AnActionParksTheRowAndCollapsesThePersonWhenTheRowHa
 TEST_F(FavoritesLaunchTest, DismissingTheCentreCollapsesAnExpandedPerson)
 {
     expand(0);
-    dismiss();
+    centre.dismiss();
     EXPECT_EQ(row()->expandedPersonIndex(), -1);
 }
 
@@ -110,14 +85,14 @@ TEST_F(FavoritesLaunchTest, ThePlatformsOwnSwitcherKeepsItsRowAndLaunchesAsThePl
     auto view = msgSend<RefPtr<SBAppSwitcherPeopleScrollView>>(own, "view"_sel);
     EXPECT_EQ(view->displayedPeople()->count(), 3u) << "Clara from the recents, then the two favourites";
 
-    application->setLocked(true);
+    springBoard.application->setLocked(true);
     // In a window of its own over everything, below the status bar.
     view->setFrame(CGRectMake(0, 100, 320, 162));
     auto window = touches::showOnScreen(view.get(), UIWindowLevelAlert);
     ASSERT_TRUE(touches::tap(view->viewForPersonAtIndex(1).get()));
     ASSERT_TRUE(touches::tap(view->buttonForAction(NSString::create("message").get()).get()));
     settle();
-    EXPECT_EQ(pending(), "(none)") << "the platform's row knows nothing of waiting launches";
+    EXPECT_EQ(home.pendingLaunch(), "(none)") << "the platform's row knows nothing of waiting launches";
     EXPECT_EQ(view->expandedPersonIndex(), -1);
 }
 

@@ -1,28 +1,34 @@
 #pragma once
 
-#include "lock/LockFixture.h"
 #include "support/AddressBookBuilder.h"
 #include "support/HistoryBuilder.h"
+#include "support/HomeScreen.h"
+#include "support/NotificationCentre.h"
+#include "support/PortraitPhone.h"
+#include "support/SimulatedDevice.h"
+#include "support/SpringBoardApp.h"
+#include "support/Touches.h"
 
 #include <springboard/SBAppSwitcherPeopleScrollView.h>
 
-#include <algorithm>
+#include <gtest/gtest.h>
 
-#include "support/Touches.h"
+#include <algorithm>
 
 #include "FavoritesRow.h"
 
 // The home screen on a phone whose address book has three people, two of
 // them favourites, with the favourites row switched on: the Notification
-// Center is pulled down onto the recent-calls mode through the platform.
-class FavoritesRowTest : public LockTest {
+// Center is pulled down onto the recent-calls mode through the platform; a
+// device whose passcode is 1234, the plug-in's observers and the centre over
+// the lock screen.
+class FavoritesRowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        LockTest::SetUp();
         people = PeopleBook::write();
         PeopleBook::favor({people.annaMobile, people.ben});
-        settings()->setIsVelmoraFavoritesEnabled(true);
+        home.settings()->setIsVelmoraFavoritesEnabled(true);
     }
 
     void TearDown() override
@@ -31,20 +37,19 @@ protected:
             UIDigitizer::fingerUp();
         RunLoop::main().advanceClock(std::chrono::seconds(1));
         table = nullptr;
-        LockTest::TearDown();
     }
 
     // Pulled down with the recent-calls mode on screen.
     void showList()
     {
-        pull();
-        tapSegment(recentCalls);
+        centre.pull();
+        centre.tapSegment(modeClass::recentCalls);
         table = msgSend<RefPtr<UITableView>>(
-            msgSend<RefPtr<NSObject>>(recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
+            msgSend<RefPtr<NSObject>>(home.recentCallsMode(), "bulletinViewController"_sel), "tableView"_sel);
         ASSERT_TRUE(table);
     }
 
-    RefPtr<UIView> modeView() const { return msgSend<RefPtr<UIView>>(recentCallsMode(), "view"_sel); }
+    RefPtr<UIView> modeView() const { return msgSend<RefPtr<UIView>>(home.recentCallsMode(), "view"_sel); }
     RefPtr<UIView> firstSubview() const { return modeView()->subviewList().at(0); }
 
     static RefPtr<NSObject> rowController() { return velmora::people::sharedPeopleViewController(); }
@@ -82,8 +87,41 @@ protected:
         RunLoop::main().runUntilIdle();
     }
 
-    CGPoint m_finger {};
+    // The row pulled into view with a person's actions showing.
+    void expand(NSUInteger person)
+    {
+        showList();
+        drag({150});
+        release();
+        ASSERT_TRUE(touches::tap(row()->viewForPersonAtIndex(person).get()));
+    }
 
+    // The action's button of the person, when the person shows it.
+    bool choose(const char* action, NSUInteger person)
+    {
+        if (row()->expandedPersonIndex() != NSInteger(person))
+            return false;
+        auto button = row()->buttonForAction(NSString::create(action).get());
+        return button && touches::tap(button.get());
+    }
+
+    static void settle()
+    {
+        RunLoop::main().advanceClock(std::chrono::milliseconds(400));
+        RunLoop::main().runUntilIdle();
+    }
+
+    SimulatedDevice device {{
+        .description = portraitPhoneOnIOS8(),
+        .passcode = "1234",
+        .bundleIdentifier = "com.apple.springboard",
+    }};
+    HomeScreen home {device, {.onLockScreen = true, .observers = true}};
+    NotificationCentre centre;
+    SpringBoardApp springBoard;
     PeopleBook people;
     RefPtr<UITableView> table;
+
+private:
+    CGPoint m_finger {};
 };

@@ -23,7 +23,7 @@ TEST_F(FavoritesRowTest, TheFirstAppearanceMovesTheTableIntoAContainerWithTheRow
     EXPECT_EQ(row()->frame(), CGRectMake(0, -162, 320, 162));
     EXPECT_EQ(modeView()->subviewList().size(), 1u) << "the table left the mode's view";
 
-    dismiss();
+    centre.dismiss();
     showList();
     EXPECT_EQ(firstSubview(), container) << "built once per mode view";
 }
@@ -58,9 +58,9 @@ TEST_F(FavoritesRowTest, FavouritesOffTakeTheRowOutAndOnAgainParkItInTheSameCont
     drag({150});
     release();
     ASSERT_GT(table->frame().origin.y, 0) << "the row is shown";
-    dismiss();
+    centre.dismiss();
 
-    settings()->setIsVelmoraFavoritesEnabled(false);
+    home.settings()->setIsVelmoraFavoritesEnabled(false);
     showList();
     EXPECT_FALSE(row()->superview());
     EXPECT_EQ(firstSubview(), container) << "the container stays";
@@ -68,9 +68,9 @@ TEST_F(FavoritesRowTest, FavouritesOffTakeTheRowOutAndOnAgainParkItInTheSameCont
     drag({150});
     EXPECT_EQ(table->frame().origin.y, 0) << "a drag leaves the table alone";
     release();
-    dismiss();
+    centre.dismiss();
 
-    settings()->setIsVelmoraFavoritesEnabled(true);
+    home.settings()->setIsVelmoraFavoritesEnabled(true);
     showList();
     EXPECT_EQ(row()->superview(), container);
     EXPECT_EQ(row()->frame().origin.y, -162);
@@ -79,8 +79,8 @@ TEST_F(FavoritesRowTest, FavouritesOffTakeTheRowOutAndOnAgainParkItInTheSameCont
 
 TEST_F(FavoritesRowTest, WithTheSystemOffNothingIsArranged)
 {
-    settings()->setIsVelmoraEnabled(false);
-    pull();
+    home.settings()->setIsVelmoraEnabled(false);
+    centre.pull();
     EXPECT_FALSE(velmora::people::existingPeopleViewController());
 }
 
@@ -90,7 +90,7 @@ TEST_P(FavoritesRowDeviceTest, IPadsAndIPodsNeverArrangeNorDrag)
 {
     auto description = device::current();
     description.model = GetParam();
-    environment().setDevice(description);
+    device.environment().setDevice(description);
     showList();
     EXPECT_EQ(firstSubview(), table) << "no container";
     EXPECT_FALSE(velmora::people::existingPeopleViewController());
@@ -224,7 +224,7 @@ TEST_F(FavoritesRowTest, AnAppearanceParksTheRowAgain)
     showList();
     drag({150});
     release();
-    dismiss();
+    centre.dismiss();
     showList();
     EXPECT_EQ(row()->frame().origin.y, -162);
     EXPECT_EQ(table->frame().origin.y, 0);

@@ -121,10 +121,10 @@ TEST_F(CallURLTest, TheSchemeFollowsTheCallAndWhetherFaceTimeIsOn)
 TEST_F(CallURLTest, ARecordWithoutACallerIdOpensNothing)
 {
     addHistory({{"", callhistory::CallDirection::Incoming}, {"200", callhistory::CallDirection::Incoming}});
-    showScreen();
-    EXPECT_TRUE(touches::tapRow(table.get(), 0));
+    screen.show();
+    EXPECT_TRUE(touches::tapRow(screen.table.get(), 0));
     EXPECT_TRUE(UIApplication::sharedApplication()->openedURLs().empty()) << "not \"tel://\" alone";
-    EXPECT_TRUE(touches::tapRow(table.get(), 1));
+    EXPECT_TRUE(touches::tapRow(screen.table.get(), 1));
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
 }
 

@@ -16,7 +16,7 @@ using callhistory::callTypePhone;
 
 struct MergeCase {
     const char* name;
-    std::vector<RecentCallsTest::Call> history;
+    std::vector<HistoryCall> history;
     std::vector<std::string> all;
     std::vector<std::string> missed;
 };
@@ -34,7 +34,7 @@ TEST_F(RecentCallsTest, AdjacentCallsOfOnePartyTypeAndCompatibleStatusBecomeOneR
         {"only neighbours merge", {{"100", in}, {"200", in}, {"100", in}}, {"100:1", "200:1", "100:1"}, {}},
         {"phone and FaceTime", {{"100", in, callTypePhone}, {"100", in, callTypeFaceTimeAudio}},
             {"100:1", "100:1"}, {}},
-        {"a long run", std::vector<Call>(50, {"100", out}), {"100:50"}, {}},
+        {"a long run", std::vector<HistoryCall>(50, {"100", out}), {"100:50"}, {}},
         {"unknown callers apart", {{"100", in}, {"300", in}}, {"100:1", "300:1"}, {}},
         {"two spellings of a contact's number", {{"4155552671", missed}, {"+1 415-555-2671", missed}},
             {"4155552671:2"}, {"4155552671:2"}},
@@ -52,12 +52,11 @@ TEST_F(RecentCallsTest, AdjacentCallsOfOnePartyTypeAndCompatibleStatusBecomeOneR
                     "_$!<Mobile>!$_", number);
         }
         addHistory(c.history);
-        showScreen();
+        screen.show();
         EXPECT_EQ(allRows(), c.all);
         EXPECT_EQ(missedRows(), c.missed);
-        EXPECT_EQ(table->numberOfRowsInSection(0), NSInteger(c.all.size()));
-        TearDown();
-        SetUp();
+        EXPECT_EQ(screen.table->numberOfRowsInSection(0), NSInteger(c.all.size()));
+        startAgain();
     }
 }
 
@@ -106,7 +105,7 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
         {"an earlier merge counts for the next", {"a"}, {{"b"}, {"b", "c"}}, {"a", "b", "c"}},
         {"nil never matches", {nullptr}, {{nullptr}}, {"nil", "nil"}},
     };
-    addHistory(std::vector<Call>(4, {"100", CallDirection::Outgoing}));
+    addHistory(std::vector<HistoryCall>(4, {"100", CallDirection::Outgoing}));
     auto manager = msgSend<RefPtr<CHManager>>(
         msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
     for (const auto& c : cases) {
@@ -131,28 +130,28 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
 TEST_F(RecentCallsTest, TheTableShowsOneCellPerRowWithItsRecord)
 {
     auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
-    showScreen();
-    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
-    EXPECT_EQ(table->numberOfSections(), 1);
+    screen.show();
+    ASSERT_EQ(screen.table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(screen.table->numberOfSections(), 1);
     for (NSInteger row = 0; row < 2; ++row) {
-        auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(row, 0).get());
+        auto cell = screen.table->cellForRowAtIndexPath(NSIndexPath::create(row, 0).get());
         ASSERT_TRUE(cell);
         EXPECT_STREQ(object_getClassName(cell.get()), "TLVelmoraTableViewCell");
         auto record = msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->uniqueId()->utf8(), ids[row]);
-        EXPECT_EQ(table->rectForRowAtIndexPath(NSIndexPath::create(row, 0).get()).size.height, 56);
+        EXPECT_EQ(screen.table->rectForRowAtIndexPath(NSIndexPath::create(row, 0).get()).size.height, 56);
     }
-    EXPECT_EQ(table->rectForHeaderInSection(0).size.height, 44);
-    EXPECT_TRUE(msgSend<bool>(bulletins, "hasContent"_sel));
+    EXPECT_EQ(screen.table->rectForHeaderInSection(0).size.height, 44);
+    EXPECT_TRUE(msgSend<bool>(screen.bulletins, "hasContent"_sel));
 }
 
 TEST_F(RecentCallsTest, ANewCallReloadsOnALaterTurnAndAnUnchangedHistoryDoesNot)
 {
     addHistory({{"100", CallDirection::Incoming}});
-    showScreen();
+    screen.show();
     auto first = velmora::recents::state().allCalls->firstObject();
-    msgSend(bulletins, "refreshRecentCallsIfRequired"_sel);
+    msgSend(screen.bulletins, "refreshRecentCallsIfRequired"_sel);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(velmora::recents::state().allCalls->firstObject(), first) << "same newest call: no reload";
 
@@ -162,10 +161,10 @@ TEST_F(RecentCallsTest, ANewCallReloadsOnALaterTurnAndAnUnchangedHistoryDoesNot)
     callhistory::CallHistoryStore::open()->addCall(call);
     NSNotificationCenter::defaultCenter()->postNotificationName(
         NSString::create("com.tovrel.VelmoraNewCallReceivedNotification").get(), nullptr);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 1) << "the reload waits for the main queue";
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 1) << "the reload waits for the main queue";
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(allRows(), (std::vector<std::string> {"200:1", "100:1"}));
-    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 2);
 }
 
 } // namespace

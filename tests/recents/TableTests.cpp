@@ -10,10 +10,12 @@
 #include <foundation/NSURL.h>
 #include <runtime/MainThread.h>
 #include <springboard/SBNotificationCenterHeaderView.h>
+#include <springboard/SBNotificationsModeViewController.h>
 #include <substrate/Substrate.h>
 #include <uikit/UIActionSheet.h>
 #include <uikit/UIButton.h>
 #include <uikit/UISegmentedControl.h>
+#include <uikit/UIViewController.h>
 
 #include <atomic>
 #include <optional>
@@ -47,7 +49,6 @@ class RecentCallsTableTest : public RecentCallsTest {
 protected:
     void SetUp() override
     {
-        RecentCallsTest::SetUp();
         static std::once_flag hooked;
         std::call_once(hooked, [] {
             MSHookMessageEx(objc_getClass("SBBulletinViewController"), sel_registerName("showDetialsView:"),
@@ -55,6 +56,11 @@ protected:
             MSHookMessageEx(CHManager::classObject(), sel_registerName("deleteCallsWithUniqueIds:error:"),
                 &countDeletion, &s_previousDeleteCalls);
         });
+        resetCounts();
+    }
+
+    static void resetCounts()
+    {
         s_detailsShown.clear();
         s_deletionsOffMain = 0;
         s_deletionsOnMain = 0;
@@ -62,15 +68,15 @@ protected:
 
     RefPtr<UISegmentedControl> allMissed() const
     {
-        return msgSend<RefPtr<UISegmentedControl>>(sectionHeader(), "viewWithTag:"_sel, NSInteger(1));
+        return msgSend<RefPtr<UISegmentedControl>>(screen.sectionHeader(), "viewWithTag:"_sel, NSInteger(1));
     }
     RefPtr<UIButton> cancelButton() const
     {
-        return msgSend<RefPtr<UIButton>>(sectionHeader(), "viewWithTag:"_sel, NSInteger(4));
+        return msgSend<RefPtr<UIButton>>(screen.sectionHeader(), "viewWithTag:"_sel, NSInteger(4));
     }
     RefPtr<UIButton> clearButton() const
     {
-        return static_cast<SBNotificationCenterHeaderView*>(sectionHeader().get())->clearButton();
+        return static_cast<SBNotificationCenterHeaderView*>(screen.sectionHeader().get())->clearButton();
     }
     // The first press shows "Clear" and, a moment later, the delete controls.
     void startEditing()
@@ -91,8 +97,8 @@ protected:
 TEST_F(RecentCallsTableTest, TheHeaderCarriesAllMissedAndAHiddenCancelButton)
 {
     addHistory({{"100", CallDirection::Missed}});
-    showScreen();
-    auto header = sectionHeader();
+    screen.show();
+    auto header = screen.sectionHeader();
     ASSERT_TRUE(header);
     EXPECT_EQ(msgSend<NSInteger>(header, "tag"_sel), 4532);
     auto control = allMissed();
@@ -110,17 +116,17 @@ TEST_F(RecentCallsTableTest, TheHeaderCarriesAllMissedAndAHiddenCancelButton)
 TEST_F(RecentCallsTableTest, ClearShowsCancelAndDeleteControlsAndCancelPutsBothBack)
 {
     addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
-    showScreen();
+    screen.show();
     EXPECT_TRUE(touches::tap(clearButton().get()));
-    auto header = static_cast<SBNotificationCenterHeaderView*>(sectionHeader().get());
+    auto header = static_cast<SBNotificationCenterHeaderView*>(screen.sectionHeader().get());
     EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonShowingClear);
     EXPECT_FALSE(cancelButton()->isHidden());
-    EXPECT_FALSE(table->isEditing()) << "editing follows once the clear button has come into view";
+    EXPECT_FALSE(screen.table->isEditing()) << "editing follows once the clear button has come into view";
     RunLoop::main().advanceClock(10ms);
-    EXPECT_TRUE(table->isEditing());
+    EXPECT_TRUE(screen.table->isEditing());
 
     EXPECT_TRUE(touches::tap(cancelButton().get()));
-    EXPECT_FALSE(table->isEditing());
+    EXPECT_FALSE(screen.table->isEditing());
     EXPECT_TRUE(cancelButton()->isHidden());
     EXPECT_EQ(header->clearButtonState(), SBNotificationCenterHeaderView::ClearButtonAtRest);
 }
@@ -129,27 +135,27 @@ TEST_F(RecentCallsTableTest, MissedShowsTheMissedListAndEndsEditing)
 {
     addHistory(
         {{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}, {"300", CallDirection::Missed}});
-    showScreen();
+    screen.show();
     startEditing();
     EXPECT_TRUE(touches::tapSegment(allMissed().get(), 1));
-    EXPECT_FALSE(table->isEditing());
+    EXPECT_FALSE(screen.table->isEditing());
     EXPECT_TRUE(cancelButton()->isHidden());
-    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
-    auto cell = table->cellForRowAtIndexPath(NSIndexPath::create(1, 0).get());
+    ASSERT_EQ(screen.table->numberOfRowsInSection(0), 2);
+    auto cell = screen.table->cellForRowAtIndexPath(NSIndexPath::create(1, 0).get());
     EXPECT_EQ(msgSend<RefPtr<CHRecentCall>>(cell, "recentCall"_sel)->callerId()->utf8(), "300");
     EXPECT_TRUE(touches::tapSegment(allMissed().get(), 0));
-    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirmedEmptiesAll)
 {
     auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
-    showScreen();
+    screen.show();
     startEditing();
     EXPECT_TRUE(touches::tap(clearButton().get()));
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ((*sheet)->shownInView(), table) << "on a phone the sheet is shown in the list's view";
+    EXPECT_EQ((*sheet)->shownInView(), screen.table) << "on a phone the sheet is shown in the list's view";
     EXPECT_FALSE((*sheet)->anchorRect());
     EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->destructiveButtonIndex())->utf8(), "Clear All Recents");
     EXPECT_EQ((*sheet)->buttonTitleAtIndex((*sheet)->cancelButtonIndex())->utf8(), "Cancel");
@@ -158,7 +164,7 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     EXPECT_TRUE(UIActionSheet::visibleSheets().empty());
     EXPECT_EQ(historyIds(), ids);
     EXPECT_EQ(allRows(), (std::vector<std::string> {"100:1", "200:1"}));
-    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 2);
 
     EXPECT_TRUE(touches::tap(clearButton().get()));
     sheet = shownSheet();
@@ -166,8 +172,8 @@ TEST_F(RecentCallsTableTest, TheClearAllSheetCancelledLeavesEverythingAndConfirm
     EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->destructiveButtonIndex()));
     EXPECT_TRUE(allRows().empty());
     EXPECT_TRUE(missedRows().empty());
-    EXPECT_EQ(table->numberOfRowsInSection(0), 0);
-    EXPECT_FALSE(table->isEditing());
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(screen.table->isEditing());
     RunLoop::main().runUntilIdle();
     EXPECT_TRUE(historyIds().empty()) << "the history is emptied in the background";
     EXPECT_TRUE(allRows().empty());
@@ -180,14 +186,14 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
     description.deviceClass = "iPad";
     description.screenWidth = 768;
     description.screenHeight = 1024;
-    environment().setDevice(description);
+    device.environment().setDevice(description);
     addHistory({{"100", CallDirection::Missed}});
-    showScreen();
+    screen.show();
     startEditing();
     EXPECT_TRUE(touches::tap(clearButton().get()));
     auto sheet = shownSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ((*sheet)->shownInView(), table);
+    EXPECT_EQ((*sheet)->shownInView(), screen.table);
     ASSERT_TRUE((*sheet)->anchorRect());
     EXPECT_EQ(*(*sheet)->anchorRect(), clearButton()->frame());
     EXPECT_TRUE(touches::tapSheetButton(sheet->get(), (*sheet)->cancelButtonIndex()));
@@ -207,35 +213,35 @@ TEST_F(RecentCallsTableTest, OnAPadTheClearAllSheetPointsAtTheClearButton)
 TEST_F(RecentCallsTableTest, AppearingSizesTheListAndDisappearingEndsEditingAndItsInset)
 {
     addHistory({{"100", CallDirection::Missed}});
-    showScreen();
+    screen.show();
     EXPECT_TRUE(touches::tapSegment(allMissed().get(), 1));
     callhistory::NewCall call;
     call.address = "200";
     call.date = clockStart;
     call.duration = 30;
     callhistory::CallHistoryStore::open()->addCall(call);
-    msgSend(bulletins, "velmoraViewWillBeginAppearing"_sel);
+    msgSend(screen.bulletins, "velmoraViewWillBeginAppearing"_sel);
     // A phone's screen outside the favourites row's container: 568 points less the centre's chrome.
-    EXPECT_EQ(table->frame().size.height, 568 - 94.5);
+    EXPECT_EQ(screen.table->frame().size.height, 568 - 94.5);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(allRows(), (std::vector<std::string> {"200:1", "100:1"}))
         << "the newest call changed: reloaded";
 
     startEditing();
-    table->setContentInset(UIEdgeInsetsMake(20, 0, 0, 0));
+    screen.table->setContentInset(UIEdgeInsetsMake(20, 0, 0, 0));
     for (bool appearing : {true, false}) {
-        msgSend(bulletins, "beginAppearanceTransition:animated:"_sel, appearing, false);
-        msgSend(bulletins, "endAppearanceTransition"_sel);
-        table->layoutIfNeeded(); // the screen is drawn while it is shown
+        msgSend(screen.bulletins, "beginAppearanceTransition:animated:"_sel, appearing, false);
+        msgSend(screen.bulletins, "endAppearanceTransition"_sel);
+        screen.table->layoutIfNeeded(); // the screen is drawn while it is shown
     }
-    EXPECT_FALSE(table->isEditing());
+    EXPECT_FALSE(screen.table->isEditing());
     EXPECT_TRUE(cancelButton()->isHidden());
-    EXPECT_EQ(table->contentInset(), UIEdgeInsets {});
+    EXPECT_EQ(screen.table->contentInset(), UIEdgeInsets {});
 }
 
 struct DeletionCase {
     const char* name;
-    std::vector<RecentCallsTest::Call> history;
+    std::vector<HistoryCall> history;
     NSInteger filter;
     NSInteger row;
     std::vector<size_t> deletedCalls; // indexes into the history
@@ -269,23 +275,23 @@ TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesEveryCal
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto ids = addHistory(c.history);
-        showScreen();
+        screen.show();
         if (c.filter) {
             EXPECT_TRUE(touches::tapSegment(allMissed().get(), NSUInteger(c.filter)));
         }
-        ASSERT_TRUE(touches::deleteRow(table.get(), c.row));
+        ASSERT_TRUE(touches::deleteRow(screen.table.get(), c.row));
         EXPECT_EQ(allRows(), c.all);
         EXPECT_EQ(missedRows(), c.missed);
-        EXPECT_EQ(table->lastUpdate().deleted, c.update.deleted);
-        EXPECT_EQ(table->lastUpdate().reloaded, c.update.reloaded);
+        EXPECT_EQ(screen.table->lastUpdate().deleted, c.update.deleted);
+        EXPECT_EQ(screen.table->lastUpdate().reloaded, c.update.reloaded);
         RunLoop::main().runUntilIdle();
         for (size_t deleted : std::vector(c.deletedCalls.rbegin(), c.deletedCalls.rend()))
             ids.erase(ids.begin() + ptrdiff_t(deleted));
         EXPECT_EQ(historyIds(), ids);
         EXPECT_EQ(s_deletionsOffMain, 1) << "sent from the global queue";
         EXPECT_EQ(s_deletionsOnMain, 0);
-        TearDown();
-        SetUp();
+        startAgain();
+        resetCounts();
     }
 }
 
@@ -295,15 +301,15 @@ TEST_F(RecentCallsTableTest, DeletingARowRemergesItsNeighboursAndDeletesEveryCal
 TEST_F(RecentCallsTableTest, DeletionsThatAHeldStoreRefusesAreLoggedAndTheRowsComeBack)
 {
     auto ids = addHistory({{"100"}, {"100"}, {"200"}, {"300"}});
-    showScreen();
+    screen.show();
     const std::vector<std::string> rows {"100:2", "200:1", "300:1"};
     ASSERT_EQ(allRows(), rows);
     startEditing();
-    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string()});
+    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", device.root().string()});
     ASSERT_EQ(holder.readLine(), "locked\n");
 
     // The taps are quicker than the store's refusal, which comes in a later turn.
-    auto cell = touches::cellOfRow(table.get(), 0);
+    auto cell = touches::cellOfRow(screen.table.get(), 0);
     ASSERT_TRUE(touches::tap(cell->editingControl().get()));
     testing::internal::CaptureStderr();
     EXPECT_TRUE(touches::tapNow(cell->deleteConfirmationButton().get()));
@@ -322,7 +328,7 @@ TEST_F(RecentCallsTableTest, DeletionsThatAHeldStoreRefusesAreLoggedAndTheRowsCo
     EXPECT_TRUE(afterClearing.empty());
 
     EXPECT_EQ(allRows(), rows);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(screen.table->numberOfRowsInSection(0), 3);
     for (const char* line :
         {"Unable to delete the 2 calls of a row from the call history: database is locked",
             "Unable to clear the call history: database is locked"})
@@ -337,11 +343,11 @@ TEST_F(RecentCallsTableTest, DeletionsThatAHeldStoreRefusesAreLoggedAndTheRowsCo
 TEST_F(RecentCallsTableTest, ADeletionWaitsForAStoreHeldForAFewSeconds)
 {
     auto ids = addHistory({{"100"}, {"100"}, {"200"}});
-    showScreen();
-    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", m_root.string(), "3"});
+    screen.show();
+    ChildProcess holder({VELMORA_FAULT_HELPER, "hold-lock", device.root().string(), "3"});
     ASSERT_EQ(holder.readLine(), "locked\n");
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(touches::deleteRow(table.get(), 0));
+    ASSERT_TRUE(touches::deleteRow(screen.table.get(), 0));
     RunLoop::main().runUntilIdle();
     std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(holder.readLine(), "released\n") << "the holder let go only after its seconds";
@@ -354,32 +360,32 @@ TEST_F(RecentCallsTableTest, ADeletionWaitsForAStoreHeldForAFewSeconds)
 TEST_F(RecentCallsTableTest, ATapCallsBackWhenTapToCallIsOnAndOtherwiseOpensTheDetails)
 {
     addHistory({{"+1 (415) 555-0100", CallDirection::Incoming}, {"200", CallDirection::Missed}});
-    showScreen();
-    EXPECT_TRUE(touches::tapRow(table.get(), 0));
+    screen.show();
+    EXPECT_TRUE(touches::tapRow(screen.table.get(), 0));
     auto opened = UIApplication::sharedApplication()->openedURLs();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->absoluteString()->utf8(), "tel://+1%20(415)%20555-0100");
-    EXPECT_FALSE(table->indexPathForSelectedRow()) << "the row is deselected";
+    EXPECT_FALSE(screen.table->indexPathForSelectedRow()) << "the row is deselected";
     EXPECT_TRUE(s_detailsShown.empty());
 
     // The card that opens covers the list until it is closed.
     auto closeCard = [&] {
         touches::wait(UIViewController::transitionDuration);
-        msgSend(bulletins, "dismissViewControllerAnimated:completion:"_sel, false,
+        msgSend(screen.bulletins, "dismissViewControllerAnimated:completion:"_sel, false,
             UIViewController::Completion());
         RunLoop::main().runUntilIdle();
     };
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(false);
-    EXPECT_TRUE(touches::tapRow(table.get(), 1));
+    EXPECT_TRUE(touches::tapRow(screen.table.get(), 1));
     EXPECT_EQ(UIApplication::sharedApplication()->openedURLs().size(), 1u);
-    EXPECT_FALSE(touches::tapDetailButton(table.get(), 0)) << "under the card";
+    EXPECT_FALSE(touches::tapDetailButton(screen.table.get(), 0)) << "under the card";
     closeCard();
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraTapOnCall(true);
-    EXPECT_TRUE(touches::tapDetailButton(table.get(), 0));
+    EXPECT_TRUE(touches::tapDetailButton(screen.table.get(), 0));
     closeCard();
     EXPECT_EQ(s_detailsShown, (std::vector<std::string> {"200", "+1 (415) 555-0100"}));
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(false);
-    EXPECT_TRUE(touches::tapDetailButton(table.get(), 1));
+    EXPECT_TRUE(touches::tapDetailButton(screen.table.get(), 1));
     EXPECT_EQ(s_detailsShown.back(), "200") << "the detail button has no screen guard";
 }
 
@@ -388,7 +394,7 @@ TEST_F(RecentCallsTableTest, ATapCallsBackWhenTapToCallIsOnAndOtherwiseOpensTheD
 TEST_F(RecentCallsTableTest, WithTheSystemOffEveryHookedMethodAnswersAsThePlatform)
 {
     addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
-    showScreen();
+    screen.show();
     TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(false);
     auto platformMode = msgSend<RefPtr<NSObject>>(
         msgSend<RefPtr<NSObject>>(SBNotificationsModeViewController::classObject(), "alloc"_sel),
@@ -397,24 +403,28 @@ TEST_F(RecentCallsTableTest, WithTheSystemOffEveryHookedMethodAnswersAsThePlatfo
     auto platformTable = msgSend<RefPtr<UITableView>>(platform, "tableView"_sel);
     auto path = NSIndexPath::create(0, 0);
     // The recent-calls screen against the platform's own.
-    EXPECT_EQ(msgSend<NSInteger>(bulletins, "numberOfSectionsInTableView:"_sel, table),
+    EXPECT_EQ(msgSend<NSInteger>(screen.bulletins, "numberOfSectionsInTableView:"_sel, screen.table),
         msgSend<NSInteger>(platform, "numberOfSectionsInTableView:"_sel, platformTable));
-    EXPECT_EQ(msgSend<NSInteger>(bulletins, "tableView:numberOfRowsInSection:"_sel, table, NSInteger(0)),
+    EXPECT_EQ(msgSend<NSInteger>(
+                  screen.bulletins, "tableView:numberOfRowsInSection:"_sel, screen.table, NSInteger(0)),
         msgSend<NSInteger>(platform, "tableView:numberOfRowsInSection:"_sel, platformTable, NSInteger(0)));
-    EXPECT_EQ(msgSend<CGFloat>(bulletins, "tableView:heightForRowAtIndexPath:"_sel, table, path),
+    EXPECT_EQ(
+        msgSend<CGFloat>(screen.bulletins, "tableView:heightForRowAtIndexPath:"_sel, screen.table, path),
         msgSend<CGFloat>(platform, "tableView:heightForRowAtIndexPath:"_sel, platformTable, path));
-    EXPECT_EQ(msgSend<CGFloat>(bulletins, "tableView:heightForHeaderInSection:"_sel, table, NSInteger(0)),
+    EXPECT_EQ(msgSend<CGFloat>(
+                  screen.bulletins, "tableView:heightForHeaderInSection:"_sel, screen.table, NSInteger(0)),
         msgSend<CGFloat>(platform, "tableView:heightForHeaderInSection:"_sel, platformTable, NSInteger(0)));
-    EXPECT_EQ(msgSend<bool>(bulletins, "tableView:canEditRowAtIndexPath:"_sel, table, path),
+    EXPECT_EQ(msgSend<bool>(screen.bulletins, "tableView:canEditRowAtIndexPath:"_sel, screen.table, path),
         msgSend<bool>(platform, "tableView:canEditRowAtIndexPath:"_sel, platformTable, path));
-    EXPECT_EQ(msgSend<bool>(bulletins, "tableView:shouldHighlightRowAtIndexPath:"_sel, table, path),
+    EXPECT_EQ(
+        msgSend<bool>(screen.bulletins, "tableView:shouldHighlightRowAtIndexPath:"_sel, screen.table, path),
         msgSend<bool>(platform, "tableView:shouldHighlightRowAtIndexPath:"_sel, platformTable, path));
-    EXPECT_EQ(msgSend<bool>(bulletins, "hasContent"_sel), msgSend<bool>(platform, "hasContent"_sel));
-    EXPECT_EQ(msgSend<double>(bulletins, "tableHeaderViewHeight"_sel), 0.0);
-    auto header
-        = msgSend<RefPtr<NSObject>>(bulletins, "tableView:viewForHeaderInSection:"_sel, table, NSInteger(0));
+    EXPECT_EQ(msgSend<bool>(screen.bulletins, "hasContent"_sel), msgSend<bool>(platform, "hasContent"_sel));
+    EXPECT_EQ(msgSend<double>(screen.bulletins, "tableHeaderViewHeight"_sel), 0.0);
+    auto header = msgSend<RefPtr<NSObject>>(
+        screen.bulletins, "tableView:viewForHeaderInSection:"_sel, screen.table, NSInteger(0));
     EXPECT_NE(msgSend<NSInteger>(header, "tag"_sel), 4532) << "no recent-calls header";
-    msgSend(bulletins, "deleteCall:"_sel, velmora::recents::state().allCalls->objectAtIndex(0));
+    msgSend(screen.bulletins, "deleteCall:"_sel, velmora::recents::state().allCalls->objectAtIndex(0));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(s_deletionsOffMain + s_deletionsOnMain, 0) << "nothing leaves the history";
 }
