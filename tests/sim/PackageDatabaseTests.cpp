@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +7,8 @@
 #include <unistd.h>
 
 #include "PackageDatabase.h"
+#include "support/ChildProcess.h"
+#include "support/DeviceFolder.h"
 
 // The package record the Settings host makes, read back by the real
 // dpkg-query: a status as dpkg writes or reads it (field names in any case, a
@@ -23,38 +24,26 @@ class PackageDatabaseTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir())
-            / ("dpkg-" + std::to_string(getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
         std::ofstream(control()) << "Package: com.tovrel.velmora\nVersion: 1.0\nArchitecture: iphoneos-arm\n"
                                     "Maintainer: Tovrel\nDescription: recent calls\n";
     }
-    void TearDown() override
-    {
-        fs::remove_all(m_root);
-        fs::remove_all(outside());
-    }
 
-    fs::path control() const { return m_root.string() + ".control"; }
-    fs::path outside() const { return m_root.string() + ".outside"; }
-    fs::path status() const { return sim::packageDatabase(m_root) / "status"; }
+    // Beside the root, so that they go with it.
+    fs::path control() const { return root.path().string() + ".control"; }
+    fs::path outside() const { return root.path().string() + ".outside"; }
+    fs::path status() const { return sim::packageDatabase(root.path()) / "status"; }
 
     // What dpkg-query lists, "package version" a line; empty when it refuses the database.
     std::string listed() const
     {
-        std::string command = "/usr/bin/dpkg-query --admindir='" + sim::packageDatabase(m_root).string()
-            + "' -W -f='${Package} ${Version}\\n' 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        for (int c; pipe && (c = fgetc(pipe)) != EOF;)
-            output += char(c);
-        int status = pipe ? pclose(pipe) : -1;
-        return status == 0 ? output : std::string();
+        ChildProcess query({"/usr/bin/dpkg-query", "--admindir=" + sim::packageDatabase(root.path()).string(),
+                               "-W", "-f=${Package} ${Version}\\n"},
+            "/dev/null");
+        std::string output = query.read();
+        return query.wait() == 0 ? output : std::string();
     }
 
-    fs::path m_root;
+    DeviceFolder root;
 };
 
 const char* const otherPackage = "Package: other\nStatus: install ok installed\nVersion: 2\n"
@@ -80,7 +69,7 @@ TEST_F(PackageDatabaseTest, AnEarlierRecordIsReplacedWhateverTheCaseOfItsFieldsA
         SCOPED_TRACE(c.name);
         fs::create_directories(status().parent_path());
         std::ofstream(status()) << c.status;
-        ASSERT_TRUE(sim::installPackageRecord(control(), m_root));
+        ASSERT_TRUE(sim::installPackageRecord(control(), root.path()));
         EXPECT_EQ(listed(), "com.tovrel.velmora 1.0\nother 2\n");
     }
 }
@@ -88,9 +77,9 @@ TEST_F(PackageDatabaseTest, AnEarlierRecordIsReplacedWhateverTheCaseOfItsFieldsA
 TEST_F(PackageDatabaseTest, ADatabaseFolderThatLinksOutOfTheDeviceIsNotWritten)
 {
     fs::create_directories(outside());
-    fs::create_directories(m_root / "var/lib");
-    fs::create_symlink(outside(), m_root / "var/lib/dpkg");
-    EXPECT_FALSE(sim::installPackageRecord(control(), m_root));
+    fs::create_directories(root.path() / "var/lib");
+    fs::create_symlink(outside(), root.path() / "var/lib/dpkg");
+    EXPECT_FALSE(sim::installPackageRecord(control(), root.path()));
     EXPECT_TRUE(fs::is_empty(outside()));
 }
 
@@ -98,7 +87,7 @@ TEST_F(PackageDatabaseTest, AFifoAtTheStatusIsRefusedWithoutWaiting)
 {
     fs::create_directories(status().parent_path());
     ASSERT_EQ(mkfifo(status().c_str(), 0644), 0);
-    EXPECT_FALSE(sim::installPackageRecord(control(), m_root));
+    EXPECT_FALSE(sim::installPackageRecord(control(), root.path()));
     EXPECT_TRUE(fs::is_fifo(status()));
 }
 
