@@ -144,11 +144,7 @@ protected:
         return index < items.size() ? items[index] : nullptr;
     }
 
-    SimulatedDevice device {{
-        .description = portraitPhoneOnIOS8(),
-        .passcode = "1234",
-        .bundleIdentifier = "com.apple.springboard",
-    }};
+    SimulatedDevice device {springBoardWithPasscode()};
     HomeScreen home {device, {.onLockScreen = true, .observers = true}};
     NotificationCentre centre;
     SpringBoardApp springBoard;

@@ -19,11 +19,7 @@
 // passcode is 1234, and the Notification Center over the lock screen.
 class LockTest : public testing::Test {
 protected:
-    SimulatedDevice device {{
-        .description = portraitPhoneOnIOS8(),
-        .passcode = "1234",
-        .bundleIdentifier = "com.apple.springboard",
-    }};
+    SimulatedDevice device {springBoardWithPasscode()};
     HomeScreen home {device, {.onLockScreen = true, .observers = true}};
     NotificationCentre centre;
     SpringBoardApp springBoard;

@@ -111,11 +111,7 @@ protected:
         RunLoop::main().runUntilIdle();
     }
 
-    SimulatedDevice device {{
-        .description = portraitPhoneOnIOS8(),
-        .passcode = "1234",
-        .bundleIdentifier = "com.apple.springboard",
-    }};
+    SimulatedDevice device {springBoardWithPasscode()};
     HomeScreen home {device, {.onLockScreen = true, .observers = true}};
     NotificationCentre centre;
     SpringBoardApp springBoard;

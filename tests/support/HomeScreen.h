@@ -10,6 +10,7 @@
 //     SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
 //     HomeScreen home {device, {.onLockScreen = false}};
 
+#include "support/PortraitPhone.h"
 #include "support/SimulatedDevice.h"
 
 #include <foundation/NSString.h>
@@ -28,6 +29,14 @@
 #include "NotificationCenterMode.h"
 #include "Observers.h"
 #include "SystemResources.h"
+
+// SpringBoard's process on the phone of the screen tests, whose passcode is 1234.
+inline SimulatedDevice::Options springBoardWithPasscode()
+{
+    return {.description = portraitPhoneOnIOS8(),
+        .passcode = "1234",
+        .bundleIdentifier = "com.apple.springboard"};
+}
 
 class HomeScreen {
 public:
