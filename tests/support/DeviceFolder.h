@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -46,13 +47,18 @@ public:
     {
     }
     explicit DeviceFolder(const Options& options)
-        : m_path(pathFor(options.place))
+        : m_path(unusedPath(pathFor(options.place)))
     {
+        inUse().insert(m_path);
         removeAll();
         if (options.create)
             std::filesystem::create_directories(m_path);
     }
-    ~DeviceFolder() { removeAll(); }
+    ~DeviceFolder()
+    {
+        removeAll();
+        inUse().erase(m_path);
+    }
     DeviceFolder(const DeviceFolder&) = delete;
     DeviceFolder& operator=(const DeviceFolder&) = delete;
 
@@ -93,6 +99,21 @@ private:
         if (place == Place::Memory && std::filesystem::is_directory("/dev/shm"))
             return std::filesystem::path("/dev/shm") / ("velmora-tests." + name + "." + pid);
         return std::filesystem::path(testing::TempDir()) / "velmora-tests" / (name + "." + pid);
+    }
+
+    // A second folder held at once in one test gets a name of its own.
+    static std::filesystem::path unusedPath(const std::filesystem::path& path)
+    {
+        std::filesystem::path candidate = path;
+        for (int n = 2; inUse().contains(candidate); ++n)
+            candidate = path.string() + "-" + std::to_string(n);
+        return candidate;
+    }
+
+    static std::set<std::filesystem::path>& inUse()
+    {
+        static std::set<std::filesystem::path> paths;
+        return paths;
     }
 
     void removeAll() const

@@ -45,7 +45,6 @@ public:
         bool tapOnCall {true};
         // None: as the preferences say.
         std::optional<bool> onLockScreen {};
-        std::optional<bool> favorites {};
         // The telephony, address-book, lock and display observers.
         bool observers {false};
     };
@@ -84,8 +83,6 @@ private:
         settings()->setIsVelmoraTapOnCall(options.tapOnCall);
         if (options.onLockScreen)
             settings()->setIsVelmoraOnLockScreen(*options.onLockScreen);
-        if (options.favorites)
-            settings()->setIsVelmoraFavoritesEnabled(*options.favorites);
         // Registering again replaces the earlier registration of each callback.
         if (options.observers)
             velmora::registerObservers();

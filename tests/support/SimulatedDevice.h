@@ -18,6 +18,8 @@
 #include <foundation/FoundationTypes.h>
 #include <system/DeviceDescription.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
