@@ -6,6 +6,8 @@
 #include <foundation/NSNumber.h>
 #include <runtime/ProcessWide.h>
 
+#include <algorithm>
+
 #include <CHRecentCall+TLVelmora.h>
 
 namespace velmora::recents {
@@ -84,6 +86,13 @@ bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later)
     return sameParty && first->callType() == later->callType() && compatibleStatus(first, later);
 }
 
+namespace {
+
+// Past this many identifiers a run's are indexed instead of compared in turn.
+constexpr size_t comparedInTurn = 16;
+
+} // namespace
+
 RunOccurrences::RunOccurrences(CHRecentCall* first)
     : m_first(first)
     , m_occurrences(first->callOccurrences())
@@ -92,7 +101,25 @@ RunOccurrences::RunOccurrences(CHRecentCall* first)
         return;
     for (const auto& occurrence : *m_occurrences) {
         if (const NSString* id = occurrenceId(occurrence.get()))
-            m_ids.insert(id->utf8());
+            m_ids.push_back(id->utf8());
+    }
+    noteAppended(0);
+}
+
+bool RunOccurrences::has(std::string_view id, size_t snapshot) const
+{
+    if (m_index)
+        return m_index->contains(id);
+    return std::find(m_ids.begin(), m_ids.begin() + ptrdiff_t(snapshot), id)
+        != m_ids.begin() + ptrdiff_t(snapshot);
+}
+
+void RunOccurrences::noteAppended(size_t snapshot)
+{
+    if (m_index) {
+        m_index->insert(m_ids.begin() + ptrdiff_t(snapshot), m_ids.end());
+    } else if (m_ids.size() > comparedInTurn) {
+        m_index = std::make_unique<std::unordered_set<std::string_view>>(m_ids.begin(), m_ids.end());
     }
 }
 
@@ -100,17 +127,16 @@ void RunOccurrences::merge(CHRecentCall* later)
 {
     RefPtr<NSMutableArray> added = later->callOccurrences();
     if (added && m_occurrences) {
-        std::vector<const NSString*> appendedIds;
+        size_t snapshot = m_ids.size();
         for (const auto& occurrence : *added) {
             const NSString* id = occurrenceId(occurrence.get());
-            if (id && m_ids.contains(id->utf8()))
+            if (id && has(id->utf8(), snapshot))
                 continue;
             m_occurrences->addObject(occurrence.get());
             if (id)
-                appendedIds.push_back(id);
+                m_ids.push_back(id->utf8());
         }
-        for (const NSString* id : appendedIds)
-            m_ids.insert(id->utf8());
+        noteAppended(snapshot);
     }
     m_first->setMultiCall(YES);
 }

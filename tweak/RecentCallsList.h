@@ -12,6 +12,9 @@
 #include <callhistory/CHRecentCall.h>
 #include <foundation/NSArray.h>
 
+#include <absl/container/inlined_vector.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +45,10 @@ CHRecentCall* recordAt(NSInteger row);
 bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later);
 
 // The unique identifiers of a run head's occurrences, so that each merge
-// checks an occurrence in constant time. It sees the occurrences as they stood
-// before the merge in progress: those a merge appends count from the next one.
+// checks an occurrence cheaply. It sees the occurrences as they stood before
+// the merge in progress: those a merge appends count from the next one. Most
+// runs are of a few calls, whose identifiers are compared in turn; a long
+// run's are indexed.
 class RunOccurrences {
 public:
     explicit RunOccurrences(CHRecentCall* first);
@@ -52,10 +57,15 @@ public:
     void merge(CHRecentCall* later);
 
 private:
+    // Whether one of the first `snapshot` identifiers is this one.
+    bool has(std::string_view id, size_t snapshot) const;
+    void noteAppended(size_t snapshot);
+
     CHRecentCall* m_first;
     RefPtr<NSMutableArray> m_occurrences;
     // Into the texts of the occurrences the head holds, which outlive the run.
-    std::unordered_set<std::string_view> m_ids;
+    absl::InlinedVector<std::string_view, 4> m_ids;
+    std::unique_ptr<std::unordered_set<std::string_view>> m_index;
 };
 
 // Empties (or makes) both lists and refills them from the history, then sets

@@ -12,7 +12,6 @@
 #include <system/DeviceDescription.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -50,6 +49,13 @@ void relayAddressBookChange(CFNotificationCenterRef, void*, CFStringRef, const v
 
 using LabelTexts = std::unordered_map<std::string, RefPtr<NSString>>;
 
+// Abseil's maps look texts up by its own view, which this build keeps apart
+// from the standard one.
+absl::string_view lookupKey(std::string_view text)
+{
+    return {text.data(), text.size()};
+}
+
 // Who a number or address is in the address book, which is opened on first need.
 CHRecentCall::Caller callerFor(
     std::string_view address, std::unique_ptr<addressbook::ABAddressBookStore>& book, LabelTexts& labels)
@@ -77,18 +83,23 @@ CHRecentCall::Caller callerFor(
 // history has few: each is made once a reading.
 class SharedPlaces {
 public:
-    const RefPtr<const CHRecentCall::Place>& operator()(
+    const CHRecentCall::Place* operator()(
         std::optional<std::string_view> isoCountryCode, std::optional<std::string_view> location)
     {
         if (m_last && same(m_last->isoCountryCode, isoCountryCode) && same(m_last->location, location))
             return m_last;
-        auto text = [](std::optional<std::string_view> value) {
-            return value ? std::optional<std::string>(*value) : std::nullopt;
-        };
-        auto& place = m_places[{text(isoCountryCode), text(location)}];
-        if (!place)
-            place = CHRecentCall::makePlace(isoCountryCode, location);
-        m_last = place;
+        // Both texts with their presence and the first one's length, in a
+        // buffer kept from call to call.
+        m_key.clear();
+        m_key.push_back(char(isoCountryCode.has_value() | location.has_value() << 1));
+        auto size = uint32_t(isoCountryCode.value_or(std::string_view()).size());
+        m_key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        m_key.append(isoCountryCode.value_or(std::string_view()));
+        m_key.append(location.value_or(std::string_view()));
+        auto found = m_places.find(lookupKey(m_key));
+        if (found == m_places.end())
+            found = m_places.emplace(m_key, CHRecentCall::makePlace(isoCountryCode, location)).first;
+        m_last = found->second.get();
         return m_last;
     }
 
@@ -98,10 +109,10 @@ private:
         return made ? value && made->utf8() == *value : !value;
     }
 
-    std::map<std::pair<std::optional<std::string>, std::optional<std::string>>,
-        RefPtr<const CHRecentCall::Place>>
-        m_places;
-    RefPtr<const CHRecentCall::Place> m_last;
+    absl::flat_hash_map<std::string, RefPtr<const CHRecentCall::Place>> m_places;
+    std::string m_key;
+    // m_places holds it.
+    const CHRecentCall::Place* m_last {nullptr};
 };
 
 } // namespace
@@ -198,8 +209,9 @@ struct CHManager::Reading {
     std::unique_ptr<addressbook::ABAddressBookStore> book;
     LabelTexts labels;
     SharedPlaces places;
-    // The party of the call before, which the next call often has too.
-    RefPtr<const CHRecentCall::Party> last;
+    // The party of the call before, which the next call often has too;
+    // m_parties holds it.
+    const CHRecentCall::Party* last {nullptr};
 };
 
 RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Reading& reading)
@@ -208,19 +220,19 @@ RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Read
         return CHRecentCall::makeParty(
             address, callerFor(address.value_or(std::string_view()), reading.book, reading.labels));
     };
-    auto party = [&](std::optional<std::string_view> address) -> const RefPtr<const CHRecentCall::Party>& {
+    auto party = [&](std::optional<std::string_view> address) -> const CHRecentCall::Party* {
         if (!address) {
             if (!m_partyWithoutAddress)
                 m_partyWithoutAddress = resolve(address);
-            return m_partyWithoutAddress;
+            return m_partyWithoutAddress.get();
         }
         if (reading.last && reading.last->callerId->utf8() == *address)
             return reading.last;
-        auto known = m_parties.find(*address);
+        auto known = m_parties.find(lookupKey(*address));
         if (known == m_parties.end())
             known = m_parties.emplace(std::string(*address), resolve(address)).first;
-        reading.last = known->second;
-        return known->second;
+        reading.last = known->second.get();
+        return reading.last;
     };
     return CHRecentCall::create(row, party(row.address), reading.places(row.isoCountryCode, row.location));
 }

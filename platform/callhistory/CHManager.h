@@ -18,12 +18,13 @@
 #include <foundation/NSArray.h>
 #include <foundation/NSError.h>
 
+#include <absl/container/flat_hash_map.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "CHRecentCall.h"
 #include "CallHistoryStore.h"
@@ -75,12 +76,9 @@ private:
     };
     static AddressBookStamp addressBookStamp();
 
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
-    using PartyMap
-        = std::unordered_map<std::string, RefPtr<const CHRecentCall::Party>, TextHash, std::equal_to<>>;
+    // Looked up once a call, among as many parties as a tenth of the calls:
+    // flat, so that a lookup touches one slot instead of a chain of nodes.
+    using PartyMap = absl::flat_hash_map<std::string, RefPtr<const CHRecentCall::Party>>;
 
     std::mutex m_lock;
     std::unique_ptr<callhistory::CallHistoryStore> m_store;

@@ -166,13 +166,17 @@ RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
     if (!m_occurrencesMade) {
         m_occurrencesMade = true;
         const auto& keys = occurrenceKeys();
-        RefPtr<NSObject> values[] {uniqueId(), date(), NSNumber::create(m_callStatus),
-            NSNumber::create(m_duration), NSNumber::create(m_callType), dataUsage()};
         NSDictionary::Entries entries;
         entries.reserve(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            entries.emplace_back(keys[i], std::move(values[i]));
-        made.callOccurrences = NSMutableArray::create({NSMutableDictionary::create(std::move(entries))});
+        entries.emplace_back(keys[0], uniqueId());
+        entries.emplace_back(keys[1], date());
+        entries.emplace_back(keys[2], NSNumber::create(m_callStatus));
+        entries.emplace_back(keys[3], NSNumber::create(m_duration));
+        entries.emplace_back(keys[4], NSNumber::create(m_callType));
+        entries.emplace_back(keys[5], dataUsage());
+        NSArray::Objects occurrence;
+        occurrence.push_back(NSMutableDictionary::createWithDistinctKeys(std::move(entries)));
+        made.callOccurrences = NSMutableArray::create(std::move(occurrence));
     }
     return made.callOccurrences;
 }

@@ -72,16 +72,18 @@ public:
     uint32_t callStatus() const { return m_callStatus; }
     uint32_t callType() const { return m_callType; }
     double duration() const { return m_duration; }
-    RefPtr<NSString> callerName() const { return m_party->name; }
-    RefPtr<NSString> callerId() const { return m_party->callerId; }
-    RefPtr<NSString> callerIdLabel() const { return m_party->label; }
-    RefPtr<NSString> callerIdLocation() const { return m_place->location; }
+    // Shared, never changed: held by the record for as long as it lives,
+    // so callers that only look need not count a reference.
+    const RefPtr<NSString>& callerName() const { return m_party->name; }
+    const RefPtr<NSString>& callerId() const { return m_party->callerId; }
+    const RefPtr<NSString>& callerIdLabel() const { return m_party->label; }
+    const RefPtr<NSString>& callerIdLocation() const { return m_place->location; }
     // The objects below are made on first use from the stored values, and
     // then the same each time.
     RefPtr<NSDate> date() const;
     RefPtr<NSString> uniqueId() const;
-    RefPtr<NSNumber> addressBookRecordId() const { return m_party->recordId; }
-    RefPtr<NSNumber> addressBookCallerIDMultiValueId() const { return m_party->multiValueId; }
+    const RefPtr<NSNumber>& addressBookRecordId() const { return m_party->recordId; }
+    const RefPtr<NSNumber>& addressBookCallerIDMultiValueId() const { return m_party->multiValueId; }
     RefPtr<CHPhoneBookManager> phoneBookManager();
     // One occurrence dictionary for the stored call, made on first use;
     // callers append the occurrences of calls merged into this one.
@@ -90,7 +92,7 @@ public:
     BOOL multiCall() const { return m_multiCall; }
     void setMultiCall(BOOL multiCall) { m_multiCall = multiCall; }
     BOOL read() const { return m_read; }
-    RefPtr<NSString> isoCountryCode() const { return m_place->isoCountryCode; }
+    const RefPtr<NSString>& isoCountryCode() const { return m_place->isoCountryCode; }
     // FaceTime data, in bytes.
     RefPtr<NSNumber> dataUsage() const;
 

@@ -1,8 +1,8 @@
 #include "CallDigest.h"
 
-#include <array>
+#include <absl/hash/hash.h>
+
 #include <bit>
-#include <functional>
 #include <sqlite3.h>
 
 namespace callhistory {
@@ -122,31 +122,22 @@ StoredValues view(const StoredValuesCopy& copy)
 
 uint64_t rowDigest(const StoredValues& values)
 {
-    // Each text by its own hash, then the row's words at once; which values
-    // are present is a word of its own, so nil and empty differ.
-    auto text = [](std::optional<std::string_view> value) -> uint64_t {
-        return value ? std::hash<std::string_view>()(*value) : 0;
+    // Which values are present is a word of its own, so that nil and empty
+    // differ; reals by their bits, as a reader converts them. Abseil's hash
+    // (the same in one process, which is as long as a reading is kept) takes
+    // the texts a word at a time, several times faster than hashing them
+    // bytewise.
+    auto text = [](std::optional<std::string_view> value) {
+        return value ? absl::string_view(value->data(), value->size()) : absl::string_view();
     };
     auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
     uint64_t present = uint64_t(values.uniqueId.has_value()) | uint64_t(values.address.has_value()) << 1
         | uint64_t(values.read.has_value()) << 2 | uint64_t(values.isoCountryCode.has_value()) << 3
         | uint64_t(values.location.has_value()) << 4;
-    const std::array<uint64_t, storedValueCount + 1> words {uint64_t(values.primaryKey),
-        text(values.uniqueId), text(values.address), uint64_t(values.originated), uint64_t(values.answered),
-        uint64_t(values.callType), uint64_t(values.disconnectedCause), bits(values.duration),
-        bits(values.date), uint64_t(values.read.value_or(0)), text(values.isoCountryCode),
-        text(values.location), uint64_t(values.dataUsage), present};
-    // The words folded in order, each through a 64-bit multiply and shifts
-    // (the finaliser of MurmurHash3), which a row of a million reads costs a
-    // tenth of hashing the words' bytes.
-    uint64_t digest = 0x9e3779b97f4a7c15ull;
-    for (uint64_t word : words) {
-        digest ^= word + 0x9e3779b97f4a7c15ull + (digest << 6) + (digest >> 2);
-        digest ^= digest >> 33;
-        digest *= 0xff51afd7ed558ccdull;
-        digest ^= digest >> 33;
-    }
-    return digest;
+    return absl::HashOf(values.primaryKey, text(values.uniqueId), text(values.address), values.originated,
+        values.answered, values.callType, values.disconnectedCause, bits(values.duration), bits(values.date),
+        values.read.value_or(0), text(values.isoCountryCode), text(values.location), values.dataUsage,
+        present);
 }
 
 bool addCallChangesFunction(sqlite3* database, ChangeScan* scan)

@@ -30,6 +30,13 @@ NSDictionary::NSDictionary(Entries entries)
     replaceEntries(std::move(entries));
 }
 
+NSDictionary::NSDictionary(Entries entries, DistinctKeys)
+    : m_entries(std::move(entries))
+{
+    if (m_entries.size() > searchedInOrder)
+        reindex();
+}
+
 Ref<NSDictionary> NSDictionary::create(Entries entries)
 {
     checkNoNil(entries, "NSDictionary");
@@ -238,6 +245,11 @@ Ref<NSMutableDictionary> NSMutableDictionary::create(Entries entries)
 {
     checkNoNil(entries, "NSMutableDictionary");
     return makeRef<NSMutableDictionary>(std::move(entries));
+}
+
+Ref<NSMutableDictionary> NSMutableDictionary::createWithDistinctKeys(Entries entries)
+{
+    return makeRef<NSMutableDictionary>(std::move(entries), DistinctKeys());
 }
 
 namespace {

@@ -65,6 +65,8 @@ public:
 protected:
     NSDictionary() = default;
     explicit NSDictionary(Entries);
+    struct DistinctKeys { };
+    NSDictionary(Entries, DistinctKeys);
 
     const Entry* find(const NSObject* key) const;
     const Entry* find(std::string_view key) const;
@@ -93,6 +95,10 @@ class NSMutableDictionary : public NSDictionary {
 public:
     // Raises when a key or an object is nil.
     static Ref<NSMutableDictionary> create(Entries = {});
+    // For the platform's own dictionaries of fixed keys, made by the million:
+    // the caller vouches that no key or object is nil and that no two keys are
+    // equal, so the entries are taken as they are.
+    static Ref<NSMutableDictionary> createWithDistinctKeys(Entries);
 
     // Each raises when the key or the object is nil.
     void setObjectForKey(NSObject* object, NSObject* key);
@@ -104,6 +110,10 @@ protected:
     NSMutableDictionary() = default;
     explicit NSMutableDictionary(Entries entries)
         : NSDictionary(std::move(entries))
+    {
+    }
+    NSMutableDictionary(Entries entries, DistinctKeys distinct)
+        : NSDictionary(std::move(entries), distinct)
     {
     }
 };

@@ -98,8 +98,18 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
         std::vector<std::vector<const char*>> later;
         std::vector<std::string> merged;
     };
+    // A head of many occurrences, whose identifiers are looked up by index.
+    const std::vector<const char*> many {
+        "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"};
+    auto manyAnd = [&](std::vector<const char*> more) {
+        std::vector<std::string> ids(many.begin(), many.end());
+        ids.insert(ids.end(), more.begin(), more.end());
+        return ids;
+    };
     const OccurrenceCase cases[] = {
         {"new ones are appended", {"a"}, {{"b"}, {"c"}}, {"a", "b", "c"}},
+        {"a long run skips what the head has", many, {{"q", "r"}, {"r", "s"}}, manyAnd({"r", "s"})},
+        {"a long run keeps duplicates within one merge", many, {{"r", "r"}, {"a", "r"}}, manyAnd({"r", "r"})},
         {"one the head has is skipped", {"a", "b"}, {{"b", "c"}}, {"a", "b", "c"}},
         {"duplicates within one merge stay", {"a"}, {{"b", "b"}}, {"a", "b", "b"}},
         {"an earlier merge counts for the next", {"a"}, {{"b"}, {"b", "c"}}, {"a", "b", "c"}},
