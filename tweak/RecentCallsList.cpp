@@ -46,13 +46,23 @@ CHRecentCall* asRecord(NSObject* object)
     return dynamic_cast<CHRecentCall*>(object);
 }
 
-const NSString* occurrenceId(const NSObject* occurrence)
+// The unique ids of a list's occurrences, one for each (NSNull where one has
+// none).
+RefPtr<NSArray> occurrenceIds(NSArray* occurrences)
 {
-    auto* dictionary = dynamic_cast<const NSDictionary*>(occurrence);
-    if (!dictionary)
-        return nullptr;
-    // Borrowed: the occurrence list holds the dictionary, which holds the value.
-    return dictionary->get<NSString>(callhistory::kCHCallOccurrenceUniqueIdKey).get();
+    static NSString* key = NSString::create(callhistory::kCHCallOccurrenceUniqueIdKey).leakRef();
+    return msgSend<RefPtr<NSArray>>(occurrences, "valueForKey:"_sel, key);
+}
+
+const NSString* asId(const NSObject* value)
+{
+    return dynamic_cast<const NSString*>(value);
+}
+
+const NSArray::Objects& idsOf(const RefPtr<NSArray>& ids)
+{
+    static const NSArray::Objects none;
+    return ids ? ids->objects() : none;
 }
 
 } // namespace
@@ -81,9 +91,11 @@ bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later)
 {
     if (!first || !later)
         return false;
-    bool sameParty = sameString(first->callerId().get(), later->callerId().get())
+    // The kind first: it is in the records themselves, their parties elsewhere.
+    if (first->callType() != later->callType() || !compatibleStatus(first, later))
+        return false;
+    return sameString(first->callerId().get(), later->callerId().get())
         || sameRecord(first->addressBookRecordId().get(), later->addressBookRecordId().get());
-    return sameParty && first->callType() == later->callType() && compatibleStatus(first, later);
 }
 
 namespace {
@@ -99,27 +111,34 @@ RunOccurrences::RunOccurrences(CHRecentCall* first)
 {
     if (!m_occurrences)
         return;
-    for (const auto& occurrence : *m_occurrences) {
-        if (const NSString* id = occurrenceId(occurrence.get()))
-            m_ids.push_back(id->utf8());
+    auto ids = occurrenceIds(m_occurrences.get());
+    for (const auto& id : idsOf(ids)) {
+        if (auto* text = asId(id.get()))
+            m_ids.push_back(const_cast<NSString*>(text));
     }
     noteAppended(0);
 }
 
-bool RunOccurrences::has(std::string_view id, size_t snapshot) const
+bool RunOccurrences::has(const NSObject* id, size_t snapshot) const
 {
+    auto* text = asId(id);
+    if (!text)
+        return false;
     if (m_index)
-        return m_index->contains(id);
-    return std::find(m_ids.begin(), m_ids.begin() + ptrdiff_t(snapshot), id)
-        != m_ids.begin() + ptrdiff_t(snapshot);
+        return m_index->contains(text->utf8());
+    return std::any_of(m_ids.begin(), m_ids.begin() + ptrdiff_t(snapshot),
+        [&](const RefPtr<NSString>& known) { return known->utf8() == text->utf8(); });
 }
 
 void RunOccurrences::noteAppended(size_t snapshot)
 {
     if (m_index) {
-        m_index->insert(m_ids.begin() + ptrdiff_t(snapshot), m_ids.end());
+        for (size_t i = snapshot; i < m_ids.size(); ++i)
+            m_index->insert(m_ids[i]->utf8());
     } else if (m_ids.size() > comparedInTurn) {
-        m_index = std::make_unique<std::unordered_set<std::string_view>>(m_ids.begin(), m_ids.end());
+        m_index = std::make_unique<std::unordered_set<std::string_view>>();
+        for (const auto& id : m_ids)
+            m_index->insert(id->utf8());
     }
 }
 
@@ -128,13 +147,21 @@ void RunOccurrences::merge(CHRecentCall* later)
     RefPtr<NSMutableArray> added = later->callOccurrences();
     if (added && m_occurrences) {
         size_t snapshot = m_ids.size();
-        for (const auto& occurrence : *added) {
-            const NSString* id = occurrenceId(occurrence.get());
-            if (id && has(id->utf8(), snapshot))
-                continue;
-            m_occurrences->addObject(occurrence.get());
-            if (id)
-                m_ids.push_back(id->utf8());
+        auto ids = occurrenceIds(added.get());
+        const auto& each = idsOf(ids);
+        bool allNew = std::none_of(
+            each.begin(), each.end(), [&](const RefPtr<NSObject>& id) { return has(id.get(), snapshot); });
+        if (allNew && each.size() == added->count()) {
+            m_occurrences->addObjectsFromArray(added.get());
+        } else {
+            for (size_t i = 0; i < each.size() && i < added->count(); ++i) {
+                if (!has(each[i].get(), snapshot))
+                    m_occurrences->addObject(added->objectAtIndex(i).get());
+            }
+        }
+        for (const auto& id : each) {
+            if (auto* text = asId(id.get()))
+                m_ids.push_back(const_cast<NSString*>(text));
         }
         noteAppended(snapshot);
     }

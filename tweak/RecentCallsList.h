@@ -46,9 +46,11 @@ bool recordsMatch(const CHRecentCall* first, const CHRecentCall* later);
 
 // The unique identifiers of a run head's occurrences, so that each merge
 // checks an occurrence cheaply. It sees the occurrences as they stood before
-// the merge in progress: those a merge appends count from the next one. Most
-// runs are of a few calls, whose identifiers are compared in turn; a long
-// run's are indexed.
+// the merge in progress: those a merge appends count from the next one. The
+// lists are asked for their identifiers (valueForKey:) and a later record's
+// occurrences that are all new are taken in one go (addObjectsFromArray:),
+// so that the platform need not make each occurrence. Most runs are of a few
+// calls, whose identifiers are compared in turn; a long run's are indexed.
 class RunOccurrences {
 public:
     explicit RunOccurrences(CHRecentCall* first);
@@ -58,13 +60,13 @@ public:
 
 private:
     // Whether one of the first `snapshot` identifiers is this one.
-    bool has(std::string_view id, size_t snapshot) const;
+    bool has(const NSObject* id, size_t snapshot) const;
     void noteAppended(size_t snapshot);
 
     CHRecentCall* m_first;
     RefPtr<NSMutableArray> m_occurrences;
-    // Into the texts of the occurrences the head holds, which outlive the run.
-    absl::InlinedVector<std::string_view, 4> m_ids;
+    absl::InlinedVector<RefPtr<NSString>, 4> m_ids;
+    // Into the texts of m_ids.
     std::unique_ptr<std::unordered_set<std::string_view>> m_index;
 };
 

@@ -1,10 +1,6 @@
 #include "CHRecentCall.h"
 
-#include <foundation/NSDictionary.h>
-
-#include <array>
-
-#include "CallOccurrenceKeys.h"
+#include "CallOccurrence.h"
 
 VM_DEFINE_CLASS(CHRecentCall)
 
@@ -146,37 +142,15 @@ RefPtr<CHPhoneBookManager> CHRecentCall::phoneBookManager()
     return manager;
 }
 
-namespace {
-
-// One of each key for every occurrence of every record (never freed).
-const std::array<RefPtr<NSString>, 6>& occurrenceKeys()
-{
-    static const auto* keys = new std::array<RefPtr<NSString>, 6> {
-        NSString::create(kCHCallOccurrenceUniqueIdKey), NSString::create(kCHCallOccurrenceDateKey),
-        NSString::create(kCHCallOccurrenceCallStatusKey), NSString::create(kCHCallOccurrenceDurationKey),
-        NSString::create(kCHCallOccurrenceCallTypeKey), NSString::create(kCHCallOccurrenceDataUsageKey)};
-    return *keys;
-}
-
-} // namespace
-
 RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
 {
     auto& made = this->made();
     if (!m_occurrencesMade) {
         m_occurrencesMade = true;
-        const auto& keys = occurrenceKeys();
-        NSDictionary::Entries entries;
-        entries.reserve(keys.size());
-        entries.emplace_back(keys[0], uniqueId());
-        entries.emplace_back(keys[1], date());
-        entries.emplace_back(keys[2], NSNumber::create(m_callStatus));
-        entries.emplace_back(keys[3], NSNumber::create(m_duration));
-        entries.emplace_back(keys[4], NSNumber::create(m_callType));
-        entries.emplace_back(keys[5], dataUsage());
         NSArray::Objects occurrence;
-        occurrence.push_back(NSMutableDictionary::createWithDistinctKeys(std::move(entries)));
-        made.callOccurrences = NSMutableArray::create(std::move(occurrence));
+        occurrence.push_back(callhistory::makeOccurrence(
+            {m_uniqueId, m_dateValue, m_duration, m_dataUsageValue, m_callStatus, m_callType}));
+        made.callOccurrences = NSMutableArray::createHoldingDeferred(std::move(occurrence));
     }
     return made.callOccurrences;
 }

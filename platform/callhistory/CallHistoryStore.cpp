@@ -322,10 +322,13 @@ bool CallHistoryStore::readRows(
     }
     auto byKey = [](const RowDigest& a, const RowDigest& b) { return a.primaryKey < b.primaryKey; };
     // Calls are mostly stored in the order they were made: newest first,
-    // their keys are most often already in order backwards.
-    std::reverse(seen.rows.begin(), seen.rows.end());
-    if (!std::is_sorted(seen.rows.begin(), seen.rows.end(), byKey))
-        std::sort(seen.rows.begin(), seen.rows.end(), byKey);
+    // their keys are most often already in order backwards (or forwards, for
+    // a store filled from the newest call back).
+    if (!std::is_sorted(seen.rows.begin(), seen.rows.end(), byKey)) {
+        std::reverse(seen.rows.begin(), seen.rows.end());
+        if (!std::is_sorted(seen.rows.begin(), seen.rows.end(), byKey))
+            std::sort(seen.rows.begin(), seen.rows.end(), byKey);
+    }
     seen.complete = std::adjacent_find(seen.rows.begin(), seen.rows.end(), [](const auto& a, const auto& b) {
         return a.primaryKey == b.primaryKey;
     }) == seen.rows.end();

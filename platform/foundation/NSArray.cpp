@@ -3,7 +3,10 @@
 #include <runtime/Exception.h>
 
 #include <algorithm>
+#include <mutex>
 
+#include "NSArrayDeferredElement.h"
+#include "NSNull.h"
 #include "NSString.h"
 #include "ObjectDescription.h"
 
@@ -12,6 +15,14 @@ namespace {
 bool equalObjects(const NSObject* a, const NSObject* b)
 {
     return a == b || (a && a->isEqual(b));
+}
+
+// Held while the objects of deferred elements are made and put in place, so
+// that arrays read on several threads make each one once.
+std::mutex& deferredLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 } // namespace
@@ -30,6 +41,36 @@ void NSArray::registerClass(rt::ClassBuilder<NSArray>& b)
     b.method<&NSArray::copy>("copy");
     b.method<&NSArray::mutableCopy>("mutableCopy");
     b.method<&NSArray::description>("description");
+    b.method<&NSArray::valueForKey>("valueForKey:");
+}
+
+NSArray::NSArray(Objects objects)
+    : m_objects(std::move(objects))
+{
+}
+
+void NSArray::makeDeferredObjects() const
+{
+    std::lock_guard guard(deferredLock());
+    if (!m_holdsDeferred.load(std::memory_order_relaxed))
+        return;
+    // Reading is no change: a loop over the array goes on undisturbed.
+    for (auto& element : const_cast<Objects&>(m_objects)) {
+        if (NSArrayDeferredElement::isDeferred(element.get()))
+            element = static_cast<const NSArrayDeferredElement*>(element.get())->object();
+    }
+    m_holdsDeferred.store(false, std::memory_order_release);
+}
+
+bool NSArray::storedObjects(Objects& into) const
+{
+    if (!m_holdsDeferred.load(std::memory_order_acquire)) {
+        into.insert(into.end(), m_objects.begin(), m_objects.end());
+        return false;
+    }
+    std::lock_guard guard(deferredLock());
+    into.insert(into.end(), m_objects.begin(), m_objects.end());
+    return m_holdsDeferred.load(std::memory_order_relaxed);
 }
 
 Ref<NSArray> NSArray::create(Objects objects)
@@ -56,7 +97,7 @@ RefPtr<NSArray> NSArray::arrayWithArray(Class cls, const NSObject* other)
     if (!array)
         return nullptr;
     if (auto* source = dynamic_cast<const NSArray*>(other))
-        array->m_objects = source->m_objects;
+        array->m_objects = source->objects();
     return array;
 }
 
@@ -84,6 +125,7 @@ void NSArray::checkUnchangedSince(unsigned long mutations) const
 
 RefPtr<NSObject> NSArray::objectAtIndex(NSUInteger index) const
 {
+    makeDeferredElements();
     if (index >= m_objects.size())
         raiseOutOfRange("objectAtIndex:", index, m_objects.size() - 1);
     return m_objects[index];
@@ -91,11 +133,13 @@ RefPtr<NSObject> NSArray::objectAtIndex(NSUInteger index) const
 
 RefPtr<NSObject> NSArray::firstObject() const
 {
+    makeDeferredElements();
     return m_objects.empty() ? nullptr : m_objects.front();
 }
 
 RefPtr<NSObject> NSArray::lastObject() const
 {
+    makeDeferredElements();
     return m_objects.empty() ? nullptr : m_objects.back();
 }
 
@@ -106,6 +150,7 @@ bool NSArray::containsObject(const NSObject* object) const
 
 NSUInteger NSArray::indexOfObject(const NSObject* object) const
 {
+    makeDeferredElements();
     if (object) {
         for (size_t i = 0; i < m_objects.size(); ++i) {
             if (equalObjects(object, m_objects[i].get()))
@@ -117,12 +162,12 @@ NSUInteger NSArray::indexOfObject(const NSObject* object) const
 
 RefPtr<NSArray> NSArray::copy() const
 {
-    return create(m_objects);
+    return create(objects());
 }
 
 RefPtr<NSMutableArray> NSArray::mutableCopy() const
 {
-    return NSMutableArray::create(m_objects);
+    return NSMutableArray::create(objects());
 }
 
 RefPtr<NSString> NSArray::description() const
@@ -130,11 +175,43 @@ RefPtr<NSString> NSArray::description() const
     return NSString::create(foundation::describeNested(this, 0));
 }
 
+RefPtr<NSArray> NSArray::valueForKey(const NSObject* key) const
+{
+    auto* name = dynamic_cast<const NSString*>(key);
+    // Deferred elements are read as they stand, under their lock.
+    Objects stored;
+    const Objects& elements
+        = m_holdsDeferred.load(std::memory_order_acquire) ? (storedObjects(stored), stored) : m_objects;
+    Objects values;
+    values.reserve(elements.size());
+    for (const auto& element : elements) {
+        RefPtr<NSObject> value;
+        if (NSArrayDeferredElement::isDeferred(element.get())) {
+            auto* deferred = static_cast<const NSArrayDeferredElement*>(element.get());
+            value = name ? deferred->valueIfKnown(name->utf8()) : nullptr;
+            if (!value) {
+                NSObject* object;
+                {
+                    std::lock_guard guard(deferredLock());
+                    object = deferred->object();
+                }
+                value = msgSend<RefPtr<NSObject>>(object, "valueForKey:"_sel, const_cast<NSObject*>(key));
+            }
+        } else {
+            value = msgSend<RefPtr<NSObject>>(element, "valueForKey:"_sel, const_cast<NSObject*>(key));
+        }
+        values.push_back(value ? std::move(value) : RefPtr<NSObject>(NSNull::null()));
+    }
+    return create(std::move(values));
+}
+
 bool NSArray::isEqual(const NSObject* other) const
 {
     auto* array = dynamic_cast<const NSArray*>(other);
     if (!array || array->m_objects.size() != m_objects.size())
         return false;
+    makeDeferredElements();
+    array->makeDeferredElements();
     return std::equal(m_objects.begin(), m_objects.end(), array->m_objects.begin(),
         [](auto& a, auto& b) { return equalObjects(a.get(), b.get()); });
 }
@@ -144,6 +221,7 @@ VM_DEFINE_CLASS(NSMutableArray)
 void NSMutableArray::registerClass(rt::ClassBuilder<NSMutableArray>& b)
 {
     b.method<&NSMutableArray::addObject>("addObject:");
+    b.method<&NSMutableArray::addObjectsFromArray>("addObjectsFromArray:");
     b.method<&NSMutableArray::insertObjectAtIndex>("insertObject:atIndex:");
     b.method<&NSMutableArray::removeObjectAtIndex>("removeObjectAtIndex:");
     b.method<&NSMutableArray::removeObject>("removeObject:");
@@ -156,9 +234,37 @@ Ref<NSMutableArray> NSMutableArray::create(Objects objects)
     return makeRef<NSMutableArray>(std::move(objects));
 }
 
+Ref<NSMutableArray> NSMutableArray::createHoldingDeferred(Objects objects)
+{
+    auto array = create(std::move(objects));
+    array->m_holdsDeferred.store(true, std::memory_order_release);
+    return array;
+}
+
 void NSMutableArray::addObject(NSObject* object)
 {
     insertObjectAtIndex(object, m_objects.size());
+}
+
+void NSMutableArray::addObjectsFromArray(const NSObject* other)
+{
+    if (!other)
+        return;
+    auto* array = dynamic_cast<const NSArray*>(other);
+    if (!array)
+        rt::raise("NSInvalidArgumentException",
+            "*** " + rt::describeMessage(this, "addObjectsFromArray:"_sel)
+                + ": array argument is not an NSArray");
+    // Deferred elements stay deferred: each is made once, for every array.
+    Objects added;
+    bool deferred = array->storedObjects(added);
+    if (added.empty())
+        return;
+    ++m_mutations;
+    m_objects.insert(
+        m_objects.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    if (deferred)
+        m_holdsDeferred.store(true, std::memory_order_release);
 }
 
 void NSMutableArray::insertObjectAtIndex(NSObject* object, NSUInteger index)
@@ -185,6 +291,7 @@ void NSMutableArray::removeObject(const NSObject* object)
 {
     if (!object)
         return;
+    makeDeferredElements();
     // The argument may be held only by this array.
     RefPtr<NSObject> keep = const_cast<NSObject*>(object);
     Objects removed;

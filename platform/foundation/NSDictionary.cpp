@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "KeyValueCoding.h"
 #include "NSArray.h"
 #include "NSString.h"
 #include "ObjectDescription.h"
@@ -17,6 +18,7 @@ void NSDictionary::registerClass(rt::ClassBuilder<NSDictionary>& b)
     b.classMethod<&NSDictionary::dictionaryWithContentsOfFile>("dictionaryWithContentsOfFile:");
     b.method<&NSDictionary::count>("count");
     b.method<&NSDictionary::objectForKey>("objectForKey:");
+    b.method<&NSDictionary::valueForKey>("valueForKey:");
     b.method<&NSDictionary::allKeys>("allKeys");
     b.method<&NSDictionary::allValues>("allValues");
     b.method<&NSDictionary::copy>("copy");
@@ -181,6 +183,14 @@ RefPtr<NSObject> NSDictionary::objectForKey(const NSObject* key) const
 {
     const Entry* entry = find(key);
     return entry ? entry->second : nullptr;
+}
+
+RefPtr<NSObject> NSDictionary::valueForKey(const NSObject* key) const
+{
+    auto* name = dynamic_cast<const NSString*>(key);
+    if (name && name->utf8().starts_with('@'))
+        return foundation::valueForKey(this, name->UTF8String() + 1);
+    return objectForKey(key);
 }
 
 RefPtr<NSArray> NSDictionary::allKeys() const

@@ -45,6 +45,9 @@ public:
         const Entry* entry = find(key);
         return entry ? dynamic_cast<T*>(entry->second.get()) : nullptr;
     }
+    // As objectForKey:, but for a key that begins with "@", which names the
+    // dictionary's own property without it.
+    RefPtr<NSObject> valueForKey(const NSObject* key) const;
     RefPtr<NSArray> allKeys() const;
     RefPtr<NSArray> allValues() const;
     RefPtr<NSDictionary> copy() const;

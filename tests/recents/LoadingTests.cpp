@@ -137,6 +137,28 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
     }
 }
 
+// The row holds the merged records' own occurrences, the very objects each
+// record's list answers, with the stored values.
+TEST_F(RecentCallsTest, ARowHoldsTheOccurrencesOfTheRecordsItMerged)
+{
+    auto ids = addHistory({{"100", CallDirection::Missed}, {"100", CallDirection::Missed}});
+    auto manager = msgSend<RefPtr<CHManager>>(
+        msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
+    auto records = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
+    velmora::recents::loadLists(records.get());
+    auto head = velmora::recents::state().allCalls->objectAs<CHRecentCall>(0);
+    auto later = records->objectAs<CHRecentCall>(1);
+    ASSERT_TRUE(head && later);
+    EXPECT_EQ(idsOf(head.get()), ids);
+    EXPECT_EQ(head->callOccurrences()->objectAtIndex(1), later->callOccurrences()->objectAtIndex(0));
+    auto occurrence = head->callOccurrences()->objectAs<NSDictionary>(1);
+    EXPECT_EQ(
+        occurrence->get<NSDate>(callhistory::kCHCallOccurrenceDateKey)->timeIntervalSinceReferenceDate(),
+        later->storedDate());
+    EXPECT_EQ(occurrence->get<NSNumber>(callhistory::kCHCallOccurrenceCallStatusKey)->integerValue(),
+        NSInteger(later->callStatus()));
+}
+
 TEST_F(RecentCallsTest, TheTableShowsOneCellPerRowWithItsRecord)
 {
     auto ids = addHistory({{"100", CallDirection::Missed}, {"200", CallDirection::Incoming}});
