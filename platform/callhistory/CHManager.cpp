@@ -1,5 +1,6 @@
 #include "CHManager.h"
 
+#include <absl/container/flat_hash_map.h>
 #include <addressbook/ABAddressBookStore.h>
 #include <addressbook/ABLabels.h>
 #include <foundation/DeviceRoot.h>
@@ -117,6 +118,11 @@ private:
 
 } // namespace
 
+size_t CHManager::PartyAddress::operator()(const auto& key) const
+{
+    return absl::Hash<absl::string_view>()(lookupKey(of(key)));
+}
+
 RefPtr<CHManager> CHManager::init()
 {
     std::lock_guard guard(m_lock);
@@ -228,10 +234,10 @@ RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Read
         }
         if (reading.last && reading.last->callerId->utf8() == *address)
             return reading.last;
-        auto known = m_parties.find(lookupKey(*address));
+        auto known = m_parties.find(*address);
         if (known == m_parties.end())
-            known = m_parties.emplace(std::string(*address), resolve(address)).first;
-        reading.last = known->second.get();
+            known = m_parties.insert(resolve(address)).first;
+        reading.last = known->get();
         return reading.last;
     };
     return CHRecentCall::create(row, party(row.address), reading.places(row.isoCountryCode, row.location));

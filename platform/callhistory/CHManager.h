@@ -18,7 +18,8 @@
 #include <foundation/NSArray.h>
 #include <foundation/NSError.h>
 
-#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
+#include <absl/hash/hash.h>
 
 #include <memory>
 #include <mutex>
@@ -77,8 +78,16 @@ private:
     static AddressBookStamp addressBookStamp();
 
     // Looked up once a call, among as many parties as a tenth of the calls:
-    // flat, so that a lookup touches one slot instead of a chain of nodes.
-    using PartyMap = absl::flat_hash_map<std::string, RefPtr<const CHRecentCall::Party>>;
+    // a flat table of the parties themselves, each found by the address it
+    // keeps, so that a lookup touches a slot of a small table and the party.
+    struct PartyAddress {
+        using is_transparent = void;
+        static std::string_view of(std::string_view address) { return address; }
+        static std::string_view of(const RefPtr<const CHRecentCall::Party>& party) { return party->address; }
+        size_t operator()(const auto& key) const;
+        bool operator()(const auto& a, const auto& b) const { return of(a) == of(b); }
+    };
+    using PartyMap = absl::flat_hash_set<RefPtr<const CHRecentCall::Party>, PartyAddress, PartyAddress>;
 
     std::mutex m_lock;
     std::unique_ptr<callhistory::CallHistoryStore> m_store;

@@ -32,8 +32,10 @@ RefPtr<const CHRecentCall::Party> CHRecentCall::makeParty(
     std::optional<std::string_view> address, const Caller& caller)
 {
     auto party = adoptRef(new Party);
-    if (address)
+    if (address) {
+        party->address = *address;
         party->callerId = NSString::create(std::string(*address));
+    }
     party->name = caller.name;
     party->label = caller.label;
     party->recordId = NSNumber::create(caller.recordId);

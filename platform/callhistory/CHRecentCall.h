@@ -45,8 +45,11 @@ public:
     private:
         mutable std::atomic<uint32_t> m_count {1};
     };
-    // The stored number or address with its caller.
+    // The stored number or address with its caller. A manager finds parties
+    // by their address, which is kept here beside the count so that finding
+    // one and counting a reference to it touch the same memory.
     struct Party : Shared<Party> {
+        std::string address;
         RefPtr<NSString> callerId;
         RefPtr<NSString> name;
         RefPtr<NSString> label;

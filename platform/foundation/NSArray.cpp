@@ -62,17 +62,6 @@ void NSArray::makeDeferredObjects() const
     m_holdsDeferred.store(false, std::memory_order_release);
 }
 
-bool NSArray::storedObjects(Objects& into) const
-{
-    if (!m_holdsDeferred.load(std::memory_order_acquire)) {
-        into.insert(into.end(), m_objects.begin(), m_objects.end());
-        return false;
-    }
-    std::lock_guard guard(deferredLock());
-    into.insert(into.end(), m_objects.begin(), m_objects.end());
-    return m_holdsDeferred.load(std::memory_order_relaxed);
-}
-
 Ref<NSArray> NSArray::create(Objects objects)
 {
     checkNoNil(objects, "NSArray");
@@ -178,29 +167,41 @@ RefPtr<NSString> NSArray::description() const
 RefPtr<NSArray> NSArray::valueForKey(const NSObject* key) const
 {
     auto* name = dynamic_cast<const NSString*>(key);
-    // Deferred elements are read as they stand, under their lock.
-    Objects stored;
-    const Objects& elements
-        = m_holdsDeferred.load(std::memory_order_acquire) ? (storedObjects(stored), stored) : m_objects;
+    auto ask = [&](NSObject* object) {
+        auto value = msgSend<RefPtr<NSObject>>(object, "valueForKey:"_sel, const_cast<NSObject*>(key));
+        return value ? value : RefPtr<NSObject>(NSNull::null());
+    };
     Objects values;
-    values.reserve(elements.size());
-    for (const auto& element : elements) {
-        RefPtr<NSObject> value;
-        if (NSArrayDeferredElement::isDeferred(element.get())) {
-            auto* deferred = static_cast<const NSArrayDeferredElement*>(element.get());
-            value = name ? deferred->valueIfKnown(name->utf8()) : nullptr;
-            if (!value) {
-                NSObject* object;
-                {
-                    std::lock_guard guard(deferredLock());
-                    object = deferred->object();
-                }
-                value = msgSend<RefPtr<NSObject>>(object, "valueForKey:"_sel, const_cast<NSObject*>(key));
+    values.reserve(m_objects.size());
+    if (!m_holdsDeferred.load(std::memory_order_acquire)) {
+        for (const auto& element : m_objects)
+            values.push_back(ask(element.get()));
+        return create(std::move(values));
+    }
+    // Under their lock, deferred elements tell what they can as they stand;
+    // the objects that must be asked are asked once it is given up, as their
+    // answers may read arrays.
+    Objects asked;
+    {
+        std::lock_guard guard(deferredLock());
+        for (const auto& element : m_objects) {
+            RefPtr<NSObject> value;
+            NSObject* object = element.get();
+            if (NSArrayDeferredElement::isDeferred(object)) {
+                auto* deferred = static_cast<const NSArrayDeferredElement*>(object);
+                value = name ? deferred->valueWithoutMaking(name->utf8()) : nullptr;
+                object = value ? nullptr : deferred->object();
             }
-        } else {
-            value = msgSend<RefPtr<NSObject>>(element, "valueForKey:"_sel, const_cast<NSObject*>(key));
+            if (object) {
+                asked.resize(m_objects.size());
+                asked[values.size()] = object;
+            }
+            values.push_back(std::move(value));
         }
-        values.push_back(value ? std::move(value) : RefPtr<NSObject>(NSNull::null()));
+    }
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i])
+            values[i] = ask(asked[i].get());
     }
     return create(std::move(values));
 }
@@ -255,15 +256,23 @@ void NSMutableArray::addObjectsFromArray(const NSObject* other)
         rt::raise("NSInvalidArgumentException",
             "*** " + rt::describeMessage(this, "addObjectsFromArray:"_sel)
                 + ": array argument is not an NSArray");
-    // Deferred elements stay deferred: each is made once, for every array.
-    Objects added;
-    bool deferred = array->storedObjects(added);
-    if (added.empty())
+    if (!array->count())
         return;
     ++m_mutations;
-    m_objects.insert(
-        m_objects.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    if (deferred)
+    if (array == this) {
+        Objects again = m_objects;
+        m_objects.insert(
+            m_objects.end(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
+        return;
+    }
+    if (!array->m_holdsDeferred.load(std::memory_order_acquire)) {
+        m_objects.insert(m_objects.end(), array->m_objects.begin(), array->m_objects.end());
+        return;
+    }
+    // Deferred elements stay deferred: each is made once, for every array.
+    std::lock_guard guard(deferredLock());
+    m_objects.insert(m_objects.end(), array->m_objects.begin(), array->m_objects.end());
+    if (array->m_holdsDeferred.load(std::memory_order_relaxed))
         m_holdsDeferred.store(true, std::memory_order_release);
 }
 

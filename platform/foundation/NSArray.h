@@ -88,9 +88,6 @@ protected:
         if (m_holdsDeferred.load(std::memory_order_acquire))
             makeDeferredObjects();
     }
-    // Appends the objects as they are, deferred elements and all; whether
-    // any is deferred.
-    bool storedObjects(Objects& into) const;
 
     Objects m_objects;
     // Counts the changes of a mutable array, as enumeration compares them.

@@ -1,7 +1,5 @@
 #include "NSArrayDeferredElement.h"
 
-#include "NSString.h"
-
 VM_DEFINE_CLASS(NSArrayDeferredElement)
 
 void NSArrayDeferredElement::registerClass(rt::ClassBuilder<NSArrayDeferredElement>&)
@@ -24,9 +22,7 @@ NSObject* NSArrayDeferredElement::object() const
     return object;
 }
 
-RefPtr<NSObject> NSArrayDeferredElement::valueIfKnown(std::string_view key) const
+RefPtr<NSObject> NSArrayDeferredElement::valueWithoutMaking(std::string_view key) const
 {
-    if (NSObject* object = m_object.load(std::memory_order_acquire))
-        return msgSend<RefPtr<NSObject>>(object, "valueForKey:"_sel, NSString::create(std::string(key)));
-    return valueWithoutObject(key);
+    return m_object.load(std::memory_order_acquire) ? nullptr : valueWithoutObject(key);
 }

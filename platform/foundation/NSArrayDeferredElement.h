@@ -27,10 +27,10 @@ public:
     // The object it stands for, made on the first call. Only the arrays call
     // it, under their lock.
     NSObject* object() const;
-    // The object's value for a key (as valueForKey: answers it) once the
-    // object is made, or as the element tells it without making the object;
-    // nil when neither tells.
-    RefPtr<NSObject> valueIfKnown(std::string_view key) const;
+    // The object's value for a key (as valueForKey: would answer it), as the
+    // element tells it before the object is made; nil once it is made (ask
+    // the object) or when the element cannot tell. Under the arrays' lock.
+    RefPtr<NSObject> valueWithoutMaking(std::string_view key) const;
 
 protected:
     NSArrayDeferredElement() = default;
@@ -39,7 +39,7 @@ protected:
     virtual RefPtr<NSObject> valueWithoutObject(std::string_view) const { return nullptr; }
 
 private:
-    // Retained once made; read without the lock by valueForKey.
+    // Retained once made.
     mutable std::atomic<NSObject*> m_object {nullptr};
 };
 
