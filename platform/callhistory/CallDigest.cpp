@@ -1,7 +1,9 @@
 #include "CallDigest.h"
 
 #include <absl/hash/hash.h>
+#include <absl/types/span.h>
 
+#include <array>
 #include <bit>
 #include <sqlite3.h>
 
@@ -123,21 +125,22 @@ StoredValues view(const StoredValuesCopy& copy)
 uint64_t rowDigest(const StoredValues& values)
 {
     // Which values are present is a word of its own, so that nil and empty
-    // differ; reals by their bits, as a reader converts them. Abseil's hash
-    // (the same in one process, which is as long as a reading is kept) takes
-    // the texts a word at a time, several times faster than hashing them
-    // bytewise.
+    // differ; reals by their bits, as a reader converts them. The words at
+    // once and each text after them, by Abseil's hash (the same in one
+    // process, which is as long as a reading is kept): a few mixing steps
+    // instead of one for each value.
     auto text = [](std::optional<std::string_view> value) {
         return value ? absl::string_view(value->data(), value->size()) : absl::string_view();
     };
-    auto bits = [](double value) { return std::bit_cast<uint64_t>(value); };
     uint64_t present = uint64_t(values.uniqueId.has_value()) | uint64_t(values.address.has_value()) << 1
         | uint64_t(values.read.has_value()) << 2 | uint64_t(values.isoCountryCode.has_value()) << 3
         | uint64_t(values.location.has_value()) << 4;
-    return absl::HashOf(values.primaryKey, text(values.uniqueId), text(values.address), values.originated,
-        values.answered, values.callType, values.disconnectedCause, bits(values.duration), bits(values.date),
-        values.read.value_or(0), text(values.isoCountryCode), text(values.location), values.dataUsage,
-        present);
+    const std::array<uint64_t, 10> words {uint64_t(values.primaryKey), uint64_t(values.originated),
+        uint64_t(values.answered), uint64_t(values.callType), uint64_t(values.disconnectedCause),
+        std::bit_cast<uint64_t>(values.duration), std::bit_cast<uint64_t>(values.date),
+        uint64_t(values.read.value_or(0)), uint64_t(values.dataUsage), present};
+    return absl::HashOf(absl::MakeConstSpan(words), text(values.uniqueId), text(values.address),
+        text(values.isoCountryCode), text(values.location));
 }
 
 bool addCallChangesFunction(sqlite3* database, ChangeScan* scan)
