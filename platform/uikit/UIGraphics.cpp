@@ -43,6 +43,13 @@ void UIGraphicsBeginImageContext(CGSize size)
     UIGraphicsBeginImageContextWithOptions(size, false, 1);
 }
 
+void UIGraphicsBeginContextOnSurface(cairo_surface_t* surface, CGFloat scale)
+{
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return;
+    contextStack().push_back(std::make_unique<CGContext>(cairo_surface_reference(surface), scale));
+}
+
 CGContextRef UIGraphicsGetCurrentContext()
 {
     auto& stack = contextStack();

@@ -14,6 +14,9 @@ class UIImage;
 // too large pushes nothing.
 void UIGraphicsBeginImageContextWithOptions(CGSize, bool opaque, CGFloat scale);
 void UIGraphicsBeginImageContext(CGSize);
+// For the stand-in's renderer: a context that draws into a bitmap its caller
+// keeps (referenced while the context is open), at the scale.
+void UIGraphicsBeginContextOnSurface(cairo_surface_t*, CGFloat scale);
 // Null when no context is open.
 CGContextRef UIGraphicsGetCurrentContext();
 // A copy of what is drawn so far, at the context's scale; nil without a context.

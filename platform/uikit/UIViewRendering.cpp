@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <foundation/SafeFileWrite.h>
 
@@ -9,6 +10,7 @@
 #include "UIColor.h"
 #include "UIGraphics.h"
 #include "UIImage.h"
+#include "UIScreen.h"
 #include "UIView.h"
 
 namespace {
@@ -120,6 +122,33 @@ RefPtr<UIImage> UIViewRenderImage(UIView* view, CGFloat scale)
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     return image;
+}
+
+bool UIViewRenderIntoSurface(UIView* view, cairo_surface_t* surface, CGFloat scale)
+{
+    if (!view || !surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    if (scale == 0)
+        scale = UIScreen::mainScreen()->scale();
+    msgSend(view, "layoutIfNeeded"_sel);
+    CGSize size = view->bounds().size;
+    int width = cairo_image_surface_get_width(surface);
+    int height = cairo_image_surface_get_height(surface);
+    if (!(scale > 0) || width != int(std::ceil(size.width * scale))
+        || height != int(std::ceil(size.height * scale)))
+        return false;
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+        size_t(cairo_image_surface_get_stride(surface)) * size_t(height));
+    cairo_surface_mark_dirty(surface);
+    UIGraphicsBeginContextOnSurface(surface, scale);
+    CGContextRef context = UIGraphicsGetCurrentContext();
+    if (!context)
+        return false;
+    renderView(view, context, true);
+    UIGraphicsEndImageContext();
+    cairo_surface_flush(surface);
+    return true;
 }
 
 bool UIViewWritePNG(UIView* view, const std::string& path, CGFloat scale, std::string* reason)

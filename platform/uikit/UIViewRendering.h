@@ -22,6 +22,10 @@ void UIViewRenderInContext(UIView*, CGContextRef);
 // A new image of the view's size at the scale (0: the main screen's); nil
 // for an empty view.
 RefPtr<UIImage> UIViewRenderImage(UIView*, CGFloat scale = 0);
+// Into a bitmap the caller keeps from one picture to the next: an image
+// surface of the view's size at the scale (0: the main screen's), cleared
+// first. False, drawing nothing, for one of another size or kind.
+bool UIViewRenderIntoSurface(UIView*, cairo_surface_t*, CGFloat scale = 0);
 // The image as a PNG file at a host path, written as every file is
 // (foundation/SafeFileWrite.h: a FIFO or folder there is refused, a link
 // replaced, an old file kept whole when the write fails); false, with the

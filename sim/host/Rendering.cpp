@@ -5,6 +5,7 @@
 
 #include <foundation/NSDate.h>
 #include <foundation/NSDateFormatter.h>
+#include <runtime/ProcessWide.h>
 
 #include <Inspection.h>
 
@@ -124,16 +125,26 @@ RefPtr<UILabel> statusBarLabel(CGRect frame, const std::string& text, NSInteger 
     return label;
 }
 
+// One for the process: a served page draws the bar in every frame. Without a
+// locale or zone of its own it follows the device's at each use.
+NSDateFormatter& statusBarFormatter()
+{
+    static constinit rt::ProcessWide<RefPtr<NSDateFormatter>> formatter;
+    return *formatter.get([] {
+        RefPtr<NSDateFormatter> made = NSDateFormatter::create();
+        made->setDateStyle(NSDateFormatterNoStyle);
+        made->setTimeStyle(NSDateFormatterShortStyle);
+        return made;
+    });
+}
+
 // On the lock screen the time is shown large below it, not in the bar.
 RefPtr<UIView> makeStatusBar(CGFloat width, bool locked)
 {
     auto bar = makeView(CGRectMake(0, 0, width, 20));
     bar->setBackgroundColor(UIColor::create(0, 0, 0, 0.35).get());
     bar->setOpaque(false);
-    auto formatter = NSDateFormatter::create();
-    formatter->setDateStyle(NSDateFormatterNoStyle);
-    formatter->setTimeStyle(NSDateFormatterShortStyle);
-    auto time = locked ? nullptr : formatter->stringFromDate(NSDate::date().get());
+    auto time = locked ? nullptr : statusBarFormatter().stringFromDate(NSDate::date().get());
     bar->addSubview(statusBarLabel(CGRectMake(6, 0, 90, 20), "Velmora", NSTextAlignmentLeft).get());
     bar->addSubview(
         statusBarLabel(CGRectMake(0, 0, width, 20), time ? time->utf8() : "", NSTextAlignmentCenter).get());

@@ -34,7 +34,11 @@ std::string jsonText(const Json& value)
 void answerJSON(Response& response, const Json& value, int status = 200)
 {
     response.status = status;
-    response.set_content(jsonText(value), "application/json");
+    // With its charset named: the HTTP library compresses a bare
+    // "application/json" with brotli at its slowest setting, which made an
+    // answer to a pointer's move cost more than the move. On the loopback
+    // bytes are cheap.
+    response.set_content(jsonText(value), "application/json; charset=utf-8");
 }
 
 void refuse(Response& response, int status, const std::string& why)

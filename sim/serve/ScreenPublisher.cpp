@@ -11,6 +11,8 @@
 #include <uikit/UIViewRendering.h>
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "FramePicture.h"
 #include "Rendering.h"
@@ -41,21 +43,94 @@ bool isDisplayOn()
     return !application || msgSend<bool>(application, "isDisplayOn"_sel);
 }
 
-FrameEncoder::Frame drawView(UIView* view)
+// A screen whose root paints every pixel opaque is drawn without alpha:
+// nothing to unpremultiply, and a quarter fewer bytes to compress.
+bool paintsOpaque(UIView* view)
+{
+    auto background = view->backgroundColor();
+    return view->isOpaque() && !view->isHidden() && view->alpha() >= 1 && background
+        && background->components().alpha >= 1;
+}
+
+} // namespace
+
+// The bitmaps no frame holds; frames hold theirs until the encoder has
+// compared and encoded them.
+struct ScreenPublisher::KeptSurfaces {
+    // At most as many as are in use at once: the frame the encoder compares
+    // with, the one it encodes, one waiting and the one being drawn.
+    static constexpr size_t most = 4;
+
+    std::mutex lock;
+    std::vector<cairo_surface_t*> free;
+
+    ~KeptSurfaces()
+    {
+        for (auto* surface : free)
+            cairo_surface_destroy(surface);
+    }
+};
+
+std::shared_ptr<cairo_surface_t> ScreenPublisher::surfaceFor(int width, int height, bool opaque)
+{
+    if (!m_kept)
+        m_kept = std::make_shared<KeptSurfaces>();
+    cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    cairo_surface_t* surface = nullptr;
+    {
+        std::lock_guard guard(m_kept->lock);
+        // One of another size or kind (the device turned, the display went
+        // off) is not drawn into again.
+        std::erase_if(m_kept->free, [&](cairo_surface_t* each) {
+            bool other = cairo_image_surface_get_width(each) != width
+                || cairo_image_surface_get_height(each) != height
+                || cairo_image_surface_get_format(each) != format;
+            if (other)
+                cairo_surface_destroy(each);
+            return other;
+        });
+        if (!m_kept->free.empty()) {
+            surface = m_kept->free.back();
+            m_kept->free.pop_back();
+        }
+    }
+    if (!surface)
+        surface = cairo_image_surface_create(format, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<cairo_surface_t>(surface, [kept = m_kept](cairo_surface_t* given) {
+        std::lock_guard guard(kept->lock);
+        if (kept->free.size() < KeptSurfaces::most)
+            kept->free.push_back(given);
+        else
+            cairo_surface_destroy(given);
+    });
+}
+
+FrameEncoder::Frame ScreenPublisher::drawView(UIView* view)
 {
     FrameEncoder::Frame frame;
-    auto image = UIViewRenderImage(view);
-    if (!image)
+    CGFloat scale = UIScreen::mainScreen()->scale();
+    msgSend(view, "layoutIfNeeded"_sel);
+    CGSize size = view->bounds().size;
+    if (!(scale > 0) || size.width <= 0 || size.height <= 0)
         return frame;
-    frame.pixels = framePixels(image->CGImage()->surface());
+    int width = int(std::ceil(size.width * scale));
+    int height = int(std::ceil(size.height * scale));
+    auto surface = surfaceFor(width, height, paintsOpaque(view));
+    if (!surface || !UIViewRenderIntoSurface(view, surface.get(), scale))
+        return frame;
+    frame.pixels = framePixels(surface.get());
+    frame.pixels.surface = surface;
     auto orientation = msgSend<NSInteger>(UIApplication::sharedApplication(), "statusBarOrientation"_sel);
-    frame.description
-        = {{"width", image->size().width}, {"height", image->size().height}, {"scale", image->scale()},
-            {"orientation", orientationName(orientation)}, {"display", isDisplayOn() ? "on" : "off"}};
+    frame.description = {{"width", width / scale}, {"height", height / scale}, {"scale", scale},
+        {"orientation", orientationName(orientation)}, {"display", isDisplayOn() ? "on" : "off"}};
     return frame;
 }
 
-FrameEncoder::Frame drawScreen()
+FrameEncoder::Frame ScreenPublisher::drawScreen()
 {
     if (!isDisplayOn()) {
         // A display that is off shows nothing.
@@ -67,8 +142,6 @@ FrameEncoder::Frame drawScreen()
     useScreen([&](UIView* screen) { frame = drawView(screen); });
     return frame;
 }
-
-} // namespace
 
 ScreenPublisher::ScreenPublisher(EventBoard& board, std::string logPath)
     : m_board(board)

@@ -13,13 +13,18 @@
 //     publisher.start();   // the first frame, and the run loop's after-turn
 //     RunLoop::main().run();
 
+#include <cairo.h>
+
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "EventBoard.h"
 #include "FrameEncoder.h"
 #include "LogFollower.h"
+
+class UIView;
 
 namespace sim::serve {
 
@@ -41,11 +46,20 @@ public:
 private:
     void turnEnded();
     void drawFrame();
+    FrameEncoder::Frame drawScreen();
+    FrameEncoder::Frame drawView(UIView*);
+    // A bitmap to draw the next frame into: one that no frame holds any more
+    // (it comes back when the last holder lets go, on whichever thread), or
+    // a new one.
+    std::shared_ptr<cairo_surface_t> surfaceFor(int width, int height, bool opaque);
+    struct KeptSurfaces;
     void publishState();
     void wakeUpAt(Clock::time_point);
     void wakeUpForClock();
 
     EventBoard& m_board;
+    // Kept from frame to frame: a fresh bitmap each time costs its pages.
+    std::shared_ptr<KeptSurfaces> m_kept;
     FrameEncoder m_encoder;
     LogFollower m_log;
     Clock::time_point m_lastDrawn {};
