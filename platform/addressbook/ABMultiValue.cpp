@@ -25,9 +25,9 @@ bool ABMultiValue::holdsItsType(const NSObject* value) const
 {
     switch (m_propertyType) {
     case kABMultiStringPropertyType:
-        return dynamic_cast<const NSString*>(value);
+        return dynamicDowncast<const NSString>(value);
     case kABMultiDateTimePropertyType:
-        return dynamic_cast<const NSDate*>(value);
+        return dynamicDowncast<const NSDate>(value);
     default:
         return false;
     }

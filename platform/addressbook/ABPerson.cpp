@@ -113,7 +113,7 @@ RefPtr<NSObject> ABPerson::value(int property) const
 void ABPerson::setValue(int property, RefPtr<NSObject> value)
 {
     auto text = [&] {
-        auto* string = dynamic_cast<NSString*>(value.get());
+        auto* string = dynamicDowncast<NSString>(value.get());
         return string ? string->utf8() : std::string();
     };
     switch (property) {

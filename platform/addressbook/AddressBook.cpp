@@ -20,19 +20,19 @@ constexpr NSInteger operationNotPermittedError = 0;
 
 ABPerson* asPerson(ABRecordRef record)
 {
-    return dynamic_cast<ABPerson*>(record);
+    return dynamicDowncast<ABPerson>(record);
 }
 
 bool holdsType(ABPropertyType type, const NSObject* value)
 {
     if (type & kABMultiValueMask) {
-        auto* multiValue = dynamic_cast<const ABMultiValue*>(value);
+        auto* multiValue = dynamicDowncast<const ABMultiValue>(value);
         return multiValue && multiValue->propertyType() == type;
     }
     if (type == kABStringPropertyType)
-        return dynamic_cast<const NSString*>(value);
+        return dynamicDowncast<const NSString>(value);
     if (type == kABDateTimePropertyType)
-        return dynamic_cast<const NSDate*>(value);
+        return dynamicDowncast<const NSDate>(value);
     return false;
 }
 
@@ -152,7 +152,7 @@ bool ABRecordSetValue(ABRecordRef record, ABPropertyID property, NSObject* value
     }
     // The person keeps what it was given as it is now.
     RefPtr<NSObject> kept = value;
-    if (auto* multiValue = dynamic_cast<ABMultiValue*>(value))
+    if (auto* multiValue = dynamicDowncast<ABMultiValue>(value))
         kept = multiValue->immutableCopy();
     person->setValue(property, std::move(kept));
     return true;

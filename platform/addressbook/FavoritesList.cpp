@@ -27,7 +27,7 @@ std::optional<int32_t> identifierFrom(const NSNumber* number)
 
 std::optional<Favorite> favoriteFrom(const NSObject* object)
 {
-    auto* entry = dynamic_cast<const NSDictionary*>(object);
+    auto* entry = dynamicDowncast<const NSDictionary>(object);
     if (!entry)
         return std::nullopt;
     auto recordId = identifierFrom(entry->get<NSNumber>("UID").get());

@@ -130,8 +130,8 @@ bool ABContactViewController::askCardDelegate(NSObject* delegate, SEL ask, NSObj
 {
     if (!respondsToSelector(delegate, ask))
         return true;
-    auto* key = dynamic_cast<NSString*>(propertyKey);
-    auto* item = dynamic_cast<ABPropertyGroupItem*>(labeledValue);
+    auto* key = dynamicDowncast<NSString>(propertyKey);
+    auto* item = dynamicDowncast<ABPropertyGroupItem>(labeledValue);
     int property = key ? addressbookui::propertyForKey(key->utf8()) : -1;
     int identifier = item ? item->identifier() : kABMultiValueInvalidIdentifier;
     return msgSend<bool>(delegate, ask, card, contact, property, identifier);
@@ -428,6 +428,6 @@ void ABContactViewController::rebuild()
         y += actionRowHeight;
     }
     view->addSubview(line(y, width).get());
-    if (auto* scroll = dynamic_cast<UIScrollView*>(view.get()))
+    if (auto* scroll = dynamicDowncast<UIScrollView>(view.get()))
         scroll->setContentSize({width, y + 1});
 }

@@ -68,14 +68,14 @@ RefPtr<NSObject> ABPersonViewController_Modern::displayedPerson() const
 
 void ABPersonViewController_Modern::setDisplayedPerson(NSObject* person)
 {
-    auto* shown = dynamic_cast<ABPerson*>(person);
+    auto* shown = dynamicDowncast<ABPerson>(person);
     content()->setContact(shown);
     content()->setDisplayName(shown ? shown->compositeName().get() : nullptr);
 }
 
 void ABPersonViewController_Modern::setPersonHeaderView(NSObject* view)
 {
-    content()->setHeaderView(dynamic_cast<UIView*>(view));
+    content()->setHeaderView(dynamicDowncast<UIView>(view));
 }
 
 void ABPersonViewController_Modern::setAllowsEditing(bool allows)

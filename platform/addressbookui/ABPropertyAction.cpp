@@ -48,7 +48,7 @@ namespace {
 
 const ABPropertyGroupItem* itemOf(const NSObject* item)
 {
-    return dynamic_cast<const ABPropertyGroupItem*>(item);
+    return dynamicDowncast<const ABPropertyGroupItem>(item);
 }
 
 } // namespace

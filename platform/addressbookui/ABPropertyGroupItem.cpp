@@ -84,7 +84,7 @@ std::vector<RefPtr<ABPropertyGroupItem>> ABPropertyGroupItem::itemsOf(ABPerson* 
     auto value = ABRecordCopyValue(person, property);
     if (!value)
         return items;
-    auto* multiValue = dynamic_cast<ABMultiValue*>(value.get());
+    auto* multiValue = dynamicDowncast<ABMultiValue>(value.get());
     if (!multiValue) {
         items.push_back(make<ABPropertyGroupItem>(property, nullptr, value, kABMultiValueInvalidIdentifier));
         return items;
@@ -120,7 +120,7 @@ RefPtr<NSString> ABPropertyGroupItem::displayLabel() const
 
 RefPtr<NSString> ABPropertyGroupItem::displayValue() const
 {
-    if (auto* date = dynamic_cast<NSDate*>(m_value.get())) {
+    if (auto* date = dynamicDowncast<NSDate>(m_value.get())) {
         auto formatter = NSDateFormatter::create();
         formatter->setDateStyle(NSDateFormatterLongStyle);
         formatter->setTimeStyle(NSDateFormatterNoStyle);

@@ -93,7 +93,7 @@ RefPtr<UIButton> ABPropertySimpleTransportCell::button(Transport transport) cons
 
 void ABPropertySimpleTransportCell::transportButtonClicked(NSObject* sender)
 {
-    auto* button = dynamic_cast<UIView*>(sender);
+    auto* button = dynamicDowncast<UIView>(sender);
     if (!button || !m_item)
         return;
     RefPtr<NSURL> url;

@@ -16,7 +16,7 @@ namespace {
 
 std::string textOf(const ABPropertyGroupItem* item)
 {
-    auto* text = item ? dynamic_cast<const NSString*>(item->value().get()) : nullptr;
+    auto* text = item ? dynamicDowncast<const NSString>(item->value().get()) : nullptr;
     return text ? text->utf8() : std::string();
 }
 
@@ -57,7 +57,7 @@ RefPtr<NSURL> webURL(const ABPropertyGroupItem* item)
 
 RefPtr<NSURL> calendarURL(const ABPropertyGroupItem* item)
 {
-    auto* date = item ? dynamic_cast<const NSDate*>(item->value().get()) : nullptr;
+    auto* date = item ? dynamicDowncast<const NSDate>(item->value().get()) : nullptr;
     if (!date)
         return nullptr;
     // A stored date may be any number, or none: a second that has no whole

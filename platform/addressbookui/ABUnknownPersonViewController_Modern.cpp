@@ -59,13 +59,13 @@ RefPtr<NSObject> ABUnknownPersonViewController_Modern::displayedPerson() const
 
 void ABUnknownPersonViewController_Modern::setDisplayedPerson(NSObject* person)
 {
-    content()->setContact(dynamic_cast<ABPerson*>(person));
+    content()->setContact(dynamicDowncast<ABPerson>(person));
     updateName();
 }
 
 void ABUnknownPersonViewController_Modern::setPersonHeaderView(NSObject* view)
 {
-    content()->setHeaderView(dynamic_cast<UIView*>(view));
+    content()->setHeaderView(dynamicDowncast<UIView>(view));
 }
 
 void ABUnknownPersonViewController_Modern::setPrimaryProperty(int property)
@@ -76,7 +76,7 @@ void ABUnknownPersonViewController_Modern::setPrimaryProperty(int property)
 
 void ABUnknownPersonViewController_Modern::setAlternateName(NSObject* name)
 {
-    m_alternateName = dynamic_cast<NSString*>(name);
+    m_alternateName = dynamicDowncast<NSString>(name);
     updateName();
 }
 
@@ -91,7 +91,7 @@ void ABUnknownPersonViewController_Modern::updateName()
 
 void ABUnknownPersonViewController_Modern::setMessage(NSObject* message)
 {
-    content()->setMessage(dynamic_cast<NSString*>(message));
+    content()->setMessage(dynamicDowncast<NSString>(message));
 }
 
 void ABUnknownPersonViewController_Modern::loadView()

@@ -21,7 +21,7 @@ Ref<CTCall> CTCall::create(double startTime)
 
 double CTCallGetStartTime(const NSObject* call)
 {
-    auto* telephonyCall = dynamic_cast<const CTCall*>(call);
+    auto* telephonyCall = dynamicDowncast<const CTCall>(call);
     return telephonyCall ? telephonyCall->startTime() : 0;
 }
 

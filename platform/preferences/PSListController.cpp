@@ -88,14 +88,14 @@ RefPtr<NSBundle> PSListController::bundle()
 
 void PSListController::setSpecifier(NSObject* specifier)
 {
-    m_specifier = dynamic_cast<PSSpecifier*>(specifier);
+    m_specifier = dynamicDowncast<PSSpecifier>(specifier);
 }
 
 RefPtr<NSMutableArray> PSListController::loadSpecifiersFromPlistNameTarget(
     NSObject* nameObject, NSObject* target)
 {
     auto loaded = NSMutableArray::create();
-    auto* name = dynamic_cast<NSString*>(nameObject);
+    auto* name = dynamicDowncast<NSString>(nameObject);
     auto bundle = msgSend<RefPtr<NSBundle>>(this, "bundle"_sel);
     auto folder = bundle ? bundle->bundlePath() : nullptr;
     if (!name || !folder || name->utf8().empty() || name->utf8().find('/') != std::string::npos)
@@ -115,7 +115,7 @@ RefPtr<NSMutableArray> PSListController::loadSpecifiersFromPlistNameTarget(
 void PSListController::insertSpecifierAtIndexAnimated(NSObject* specifier, NSInteger index, bool)
 {
     rt::assertIsMainThread();
-    if (!m_specifiers || !dynamic_cast<PSSpecifier*>(specifier) || index < 0
+    if (!m_specifiers || !dynamicDowncast<PSSpecifier>(specifier) || index < 0
         || NSUInteger(index) > m_specifiers->count())
         return;
     m_specifiers->insertObjectAtIndex(specifier, NSUInteger(index));
@@ -154,7 +154,7 @@ void PSListController::specifiersChanged()
 
 RefPtr<NSObject> PSListController::readPreferenceValue(NSObject* specifierObject)
 {
-    auto* specifier = dynamic_cast<PSSpecifier*>(specifierObject);
+    auto* specifier = dynamicDowncast<PSSpecifier>(specifierObject);
     if (!specifier)
         return nullptr;
     auto value
@@ -165,7 +165,7 @@ RefPtr<NSObject> PSListController::readPreferenceValue(NSObject* specifierObject
 void PSListController::setPreferenceValueSpecifier(NSObject* value, NSObject* specifierObject)
 {
     rt::assertIsMainThread();
-    auto* specifier = dynamic_cast<PSSpecifier*>(specifierObject);
+    auto* specifier = dynamicDowncast<PSSpecifier>(specifierObject);
     if (!specifier)
         return;
     std::string domain = specifier->stringProperty("defaults");
@@ -198,7 +198,7 @@ const std::vector<PSListController::Section>& PSListController::sections()
     m_sections.clear();
     auto list = msgSend<RefPtr<NSArray>>(this, "specifiers"_sel);
     for (auto& object : list ? list->objects() : NSArray::Objects {}) {
-        auto* specifier = dynamic_cast<PSSpecifier*>(object.get());
+        auto* specifier = dynamicDowncast<PSSpecifier>(object.get());
         if (!specifier)
             continue;
         if (specifier->cellType() == PSGroupCell)
@@ -213,7 +213,7 @@ const std::vector<PSListController::Section>& PSListController::sections()
 
 RefPtr<PSSpecifier> PSListController::specifierAt(NSObject* indexPathObject)
 {
-    auto* indexPath = dynamic_cast<NSIndexPath*>(indexPathObject);
+    auto* indexPath = dynamicDowncast<NSIndexPath>(indexPathObject);
     if (!indexPath || indexPath->section() < 0 || size_t(indexPath->section()) >= m_sections.size())
         return nullptr;
     auto& rows = m_sections[size_t(indexPath->section())].rows;
@@ -250,7 +250,7 @@ RefPtr<PSTableCell> PSListController::makeCell(PSSpecifier& specifier)
 
 RefPtr<PSTableCell> PSListController::cachedCellForSpecifier(NSObject* specifierObject)
 {
-    auto* specifier = dynamic_cast<PSSpecifier*>(specifierObject);
+    auto* specifier = dynamicDowncast<PSSpecifier>(specifierObject);
     if (!specifier)
         return nullptr;
     if (auto found = m_cells.find(specifier); found != m_cells.end())

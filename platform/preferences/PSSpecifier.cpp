@@ -88,7 +88,7 @@ RefPtr<PSSpecifier> PSSpecifier::groupSpecifierWithName(Class cls, NSObject* nam
 
 RefPtr<PSSpecifier> PSSpecifier::specifierWithEntry(const NSObject* entryObject, NSObject* target)
 {
-    auto* entry = dynamic_cast<const NSDictionary*>(entryObject);
+    auto* entry = dynamicDowncast<const NSDictionary>(entryObject);
     if (!entry)
         return nullptr;
     auto cellName = entry->get<NSString>("cell");
@@ -107,7 +107,7 @@ RefPtr<PSSpecifier> PSSpecifier::specifierWithEntry(const NSObject* entryObject,
 
 void PSSpecifier::setName(NSObject* name)
 {
-    m_name = dynamic_cast<NSString*>(name);
+    m_name = dynamicDowncast<NSString>(name);
     if (m_name)
         m_properties->set("label", m_name.get());
 }

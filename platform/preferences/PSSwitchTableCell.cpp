@@ -49,7 +49,7 @@ RefPtr<NSObject> PSSwitchTableCell::initWithStyleReuseIdentifierSpecifier(
 void PSSwitchTableCell::refreshCellContentsWithSpecifier(NSObject* specifierObject)
 {
     msgSendSuper(this, PSTableCell::classObject(), "refreshCellContentsWithSpecifier:"_sel, specifierObject);
-    auto* specifier = dynamic_cast<PSSpecifier*>(specifierObject);
+    auto* specifier = dynamicDowncast<PSSpecifier>(specifierObject);
     auto target = specifier ? specifier->target() : nullptr;
     if (!m_switch || !target || !specifier->getter()
         || !respondsToSelector(target.get(), specifier->getter()))

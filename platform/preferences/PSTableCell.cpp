@@ -37,28 +37,28 @@ RefPtr<NSObject> PSTableCell::initWithStyleReuseIdentifierSpecifier(
         return nullptr;
     m_textLabel = makeView<UILabel>(CGRectZero);
     contentView()->addSubview(m_textLabel.get());
-    m_specifier = dynamic_cast<PSSpecifier*>(specifier);
+    m_specifier = dynamicDowncast<PSSpecifier>(specifier);
     msgSend(this, "refreshCellContentsWithSpecifier:"_sel, specifier);
     return self;
 }
 
 void PSTableCell::setSpecifier(NSObject* specifier)
 {
-    m_specifier = dynamic_cast<PSSpecifier*>(specifier);
+    m_specifier = dynamicDowncast<PSSpecifier>(specifier);
 }
 
 void PSTableCell::setBackgroundView(NSObject* view)
 {
     if (m_backgroundView)
         m_backgroundView->removeFromSuperview();
-    m_backgroundView = dynamic_cast<UIView*>(view);
+    m_backgroundView = dynamicDowncast<UIView>(view);
     if (m_backgroundView)
         insertSubviewAtIndex(m_backgroundView.get(), 0);
 }
 
 void PSTableCell::refreshCellContentsWithSpecifier(NSObject* specifier)
 {
-    auto* entry = dynamic_cast<PSSpecifier*>(specifier);
+    auto* entry = dynamicDowncast<PSSpecifier>(specifier);
     if (entry && m_textLabel)
         m_textLabel->setText(entry->name().get());
 }

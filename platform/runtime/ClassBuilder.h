@@ -134,7 +134,7 @@ template <typename C, typename T, T C::*M> struct IvarThunk<T C::*, M> {
     {
         if constexpr (IsRefPtr<T>::value && !IsRef<T>::value) {
             using Pointee = std::remove_pointer_t<decltype(std::declval<T>().get())>;
-            static_cast<C*>(self)->*M = dynamic_cast<Pointee*>(value);
+            static_cast<C*>(self)->*M = dynamicDowncast<Pointee>(value);
         }
     }
     static const char* encoding()
@@ -242,6 +242,7 @@ template <typename T, typename... A> RefPtr<T> make(A&&... args)
 #define VM_DECLARE_CLASS(Name, SuperName)                                                                    \
 public:                                                                                                      \
     using Super = SuperName;                                                                                 \
+    using DeclaredClass = Name;                                                                              \
     static Class classObject();                                                                              \
     static void registerClass(rt::ClassBuilder<Name>&);                                                      \
                                                                                                              \

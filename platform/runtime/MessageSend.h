@@ -92,7 +92,7 @@ void checkResultClass(const NSObject* receiver, SEL sel, const CanonicalResult<R
     if constexpr (IsRefPtr<R>::value) {
         using T = std::remove_pointer_t<decltype(std::declval<R>().get())>;
         if constexpr (!std::is_same_v<std::remove_cv_t<T>, NSObject>) {
-            if (result && !dynamic_cast<T*>(result.get()))
+            if (result && !dynamicDowncast<T>(result.get()))
                 wrongResultClass(receiver, sel, result.get(), class_getName(T::classObject()));
         }
     }
@@ -107,6 +107,9 @@ template <typename R, typename... Args>
 IMP implementationForSend(const NSObject* receiver, Class startClass, SEL sel)
 {
     const MethodCacheEntry* cached = startClass->methodCache.load(std::memory_order_acquire)->find(sel);
+    // A selector cached as unanswered goes the uncached way, which reports it.
+    if (cached && !cached->method.load(std::memory_order_relaxed))
+        cached = nullptr;
 #ifdef NDEBUG
     if (cached)
         return cached->implementation.load(std::memory_order_relaxed);

@@ -42,7 +42,8 @@ struct MethodCache {
     size_t occupied; // changed under the fill lock only
     MethodCacheEntry* entries;
 
-    // The entry cached for the selector; null when it is not (yet) there.
+    // The entry cached for the selector; null when it is not (yet) there. An
+    // entry without a method says the class does not answer the selector.
     const MethodCacheEntry* find(SEL selector) const
     {
         for (size_t i = slot(selector);; i = (i + 1) & mask) {

@@ -91,7 +91,10 @@ void markHasAssociations(const NSObject* object)
 void destroyObject(const NSObject* object)
 {
     object->m_refCount.store(NSObject::deallocating, std::memory_order_release);
-    if (WeakControl* control = object->m_weak.exchange(nullptr, std::memory_order_acq_rel)) {
+    // Nothing else can reach the object's control now (taking one needs a
+    // reference), so it is read and cleared without an exchange.
+    if (WeakControl* control = object->m_weak.load(std::memory_order_acquire)) {
+        object->m_weak.store(nullptr, std::memory_order_release);
         control->clear();
         control->release();
     }

@@ -66,6 +66,7 @@ public:
     static Class classObject();
     static void registerClass(rt::ClassBuilder<NSObject>&);
     using Super = void;
+    using DeclaredClass = NSObject;
 
 protected:
     NSObject() = default;
@@ -94,3 +95,5 @@ private:
 };
 
 using id = NSObject*;
+
+#include "Downcast.h"

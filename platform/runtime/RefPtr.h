@@ -93,13 +93,3 @@ template <typename T> bool operator==(const RefPtr<T>& a, std::nullptr_t)
 template <typename T> struct std::hash<RefPtr<T>> {
     size_t operator()(const RefPtr<T>& ref) const { return std::hash<T*>()(ref.get()); }
 };
-
-// The object as a T, keeping the reference; nil when it is not one.
-template <typename T, typename U> RefPtr<T> dynamicDowncast(RefPtr<U> object)
-{
-    T* cast = dynamic_cast<T*>(object.get());
-    if (!cast)
-        return nullptr;
-    (void)object.leakRef();
-    return adoptRef(cast);
-}

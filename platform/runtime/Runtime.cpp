@@ -180,18 +180,18 @@ Method lookUpMethodUncached(Class cls, SEL sel)
     // flushed) between finding the method and caching it.
     std::shared_lock guard(s.lock);
     Method method = findMethodLocked(cls, sel);
-    if (!method)
-        return nullptr;
     // A class is cached once +initialize has run, so that a send found in the
-    // cache never has to ask.
+    // cache never has to ask. A selector it does not answer is cached too,
+    // without a method, as the platform's runtime does: asking again whether
+    // it responds takes no lock.
     if (!cls->initialized.load(std::memory_order_acquire))
         return method;
     std::lock_guard fill(s.cacheFillLock);
     const MethodCache* cache = cls->methodCache.load(std::memory_order_relaxed);
     if (cache->find(sel))
         return method;
-    const MethodCache* updated
-        = addToMethodCache(cache, sel, method, method->imp.load(std::memory_order_acquire));
+    const MethodCache* updated = addToMethodCache(
+        cache, sel, method, method ? method->imp.load(std::memory_order_acquire) : nullptr);
     if (updated != cache) {
         cls->methodCache.store(updated, std::memory_order_release);
         if (cache != emptyMethodCache())

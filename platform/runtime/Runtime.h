@@ -137,6 +137,13 @@ inline Method lookUpMethod(Class cls, SEL sel)
         return cached->method.load(std::memory_order_relaxed);
     return lookUpMethodUncached(cls, sel);
 }
+// The implementation a message to an instance of the class runs, through
+// the class's cache as a send finds it; nil when there is none.
+inline IMP implementationOf(Class cls, SEL sel)
+{
+    Method method = lookUpMethod(cls, sel);
+    return method ? method->imp.load(std::memory_order_acquire) : nullptr;
+}
 void addIvar(Class, std::unique_ptr<objc_ivar>);
 Class createClass(const char* name, Class superclass, NSObject* (*factory)());
 void registerClass(Class);

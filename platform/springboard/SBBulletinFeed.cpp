@@ -92,8 +92,8 @@ RefPtr<SBBulletinSectionInfo> SBBulletinFeed::sectionHolding(const NSObject* bul
 void SBBulletinFeed::publishBulletinInSection(NSObject* bulletinObject, NSObject* sectionObject)
 {
     rt::assertIsMainThread();
-    RefPtr<SBBulletinInfo> bulletin = dynamic_cast<SBBulletinInfo*>(bulletinObject);
-    RefPtr<SBBulletinSectionInfo> incoming = dynamic_cast<SBBulletinSectionInfo*>(sectionObject);
+    RefPtr<SBBulletinInfo> bulletin = dynamicDowncast<SBBulletinInfo>(bulletinObject);
+    RefPtr<SBBulletinSectionInfo> incoming = dynamicDowncast<SBBulletinSectionInfo>(sectionObject);
     if (!bulletin || !incoming)
         return;
     // A reply goes under the bulletin it answers, which each observer shows.
@@ -151,7 +151,7 @@ void SBBulletinFeed::publishBulletinInSection(NSObject* bulletinObject, NSObject
 
 RefPtr<NSObject> SBBulletinFeed::publishText(NSObject* text)
 {
-    auto* string = dynamic_cast<NSString*>(text);
+    auto* string = dynamicDowncast<NSString>(text);
     if (!string)
         return nullptr;
     auto bulletin
@@ -211,7 +211,7 @@ void SBBulletinFeed::reloadSection(NSObject* section)
 void SBBulletinFeed::renameSection(NSObject* sectionObject, NSObject* displayName)
 {
     rt::assertIsMainThread();
-    auto* name = dynamic_cast<NSString*>(displayName);
+    auto* name = dynamicDowncast<NSString>(displayName);
     auto it = std::find_if(m_sections.begin(), m_sections.end(),
         [&](const RefPtr<SBBulletinSectionInfo>& s) { return sectionObject && s->isEqual(sectionObject); });
     if (it == m_sections.end() || !name)

@@ -29,7 +29,7 @@ Ref<SBBulletinInfo> SBBulletinInfo::create(
 
 void SBBulletinInfo::setDefaultActionURL(NSObject* url)
 {
-    m_url = dynamic_cast<NSURL*>(url);
+    m_url = dynamicDowncast<NSURL>(url);
 }
 
 void SBBulletinInfo::addChild(NSObject* child)
@@ -46,7 +46,7 @@ bool SBBulletinInfo::removeChild(const NSObject* child)
 
 bool SBBulletinInfo::isEqual(const NSObject* other) const
 {
-    auto* bulletin = dynamic_cast<const SBBulletinInfo*>(other);
+    auto* bulletin = dynamicDowncast<const SBBulletinInfo>(other);
     return bulletin && bulletin->m_identifier->isEqual(m_identifier.get());
 }
 

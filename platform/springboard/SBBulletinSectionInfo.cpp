@@ -28,7 +28,7 @@ NSUInteger SBBulletinSectionInfo::indexOfBulletin(const NSObject* bulletin) cons
 
 bool SBBulletinSectionInfo::isEqual(const NSObject* other) const
 {
-    auto* section = dynamic_cast<const SBBulletinSectionInfo*>(other);
+    auto* section = dynamicDowncast<const SBBulletinSectionInfo>(other);
     return section && section->m_identifier->isEqual(m_identifier.get());
 }
 

@@ -69,13 +69,13 @@ constexpr NSInteger cellLabelTag = 1;
 
 NSInteger rowOf(const NSObject* indexPath)
 {
-    auto* path = dynamic_cast<const NSIndexPath*>(indexPath);
+    auto* path = dynamicDowncast<const NSIndexPath>(indexPath);
     return path ? path->row() : -1;
 }
 
 NSInteger sectionOf(const NSObject* indexPath)
 {
-    auto* path = dynamic_cast<const NSIndexPath*>(indexPath);
+    auto* path = dynamicDowncast<const NSIndexPath>(indexPath);
     return path ? path->section() : -1;
 }
 
@@ -269,7 +269,7 @@ bool SBBulletinViewController::performInsertionOperation(Operation operation)
 
 bool SBBulletinViewController::insertSectionAtIndexDryRun(NSObject* object, NSUInteger index, bool dryRun)
 {
-    RefPtr<SBBulletinSectionInfo> section = dynamic_cast<SBBulletinSectionInfo*>(object);
+    RefPtr<SBBulletinSectionInfo> section = dynamicDowncast<SBBulletinSectionInfo>(object);
     if (!section || indexOfSection(section.get()) != NSUInteger(NSNotFound) || index > m_sections.size())
         return false;
     if (!dryRun) {
@@ -308,7 +308,7 @@ bool SBBulletinViewController::moveSectionToIndexDryRun(NSObject* section, NSUIn
 bool SBBulletinViewController::replaceWithSectionSectionDryRun(
     NSObject* replacement, NSObject* section, bool dryRun)
 {
-    RefPtr<SBBulletinSectionInfo> incoming = dynamic_cast<SBBulletinSectionInfo*>(replacement);
+    RefPtr<SBBulletinSectionInfo> incoming = dynamicDowncast<SBBulletinSectionInfo>(replacement);
     NSUInteger index = indexOfSection(section);
     NSUInteger existing = indexOfSection(replacement);
     if (!incoming || index == NSUInteger(NSNotFound)
@@ -372,7 +372,7 @@ void SBBulletinViewController::replaceWithSectionSection(NSObject* replacement, 
 void SBBulletinViewController::reloadSections(NSObject* sections)
 {
     rt::assertIsMainThread();
-    auto* list = dynamic_cast<NSArray*>(sections);
+    auto* list = dynamicDowncast<NSArray>(sections);
     if (list && std::any_of(list->begin(), list->end(), [&](auto& section) {
             return indexOfSection(section.get()) != NSUInteger(NSNotFound);
         }))
@@ -384,7 +384,7 @@ void SBBulletinViewController::reloadSections(NSObject* sections)
 SBBulletinInfo* SBBulletinViewController::parentOf(
     const NSObject* object, NSInteger* section, NSUInteger* row) const
 {
-    auto* bulletin = dynamic_cast<const SBBulletinInfo*>(object);
+    auto* bulletin = dynamicDowncast<const SBBulletinInfo>(object);
     if (!bulletin || !bulletin->parentIdentifier())
         return nullptr;
     for (size_t s = 0; s < m_sections.size(); ++s) {
@@ -429,7 +429,7 @@ bool SBBulletinViewController::removeChildBulletinIfPossible(NSObject* bulletin)
 bool SBBulletinViewController::insertBulletinAtIndexInSectionDryRun(
     NSObject* object, NSUInteger index, NSObject* sectionObject, bool dryRun)
 {
-    RefPtr<SBBulletinInfo> bulletin = dynamic_cast<SBBulletinInfo*>(object);
+    RefPtr<SBBulletinInfo> bulletin = dynamicDowncast<SBBulletinInfo>(object);
     NSUInteger section = indexOfSection(sectionObject);
     if (!bulletin || section == NSUInteger(NSNotFound))
         return false;
@@ -485,7 +485,7 @@ bool SBBulletinViewController::moveBulletinFromSectionToIndexInSectionDryRun(
 bool SBBulletinViewController::replaceWithBulletinBulletinInSectionDryRun(
     NSObject* replacement, NSObject* bulletin, NSObject* sectionObject, bool dryRun)
 {
-    RefPtr<SBBulletinInfo> incoming = dynamic_cast<SBBulletinInfo*>(replacement);
+    RefPtr<SBBulletinInfo> incoming = dynamicDowncast<SBBulletinInfo>(replacement);
     NSUInteger section = indexOfSection(sectionObject);
     if (!incoming || section == NSUInteger(NSNotFound))
         return false;
@@ -503,7 +503,7 @@ bool SBBulletinViewController::replaceWithBulletinBulletinInSectionDryRun(
 void SBBulletinViewController::reloadBulletinsInSection(NSObject* bulletins, NSObject* sectionObject)
 {
     rt::assertIsMainThread();
-    auto* list = dynamic_cast<NSArray*>(bulletins);
+    auto* list = dynamicDowncast<NSArray>(bulletins);
     NSUInteger section = indexOfSection(sectionObject);
     if (!list || section == NSUInteger(NSNotFound))
         return;

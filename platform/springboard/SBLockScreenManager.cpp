@@ -138,13 +138,13 @@ bool SBLockScreenManager::enterPasscode(const std::string& passcode)
 
 bool SBLockScreenManager::enterPasscodeText(NSObject* passcode)
 {
-    auto* text = dynamic_cast<NSString*>(passcode);
+    auto* text = dynamicDowncast<NSString>(passcode);
     return text && enterPasscode(text->utf8());
 }
 
 bool SBLockScreenManager::isDevicePasscode(const NSObject* passcode)
 {
-    auto* text = dynamic_cast<const NSString*>(passcode);
+    auto* text = dynamicDowncast<const NSString>(passcode);
     std::string expected = device::current().passcode;
     return text && !expected.empty() && text->utf8() == expected;
 }

@@ -55,7 +55,7 @@ RefPtr<NSObject> SBModeViewController::selectedViewController() const
 void SBModeViewController::setViewControllers(NSObject* object)
 {
     rt::assertIsMainThread();
-    auto* list = dynamic_cast<NSArray*>(object);
+    auto* list = dynamicDowncast<NSArray>(object);
     RefPtr<UIViewController> wasSelected = selected();
     std::vector<RefPtr<UIViewController>> kept;
     for (const auto& element : list ? list->objects() : NSArray::Objects {}) {

@@ -125,7 +125,7 @@ void SBNotificationCenterHeaderView::showState(NSInteger state)
     m_clearButtonState = state;
     if (!m_clearButton)
         return;
-    if (auto* button = dynamic_cast<SBNotificationsClearButton*>(m_clearButton.get()))
+    if (auto* button = dynamicDowncast<SBNotificationsClearButton>(m_clearButton.get()))
         button->setClearButtonState(state);
     msgSend(m_clearButton, "setTitle:forState:"_sel,
         NSString::create(state == ClearButtonShowingClear ? clearTitle : restingTitle).get(),

@@ -46,7 +46,7 @@ namespace {
 // What may be opened from the lock screen: a call.
 bool placesCall(NSObject* url)
 {
-    auto* address = dynamic_cast<NSURL*>(url);
+    auto* address = dynamicDowncast<NSURL>(url);
     auto scheme = address ? address->scheme() : nullptr;
     if (!scheme)
         return false;
@@ -71,27 +71,33 @@ namespace {
 CGPoint onScreen(const UITouch& touch)
 {
     CGPoint point = touch.locationInView(nullptr);
-    auto window = touch.window();
+    auto& window = touch.window();
     return window ? window->convertPointToView(point, nullptr) : point;
 }
 
 } // namespace
 
+// A finger that comes down at the top edge starts pulling the centre down.
+bool SpringBoard::pullsAt(CGPoint point) const
+{
+    auto center = SBNotificationCenterController::sharedInstance();
+    return center->pullsAt(point) && center->beginInteractivePresentation();
+}
+
 void SpringBoard::sendEvent(NSObject* object)
 {
     rt::assertIsMainThread();
-    RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
+    // The sender holds the event.
+    auto* event = dynamicDowncast<UIEvent>(object);
     if (!event)
         return;
-    auto center = SBNotificationCenterController::sharedInstance();
     auto& touches = event->touches();
     // The touches the application hears, once one of them has been kept from it.
     std::optional<std::vector<RefPtr<UITouch>>> others;
     for (size_t index = 0; index < touches.size(); ++index) {
         auto& touch = touches[index];
-        bool pulls = touch == m_pullingTouch
-            || (touch->phase() == UITouchPhaseBegan && center->pullsAt(onScreen(*touch))
-                && center->beginInteractivePresentation());
+        bool pulls
+            = touch == m_pullingTouch || (touch->phase() == UITouchPhaseBegan && pullsAt(onScreen(*touch)));
         if (pulls) {
             if (!others)
                 others.emplace(touches.begin(), touches.begin() + index);
@@ -100,7 +106,7 @@ void SpringBoard::sendEvent(NSObject* object)
             others->push_back(touch);
     }
     if (!others)
-        UIApplication::sendEvent(event.get());
+        UIApplication::sendEvent(event);
     else if (!others->empty())
         UIApplication::sendEvent(UIEvent::create(std::move(*others), event->timestamp()).get());
 }
@@ -148,7 +154,7 @@ void SpringBoard::requestDeviceUnlock()
 bool SpringBoard::openURLThroughCore(NSObject* url)
 {
     rt::assertIsMainThread();
-    if (!dynamic_cast<NSURL*>(url))
+    if (!dynamicDowncast<NSURL>(url))
         return false;
     // The core reports through its block; a hook may keep the URL for later
     // and never call it, which counts as not opened now.
@@ -169,7 +175,7 @@ void SpringBoard::openURLCore(NSObject* url, NSObject*, bool, NSObject*, NSObjec
     else
         opened = UIApplication::openURL(url);
     if (opened)
-        springboard::placeCallForURL(dynamic_cast<NSURL*>(url));
+        springboard::placeCallForURL(dynamicDowncast<NSURL>(url));
     if (result)
         result(opened);
 }

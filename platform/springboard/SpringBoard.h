@@ -68,6 +68,7 @@ protected:
     SpringBoard() = default;
 
 private:
+    bool pullsAt(CGPoint onScreen) const;
     // The finger that pulls the centre down; main thread only.
     void pull(UITouch*, CGPoint onScreen);
 

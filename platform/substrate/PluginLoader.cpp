@@ -23,7 +23,7 @@ bool filterMatches(const std::string& filterDevicePath, const std::string& bundl
     if (!bundles)
         return false;
     return std::any_of(bundles->begin(), bundles->end(), [&](const RefPtr<NSObject>& entry) {
-        auto name = dynamic_cast<const NSString*>(entry.get());
+        auto name = dynamicDowncast<const NSString>(entry.get());
         return name && name->utf8() == bundleIdentifier;
     });
 }

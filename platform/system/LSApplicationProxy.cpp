@@ -17,7 +17,7 @@ void LSApplicationProxy::registerClass(rt::ClassBuilder<LSApplicationProxy>& b)
 RefPtr<LSApplicationProxy> LSApplicationProxy::applicationProxyForIdentifier(
     Class, const NSObject* identifier)
 {
-    auto* wanted = dynamic_cast<const NSString*>(identifier);
+    auto* wanted = dynamicDowncast<const NSString>(identifier);
     if (!wanted)
         return nullptr;
     for (auto& application : device::installedApplications()) {

@@ -25,7 +25,7 @@ RefPtr<NSIndexPath> NSIndexPath::indexPathForRowInSection(Class, NSInteger row, 
 
 NSInteger NSIndexPath::compare(const NSObject* other) const
 {
-    auto* path = dynamic_cast<const NSIndexPath*>(other);
+    auto* path = dynamicDowncast<const NSIndexPath>(other);
     if (!path)
         return 1;
     if (m_section != path->m_section)
@@ -43,7 +43,7 @@ RefPtr<NSString> NSIndexPath::description() const
 
 bool NSIndexPath::isEqual(const NSObject* other) const
 {
-    auto* path = dynamic_cast<const NSIndexPath*>(other);
+    auto* path = dynamicDowncast<const NSIndexPath>(other);
     return path && path->m_row == m_row && path->m_section == m_section;
 }
 

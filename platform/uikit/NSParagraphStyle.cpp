@@ -40,7 +40,7 @@ RefPtr<NSMutableParagraphStyle> NSParagraphStyle::mutableCopy() const
 
 bool NSParagraphStyle::isEqual(const NSObject* other) const
 {
-    auto* style = dynamic_cast<const NSParagraphStyle*>(other);
+    auto* style = dynamicDowncast<const NSParagraphStyle>(other);
     return style && style->m_lineBreakMode == m_lineBreakMode && style->m_alignment == m_alignment
         && style->m_lineSpacing == m_lineSpacing;
 }

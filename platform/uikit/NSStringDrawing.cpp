@@ -82,24 +82,24 @@ namespace {
 CGRect stringBoundingRectMessage(
     NSString* self, SEL, CGSize size, NSInteger options, NSObject* attributes, NSObject*)
 {
-    return NSStringBoundingRect(self, size, options, dynamic_cast<NSDictionary*>(attributes));
+    return NSStringBoundingRect(self, size, options, dynamicDowncast<NSDictionary>(attributes));
 }
 
 CGSize stringSizeMessage(NSString* self, SEL, NSObject* attributes)
 {
-    return NSStringSizeWithAttributes(self, dynamic_cast<NSDictionary*>(attributes));
+    return NSStringSizeWithAttributes(self, dynamicDowncast<NSDictionary>(attributes));
 }
 
 void stringDrawInRectMessage(NSString* self, SEL, CGRect rect, NSObject* attributes)
 {
-    NSStringDrawInRect(self, rect, dynamic_cast<NSDictionary*>(attributes));
+    NSStringDrawInRect(self, rect, dynamicDowncast<NSDictionary>(attributes));
 }
 
 void stringDrawAtPointMessage(NSString* self, SEL, CGPoint point, NSObject* attributes)
 {
-    CGSize size = NSStringSizeWithAttributes(self, dynamic_cast<NSDictionary*>(attributes));
-    NSStringDrawInRect(
-        self, CGRectMake(point.x, point.y, size.width, size.height), dynamic_cast<NSDictionary*>(attributes));
+    CGSize size = NSStringSizeWithAttributes(self, dynamicDowncast<NSDictionary>(attributes));
+    NSStringDrawInRect(self, CGRectMake(point.x, point.y, size.width, size.height),
+        dynamicDowncast<NSDictionary>(attributes));
 }
 
 CGRect attributedBoundingRectMessage(NSAttributedString* self, SEL, CGSize size, NSInteger options, NSObject*)

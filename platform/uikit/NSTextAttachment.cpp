@@ -40,7 +40,7 @@ namespace {
 
 RefPtr<NSAttributedString> attributedStringWithAttachment(Class, NSObject* attachment)
 {
-    return NSAttributedStringWithAttachment(dynamic_cast<NSTextAttachment*>(attachment));
+    return NSAttributedStringWithAttachment(dynamicDowncast<NSTextAttachment>(attachment));
 }
 
 [[maybe_unused]] const bool s_categoryAdded

@@ -59,17 +59,17 @@ RefPtr<NSObject> UIActionSheet::initWithTitleDelegateCancelDestructiveOther(NSOb
         return nullptr;
     setOpaque(false);
     setBackgroundColor(UIColor::create(0.97, 0.97, 0.97, 0.98).get());
-    m_title = dynamic_cast<NSString*>(title);
+    m_title = dynamicDowncast<NSString>(title);
     m_delegate = delegate;
-    if (auto* destructive = dynamic_cast<NSString*>(destructiveButtonTitle)) {
+    if (auto* destructive = dynamicDowncast<NSString>(destructiveButtonTitle)) {
         m_destructiveIndex = NSInteger(m_buttons.size());
         m_buttons.push_back(destructive);
     }
-    if (auto* other = dynamic_cast<NSString*>(otherButtonTitles)) {
+    if (auto* other = dynamicDowncast<NSString>(otherButtonTitles)) {
         m_firstOtherIndex = NSInteger(m_buttons.size());
         m_buttons.push_back(other);
     }
-    if (auto* cancel = dynamic_cast<NSString*>(cancelButtonTitle)) {
+    if (auto* cancel = dynamicDowncast<NSString>(cancelButtonTitle)) {
         m_cancelIndex = NSInteger(m_buttons.size());
         m_buttons.push_back(cancel);
     }
@@ -78,7 +78,7 @@ RefPtr<NSObject> UIActionSheet::initWithTitleDelegateCancelDestructiveOther(NSOb
 
 NSInteger UIActionSheet::addButtonWithTitle(NSObject* title)
 {
-    m_buttons.push_back(dynamic_cast<NSString*>(title));
+    m_buttons.push_back(dynamicDowncast<NSString>(title));
     if (m_firstOtherIndex < 0)
         m_firstOtherIndex = NSInteger(m_buttons.size()) - 1;
     setNeedsDisplay();
@@ -109,13 +109,13 @@ void UIActionSheet::show(UIView* view)
 void UIActionSheet::showInView(NSObject* view)
 {
     m_anchor.reset();
-    show(dynamic_cast<UIView*>(view));
+    show(dynamicDowncast<UIView>(view));
 }
 
 void UIActionSheet::showFromRectInViewAnimated(CGRect rect, NSObject* view, bool)
 {
     m_anchor = rect;
-    show(dynamic_cast<UIView*>(view));
+    show(dynamicDowncast<UIView>(view));
 }
 
 void UIActionSheet::dismissWithClickedButtonIndexAnimated(NSInteger index, bool)

@@ -77,13 +77,13 @@ void UIApplication::setStatusBarOrientation(NSInteger orientation)
 
 bool UIApplication::canOpenURL(NSObject* object)
 {
-    auto* url = dynamic_cast<NSURL*>(object);
+    auto* url = dynamicDowncast<NSURL>(object);
     return url && url->scheme();
 }
 
 bool UIApplication::openURL(NSObject* object)
 {
-    RefPtr<NSURL> url = dynamic_cast<NSURL*>(object);
+    RefPtr<NSURL> url = dynamicDowncast<NSURL>(object);
     if (!url)
         return false;
     URLHandler handler;
@@ -121,9 +121,11 @@ std::vector<RefPtr<UIWindow>> UIApplication::shownWindows() const
         if (auto window = weak.get())
             shown.push_back(window);
     }
-    std::stable_sort(shown.begin(), shown.end(), [](const RefPtr<UIWindow>& a, const RefPtr<UIWindow>& b) {
-        return a->windowLevel() < b->windowLevel();
-    });
+    // In place: there are a few, and the order is mostly kept already.
+    for (size_t i = 1; i < shown.size(); ++i) {
+        for (size_t j = i; j > 0 && shown[j]->windowLevel() < shown[j - 1]->windowLevel(); --j)
+            std::swap(shown[j], shown[j - 1]);
+    }
     return shown;
 }
 
@@ -147,12 +149,13 @@ void UIApplication::windowDidChangeVisibility(UIWindow* window)
 void UIApplication::sendEvent(NSObject* object)
 {
     rt::assertIsMainThread();
-    RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
+    // The sender holds the event.
+    auto* event = dynamicDowncast<UIEvent>(object);
     if (!event)
         return;
     auto& touches = event->touches();
     if (touches.size() == 1) {
-        msgSend(touches.front()->window(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+        msgSend(touches.front()->window().get(), "sendEvent:"_sel, static_cast<NSObject*>(event));
         return;
     }
     std::vector<RefPtr<UIWindow>> windows;
@@ -162,7 +165,7 @@ void UIApplication::sendEvent(NSObject* object)
             windows.push_back(window);
     }
     for (auto& window : windows)
-        msgSend(window, "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+        msgSend(window, "sendEvent:"_sel, static_cast<NSObject*>(event));
 }
 
 CGRect UIScreenBoundsForStatusBarOrientation()

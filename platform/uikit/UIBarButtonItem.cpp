@@ -58,7 +58,7 @@ RefPtr<NSObject> UIBarButtonItem::initWithBarButtonSystemItemTargetAction(
 RefPtr<NSObject> UIBarButtonItem::initWithTitleStyleTargetAction(
     NSObject* title, NSInteger, NSObject* target, SEL action)
 {
-    m_title = dynamic_cast<NSString*>(title);
+    m_title = dynamicDowncast<NSString>(title);
     m_target = target;
     m_action = action;
     return this;

@@ -55,7 +55,7 @@ RefPtr<NSObject> UIButton::initWithFrame(CGRect frame)
 void UIButton::setTitleForState(NSObject* title, NSUInteger state)
 {
     rt::assertIsMainThread();
-    if (auto* string = dynamic_cast<NSString*>(title))
+    if (auto* string = dynamicDowncast<NSString>(title))
         m_titles[state] = string;
     else
         m_titles.erase(state);
@@ -72,7 +72,7 @@ RefPtr<NSString> UIButton::titleForState(NSUInteger state) const
 
 void UIButton::setTitleColorForState(NSObject* color, NSUInteger state)
 {
-    if (auto* value = dynamic_cast<UIColor*>(color))
+    if (auto* value = dynamicDowncast<UIColor>(color))
         m_titleColors[state] = value;
     else
         m_titleColors.erase(state);

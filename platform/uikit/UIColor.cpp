@@ -70,7 +70,7 @@ bool UIColor::getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha
 
 bool UIColor::isEqual(const NSObject* other) const
 {
-    auto* color = dynamic_cast<const UIColor*>(other);
+    auto* color = dynamicDowncast<const UIColor>(other);
     return color && color->m_color.red == m_color.red && color->m_color.green == m_color.green
         && color->m_color.blue == m_color.blue && color->m_color.alpha == m_color.alpha;
 }

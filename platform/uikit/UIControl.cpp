@@ -153,7 +153,7 @@ void send(UIControl* control, NSUInteger events)
 
 bool UIControl::isWithinTrackingMargin(NSObject* object) const
 {
-    auto* touch = dynamic_cast<UITouch*>(object);
+    auto* touch = dynamicDowncast<UITouch>(object);
     return touch
         && CGRectContainsPoint(CGRectInset(bounds(), -trackingMargin, -trackingMargin),
             touch->locationInView(const_cast<UIControl*>(this)));
@@ -225,7 +225,7 @@ RefPtr<UIView> UIControl::hitTestWithEvent(CGPoint point, NSObject* event)
 
 bool UIControl::gestureRecognizerShouldBegin(NSObject* object) const
 {
-    auto* tap = dynamic_cast<UITapGestureRecognizer*>(object);
+    auto* tap = dynamicDowncast<UITapGestureRecognizer>(object);
     return !tap || tap->view().get() == this || tap->numberOfTapsRequired() != 1
         || tap->numberOfTouchesRequired() != 1;
 }

@@ -17,6 +17,8 @@ namespace {
 
 struct Finger {
     RefPtr<UITouch> touch;
+    // Reused from one report to the next while nothing else holds it.
+    RefPtr<UIEvent> event;
     double lastLiftTime {-std::numeric_limits<double>::infinity()};
     CGPoint lastLiftPoint {};
     CGPoint lastPoint {};
@@ -34,10 +36,20 @@ CGPoint inWindow(const RefPtr<UIWindow>& window, CGPoint onScreen)
     return window ? window->convertPointFromView(onScreen, nullptr) : onScreen;
 }
 
+// In one event while it is not being delivered or kept (the platform reuses
+// its event too; a report made while one is delivered gets its own).
 void send(UITouch* touch)
 {
-    auto event = UIEvent::create({touch}, touch->timestamp());
+    auto& state = finger();
+    RefPtr<UIEvent> event = std::exchange(state.event, nullptr);
+    if (event && event->retainCount() == 1)
+        event->reuse(touch, touch->timestamp());
+    else
+        event = UIEvent::create({touch}, touch->timestamp());
     msgSend(UIApplication::sharedApplication(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+    // Kept without its touch, which would keep its window and view.
+    event->clearTouches();
+    state.event = std::move(event);
 }
 
 // The finger's last change: the touch leaves the digitizer first, so that

@@ -28,6 +28,13 @@ Ref<UIEvent> UIEvent::create(std::vector<RefPtr<UITouch>> touches, double timest
     return event;
 }
 
+void UIEvent::reuse(UITouch* touch, double timestamp)
+{
+    m_touches.clear();
+    m_touches.emplace_back(touch);
+    m_timestamp = timestamp;
+}
+
 namespace {
 
 template <typename Keep> RefPtr<NSSet> touchesWhere(const std::vector<RefPtr<UITouch>>& touches, Keep keep)

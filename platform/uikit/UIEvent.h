@@ -32,6 +32,10 @@ public:
     RefPtr<NSSet> touchesForGestureRecognizer(NSObject* recognizer) const;
 
     const std::vector<RefPtr<UITouch>>& touches() const { return m_touches; }
+    // The digitizer's next report in the same event, as the application
+    // reuses its touches event, and the touches let go once it is delivered.
+    void reuse(UITouch*, double timestamp);
+    void clearTouches() { m_touches.clear(); }
 
 protected:
     UIEvent() = default;

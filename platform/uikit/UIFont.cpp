@@ -115,7 +115,7 @@ RefPtr<UIFont> UIFont::boldSystemFontOfSize(Class, CGFloat size)
 
 RefPtr<UIFont> UIFont::fontWithNameSize(Class, NSObject* name, CGFloat size)
 {
-    auto* string = dynamic_cast<NSString*>(name);
+    auto* string = dynamicDowncast<NSString>(name);
     if (!string)
         return nullptr;
     for (auto& font : namedFonts) {
@@ -151,7 +151,7 @@ RefPtr<UIFont> UIFont::fontWithSize(CGFloat size) const
 
 bool UIFont::isEqual(const NSObject* other) const
 {
-    auto* font = dynamic_cast<const UIFont*>(other);
+    auto* font = dynamicDowncast<const UIFont>(other);
     return font && font->m_name == m_name && font->m_pointSize == m_pointSize;
 }
 

@@ -108,7 +108,7 @@ bool UIGestureRecognizer::shouldBegin()
         && !msgSend<bool>(delegate, ask, static_cast<NSObject*>(this)))
         return false;
     for (auto& touch : m_touches) {
-        auto view = touch->view();
+        auto& view = touch->view();
         if (view && !msgSend<bool>(view, ask, static_cast<NSObject*>(this)))
             return false;
     }
@@ -131,15 +131,16 @@ void UIGestureRecognizer::sendActions()
 
 void UIGestureRecognizer::announceChange()
 {
+    // A touch keeps its window.
     if (m_touches.size() == 1) {
         RefPtr<UITouch> touch = m_touches.front();
-        if (auto window = touch->window())
+        if (auto& window = touch->window())
             window->gestureDecisionChanged(touch.get());
         return;
     }
     auto touches = m_touches;
     for (auto& touch : touches) {
-        if (auto window = touch->window())
+        if (auto& window = touch->window())
             window->gestureDecisionChanged(touch.get());
     }
 }
@@ -213,16 +214,4 @@ void UIGestureRecognizer::removeTouch(UITouch* touch)
     msgSend(this, "reset"_sel);
     m_state = UIGestureRecognizerStatePossible;
     m_tookTouches = false;
-}
-
-std::vector<RefPtr<UITouch>> UIGestureRecognizer::touchesOf(NSObject* touches)
-{
-    std::vector<RefPtr<UITouch>> found;
-    if (auto* set = dynamic_cast<NSSet*>(touches)) {
-        for (auto& object : set->objects()) {
-            if (auto touch = dynamicDowncast<UITouch>(object))
-                found.push_back(touch);
-        }
-    }
-    return found;
 }

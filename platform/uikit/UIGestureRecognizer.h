@@ -28,6 +28,8 @@
 
 #include <runtime/WeakPtr.h>
 
+#include <foundation/NSSet.h>
+
 #include <vector>
 
 #include "CGGeometry.h"
@@ -97,8 +99,16 @@ protected:
     UIGestureRecognizer();
     ~UIGestureRecognizer() override;
 
-    // For subclasses: the touches of a touches...: argument.
-    static std::vector<RefPtr<UITouch>> touchesOf(NSObject* touches);
+    // For subclasses: each touch of a touches...: argument, which the set holds.
+    template <typename Each> static void forEachTouchOf(NSObject* touches, Each each)
+    {
+        if (auto* set = dynamicDowncast<NSSet>(touches)) {
+            for (auto& object : set->objects()) {
+                if (auto* touch = dynamicDowncast<UITouch>(object.get()))
+                    each(*touch);
+            }
+        }
+    }
 
 private:
     struct Target {

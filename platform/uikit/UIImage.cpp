@@ -37,7 +37,7 @@ RefPtr<UIImage> UIImage::create(cairo_surface_t* surface, CGFloat scale)
 
 RefPtr<UIImage> UIImage::imageWithContentsOfFile(Class, const NSObject* devicePath)
 {
-    auto* path = dynamic_cast<const NSString*>(devicePath);
+    auto* path = dynamicDowncast<const NSString>(devicePath);
     if (!path)
         return nullptr;
     std::string file = foundation::resolveDevicePath(path->utf8());

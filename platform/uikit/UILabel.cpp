@@ -60,7 +60,7 @@ RefPtr<NSString> UILabel::text() const
 void UILabel::setText(NSObject* text)
 {
     rt::assertIsMainThread();
-    m_text = dynamic_cast<NSString*>(text);
+    m_text = dynamicDowncast<NSString>(text);
     m_attributedText = nullptr;
     setNeedsDisplay();
 }
@@ -75,7 +75,7 @@ RefPtr<NSAttributedString> UILabel::attributedText() const
 void UILabel::setAttributedText(NSObject* text)
 {
     rt::assertIsMainThread();
-    m_attributedText = dynamic_cast<NSAttributedString*>(text);
+    m_attributedText = dynamicDowncast<NSAttributedString>(text);
     m_text = nullptr;
     setNeedsDisplay();
 }
@@ -83,7 +83,7 @@ void UILabel::setAttributedText(NSObject* text)
 void UILabel::setFont(NSObject* font)
 {
     rt::assertIsMainThread();
-    auto* given = dynamic_cast<UIFont*>(font);
+    auto* given = dynamicDowncast<UIFont>(font);
     m_font = given ? RefPtr<UIFont>(given) : UIFont::systemFont(17);
     setNeedsDisplay();
 }
@@ -91,7 +91,7 @@ void UILabel::setFont(NSObject* font)
 void UILabel::setTextColor(NSObject* color)
 {
     rt::assertIsMainThread();
-    auto* given = dynamic_cast<UIColor*>(color);
+    auto* given = dynamicDowncast<UIColor>(color);
     m_textColor = given ? RefPtr<UIColor>(given) : UIColor::blackColor(nullptr);
     setNeedsDisplay();
 }

@@ -24,7 +24,7 @@ void UINavigationController::registerClass(rt::ClassBuilder<UINavigationControll
 RefPtr<NSObject> UINavigationController::initWithRootViewController(NSObject* root)
 {
     auto self = msgSend<RefPtr<NSObject>>(this, "initWithNibName:bundle:"_sel, nullptr, nullptr);
-    m_top = dynamic_cast<UIViewController*>(root);
+    m_top = dynamicDowncast<UIViewController>(root);
     if (m_top)
         m_top->setParentViewController(this);
     return self;

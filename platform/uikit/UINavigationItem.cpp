@@ -29,13 +29,13 @@ void UINavigationItem::changed()
 
 void UINavigationItem::setTitle(NSObject* title)
 {
-    m_title = dynamic_cast<NSString*>(title);
+    m_title = dynamicDowncast<NSString>(title);
     changed();
 }
 
 void UINavigationItem::setLeftBarButtonItem(NSObject* item)
 {
-    m_left = dynamic_cast<UIBarButtonItem*>(item);
+    m_left = dynamicDowncast<UIBarButtonItem>(item);
     changed();
 }
 
@@ -46,7 +46,7 @@ void UINavigationItem::setLeftBarButtonItemAnimated(NSObject* item, bool)
 
 void UINavigationItem::setRightBarButtonItem(NSObject* item)
 {
-    m_right = dynamic_cast<UIBarButtonItem*>(item);
+    m_right = dynamicDowncast<UIBarButtonItem>(item);
     changed();
 }
 

@@ -40,34 +40,34 @@ void UIPanGestureRecognizer::record(const UITouch& touch)
 
 void UIPanGestureRecognizer::touchesBegan(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches)) {
+    forEachTouchOf(touches, [&](UITouch& touch) {
         m_velocity.clear();
-        record(*touch);
+        record(touch);
         m_origin = m_last;
-    }
+    });
 }
 
 void UIPanGestureRecognizer::touchesMoved(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches)) {
-        record(*touch);
+    forEachTouchOf(touches, [&](UITouch& touch) {
+        record(touch);
         if (state() == UIGestureRecognizerStatePossible) {
             CGPoint moved = translationInView(nullptr);
             if (std::hypot(moved.x, moved.y) > hysteresis)
                 msgSend(this, "setState:"_sel, NSInteger(UIGestureRecognizerStateBegan));
         } else
             msgSend(this, "setState:"_sel, NSInteger(UIGestureRecognizerStateChanged));
-    }
+    });
 }
 
 void UIPanGestureRecognizer::touchesEnded(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches)) {
-        record(*touch);
+    forEachTouchOf(touches, [&](UITouch& touch) {
+        record(touch);
         bool panning = state() == UIGestureRecognizerStateBegan || state() == UIGestureRecognizerStateChanged;
         msgSend(this, "setState:"_sel,
             NSInteger(panning ? UIGestureRecognizerStateEnded : UIGestureRecognizerStateFailed));
-    }
+    });
 }
 
 void UIPanGestureRecognizer::touchesCancelled(NSObject*, NSObject*)

@@ -20,11 +20,13 @@ namespace {
 class UIScrollViewDelayedTouchesBeganGestureRecognizer : public UIGestureRecognizer {
     VM_DECLARE_CLASS(UIScrollViewDelayedTouchesBeganGestureRecognizer, UIGestureRecognizer)
 public:
-    void touchesBegan(NSObject*, NSObject*)
+    void touchesBegan(NSObject* touches, NSObject*)
     {
         auto scroll = dynamicDowncast<UIScrollView>(view());
         m_caught = scroll && scroll->catchMotion();
-        m_deadline = foundation::now() + UIScrollView::delayedTouchesSeconds;
+        // From the moment the touch began, on the clock that stamped it.
+        forEachTouchOf(touches,
+            [&](UITouch& touch) { m_deadline = touch.timestamp() + UIScrollView::delayedTouchesSeconds; });
         if (!m_timerPending)
             wakeIn(UIScrollView::delayedTouchesSeconds);
     }
@@ -45,7 +47,9 @@ private:
         bool caught = m_caught;
         msgSend(this, "setState:"_sel,
             NSInteger(caught ? UIGestureRecognizerStateRecognized : UIGestureRecognizerStateFailed));
-        if (auto scroll = dynamicDowncast<UIScrollView>(view()); caught && scroll)
+        if (!caught)
+            return;
+        if (auto scroll = dynamicDowncast<UIScrollView>(view()))
             scroll->settle();
     }
 

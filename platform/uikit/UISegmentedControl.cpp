@@ -29,7 +29,7 @@ void UISegmentedControlAppearance::registerClass(rt::ClassBuilder<UISegmentedCon
 
 void UISegmentedControlAppearance::setTitleTextAttributesForState(NSObject* attributes, NSUInteger state)
 {
-    if (auto* dictionary = dynamic_cast<NSDictionary*>(attributes))
+    if (auto* dictionary = dynamicDowncast<NSDictionary>(attributes))
         m_attributes[state] = dictionary->copy();
     else
         m_attributes.erase(state);
@@ -43,7 +43,7 @@ RefPtr<NSDictionary> UISegmentedControlAppearance::titleTextAttributesForState(N
 
 void UISegmentedControlAppearance::setTintColor(NSObject* color)
 {
-    m_tintColor = dynamic_cast<UIColor*>(color);
+    m_tintColor = dynamicDowncast<UIColor>(color);
 }
 
 void UISegmentedControl::registerClass(rt::ClassBuilder<UISegmentedControl>& b)
@@ -90,9 +90,9 @@ RefPtr<NSObject> UISegmentedControl::initWithItems(NSObject* items)
     auto self = msgSend<RefPtr<NSObject>>(this, "initWithFrame:"_sel, CGRectZero);
     if (!self)
         return nullptr;
-    if (auto* array = dynamic_cast<NSArray*>(items)) {
+    if (auto* array = dynamicDowncast<NSArray>(items)) {
         for (auto& item : *array)
-            m_titles.push_back(dynamic_cast<NSString*>(item.get()));
+            m_titles.push_back(dynamicDowncast<NSString>(item.get()));
     }
     // As wide as its titles need, 29 points high.
     msgSend(this, "setFrame:"_sel, CGRectMake(0, 0, 60.0 * double(m_titles.size()), 29));
@@ -107,7 +107,7 @@ RefPtr<NSString> UISegmentedControl::titleForSegmentAtIndex(NSUInteger index) co
 void UISegmentedControl::setTitleForSegmentAtIndex(NSObject* title, NSUInteger index)
 {
     if (index < m_titles.size())
-        m_titles[index] = dynamic_cast<NSString*>(title);
+        m_titles[index] = dynamicDowncast<NSString>(title);
     setNeedsDisplay();
 }
 
@@ -126,13 +126,13 @@ void UISegmentedControl::setSegmentedControlStyle(NSInteger style)
 
 void UISegmentedControl::setTintColor(NSObject* color)
 {
-    m_tintColor = dynamic_cast<UIColor*>(color);
+    m_tintColor = dynamicDowncast<UIColor>(color);
     setNeedsDisplay();
 }
 
 void UISegmentedControl::setTitleTextAttributesForState(NSObject* attributes, NSUInteger state)
 {
-    if (auto* dictionary = dynamic_cast<NSDictionary*>(attributes))
+    if (auto* dictionary = dynamicDowncast<NSDictionary>(attributes))
         m_attributes[state] = dictionary->copy();
     else
         m_attributes.erase(state);
@@ -166,7 +166,7 @@ NSInteger UISegmentedControl::segmentAtPoint(CGPoint point) const
 void UISegmentedControl::endTrackingWithTouch(NSObject* object, NSObject*)
 {
     rt::assertIsMainThread();
-    auto* touch = dynamic_cast<UITouch*>(object);
+    auto* touch = dynamicDowncast<UITouch>(object);
     if (!touch || !isWithinTrackingMargin(touch))
         return;
     NSInteger index = segmentAtPoint(touch->locationInView(this));

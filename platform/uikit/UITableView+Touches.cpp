@@ -52,8 +52,10 @@ void UITableView::highlightTouchedRow(bool highlighted)
 {
     if (!m_touchedRow)
         return;
-    if (auto cell = cellForRowAtIndexPath(pathOf(*m_touchedRow).get()))
+    if (auto found = m_visibleCells.find(*m_touchedRow); found != m_visibleCells.end()) {
+        RefPtr<UITableViewCell> cell = found->second;
         msgSend(cell, "setHighlighted:animated:"_sel, highlighted, false);
+    }
     if (!highlighted)
         m_touchedRow.reset();
 }

@@ -44,14 +44,14 @@ void UITableView::endUpdates()
 
 void UITableView::recordRows(NSObject* indexPaths, NSInteger animation, std::vector<RowChange>& into)
 {
-    auto* paths = dynamic_cast<NSArray*>(indexPaths);
+    auto* paths = dynamicDowncast<NSArray>(indexPaths);
     if (!paths)
         return;
     bool own = !m_updateDepth;
     if (own)
         beginUpdates();
     for (auto& object : *paths) {
-        if (auto* path = dynamic_cast<NSIndexPath*>(object.get()))
+        if (auto* path = dynamicDowncast<NSIndexPath>(object.get()))
             into.push_back({{path->section(), path->row()}, animation});
     }
     if (own)

@@ -85,7 +85,7 @@ bool responds(const RefPtr<NSObject>& object, SEL selector)
 
 std::optional<UITableView::RowKey> keyOf(const NSObject* object)
 {
-    auto* path = dynamic_cast<const NSIndexPath*>(object);
+    auto* path = dynamicDowncast<const NSIndexPath>(object);
     if (!path)
         return std::nullopt;
     return UITableView::RowKey {path->section(), path->row()};
@@ -98,7 +98,7 @@ RefPtr<NSIndexPath> pathOf(UITableView::RowKey key)
 
 std::string identifierOf(const NSObject* object)
 {
-    auto* string = dynamic_cast<const NSString*>(object);
+    auto* string = dynamicDowncast<const NSString>(object);
     return string ? string->utf8() : std::string();
 }
 
@@ -129,13 +129,13 @@ void UITableView::setSeparatorStyle(NSInteger style)
 
 void UITableView::setSeparatorColor(NSObject* color)
 {
-    m_separatorColor = dynamic_cast<UIColor*>(color);
+    m_separatorColor = dynamicDowncast<UIColor>(color);
     setNeedsDisplay();
 }
 
 void UITableView::setTintColor(NSObject* color)
 {
-    m_tintColor = dynamic_cast<UIColor*>(color);
+    m_tintColor = dynamicDowncast<UIColor>(color);
 }
 
 void UITableView::registerClassForCellReuseIdentifier(Class cls, NSObject* identifier)
@@ -394,7 +394,7 @@ RefPtr<UITableViewHeaderFooterView> UITableView::headerViewForSection(NSInteger 
     return found == m_visibleHeaders.end()
         ? nullptr
         : RefPtr<UITableViewHeaderFooterView>(
-            dynamic_cast<UITableViewHeaderFooterView*>(found->second.get()));
+            dynamicDowncast<UITableViewHeaderFooterView>(found->second.get()));
 }
 
 RefPtr<NSArray> UITableView::visibleCells() const
@@ -540,7 +540,7 @@ void UITableView::enqueueCell(RefPtr<UITableViewCell> cell)
 void UITableView::enqueueHeader(RefPtr<UIView> view)
 {
     msgSend(view, "removeFromSuperview"_sel);
-    RefPtr<UITableViewHeaderFooterView> header = dynamic_cast<UITableViewHeaderFooterView*>(view.get());
+    RefPtr<UITableViewHeaderFooterView> header = dynamicDowncast<UITableViewHeaderFooterView>(view.get());
     if (!header)
         return;
     if (auto identifier = header->reuseIdentifier())

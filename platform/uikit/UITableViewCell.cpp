@@ -73,7 +73,7 @@ RefPtr<NSObject> UITableViewCell::initWithStyleReuseIdentifier(NSInteger style, 
     if (!self)
         return nullptr;
     m_style = style;
-    m_reuseIdentifier = dynamic_cast<NSString*>(reuseIdentifier);
+    m_reuseIdentifier = dynamicDowncast<NSString>(reuseIdentifier);
     m_contentView = makeView<UIView>(bounds());
     m_contentView->setBackgroundColor(UIColor::clearColor(nullptr).get());
     m_contentView->setOpaque(false);
@@ -110,7 +110,7 @@ void UITableViewCell::setSelectedBackgroundView(NSObject* view)
     rt::assertIsMainThread();
     if (m_selectedBackgroundView)
         m_selectedBackgroundView->removeFromSuperview();
-    m_selectedBackgroundView = dynamic_cast<UIView*>(view);
+    m_selectedBackgroundView = dynamicDowncast<UIView>(view);
     setNeedsLayout();
 }
 
@@ -237,7 +237,7 @@ void UITableViewCell::layoutSubviews()
 UITableView* UITableViewCell::table() const
 {
     for (UIView* view = superview().get(); view; view = view->superview().get()) {
-        if (auto* table = dynamic_cast<UITableView*>(view))
+        if (auto* table = dynamicDowncast<UITableView>(view))
             return table;
     }
     return nullptr;

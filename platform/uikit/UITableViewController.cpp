@@ -47,7 +47,7 @@ RefPtr<UITableView> UITableViewController::tableView()
 
 void UITableViewController::setTableView(NSObject* object)
 {
-    auto* table = dynamic_cast<UITableView*>(object);
+    auto* table = dynamicDowncast<UITableView>(object);
     if (table) {
         msgSend(table, "setDataSource:"_sel, static_cast<NSObject*>(this));
         msgSend(table, "setDelegate:"_sel, static_cast<NSObject*>(this));

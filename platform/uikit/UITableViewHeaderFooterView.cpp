@@ -28,7 +28,7 @@ RefPtr<NSObject> UITableViewHeaderFooterView::initWithReuseIdentifier(NSObject* 
         this, UIView::classObject(), "initWithFrame:"_sel, CGRectMake(0, 0, 320, 22));
     if (!self)
         return nullptr;
-    m_reuseIdentifier = dynamic_cast<NSString*>(reuseIdentifier);
+    m_reuseIdentifier = dynamicDowncast<NSString>(reuseIdentifier);
     m_contentView = makeView<UIView>(bounds());
     m_contentView->setOpaque(false);
     addSubview(m_contentView.get());

@@ -18,25 +18,24 @@ void UITapGestureRecognizer::registerClass(rt::ClassBuilder<UITapGestureRecogniz
 
 void UITapGestureRecognizer::touchesBegan(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches))
-        m_start = touch->locationInView(nullptr);
+    forEachTouchOf(touches, [&](UITouch& touch) { m_start = touch.locationInView(nullptr); });
 }
 
 void UITapGestureRecognizer::touchesMoved(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches)) {
-        CGPoint now = touch->locationInView(nullptr);
+    forEachTouchOf(touches, [&](UITouch& touch) {
+        CGPoint now = touch.locationInView(nullptr);
         if (std::hypot(now.x - m_start.x, now.y - m_start.y) > allowableMovement)
             msgSend(this, "setState:"_sel, NSInteger(UIGestureRecognizerStateFailed));
-    }
+    });
 }
 
 void UITapGestureRecognizer::touchesEnded(NSObject* touches, NSObject*)
 {
-    for (auto& touch : touchesOf(touches)) {
-        if (touch->tapCount() >= m_tapsRequired)
+    forEachTouchOf(touches, [&](UITouch& touch) {
+        if (touch.tapCount() >= m_tapsRequired)
             msgSend(this, "setState:"_sel, NSInteger(UIGestureRecognizerStateRecognized));
-    }
+    });
 }
 
 void UITapGestureRecognizer::touchesCancelled(NSObject*, NSObject*)

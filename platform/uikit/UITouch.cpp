@@ -22,22 +22,12 @@ void UITouch::registerClass(rt::ClassBuilder<UITouch>& b)
 
 RefPtr<UITouch> UITouchAnyOf(NSObject* touches)
 {
-    auto* set = dynamic_cast<NSSet*>(touches);
+    auto* set = dynamicDowncast<NSSet>(touches);
     return set ? dynamicDowncast<UITouch>(set->anyObject()) : nullptr;
 }
 
 UITouch::UITouch() = default;
 UITouch::~UITouch() = default;
-
-RefPtr<UIWindow> UITouch::window() const
-{
-    return m_window;
-}
-
-RefPtr<UIView> UITouch::view() const
-{
-    return m_view;
-}
 
 void UITouch::setRecognizers(std::vector<RefPtr<UIGestureRecognizer>> recognizers)
 {
@@ -66,7 +56,7 @@ void UITouch::update(NSInteger phase, CGPoint inWindow, double timestamp)
 
 CGPoint UITouch::inView(CGPoint inWindow, NSObject* object) const
 {
-    auto* view = dynamic_cast<UIView*>(object);
+    auto* view = dynamicDowncast<UIView>(object);
     if (!view || !m_window)
         return inWindow;
     return view->convertPointFromView(inWindow, m_window.get());

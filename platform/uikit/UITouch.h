@@ -43,8 +43,8 @@ public:
     NSInteger phase() const { return m_phase; }
     double timestamp() const { return m_timestamp; }
     NSUInteger tapCount() const { return m_tapCount; }
-    RefPtr<UIWindow> window() const;
-    RefPtr<UIView> view() const;
+    const RefPtr<UIWindow>& window() const { return m_window; }
+    const RefPtr<UIView>& view() const { return m_view; }
     CGPoint locationInView(NSObject* view) const;
     CGPoint previousLocationInView(NSObject* view) const;
     RefPtr<NSArray> gestureRecognizers() const;

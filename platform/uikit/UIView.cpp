@@ -10,6 +10,7 @@
 
 #include "CALayer.h"
 #include "UIColor.h"
+#include "UIControl.h"
 #include "UIGestureRecognizer.h"
 #include "UIWindow.h"
 
@@ -189,7 +190,7 @@ void UIView::addSubview(NSObject* view)
 void UIView::insertSubviewAtIndex(NSObject* object, NSInteger index)
 {
     rt::assertIsMainThread();
-    RefPtr<UIView> view = dynamic_cast<UIView*>(object);
+    RefPtr<UIView> view = dynamicDowncast<UIView>(object);
     if (!view || view == this || isDescendantOfView(view.get()))
         return;
     view->removeFromSuperview();
@@ -231,23 +232,84 @@ RefPtr<UIView> UIView::viewWithTag(NSInteger tag) const
     return nullptr;
 }
 
+namespace {
+
+IMP ownHitTest()
+{
+    return reinterpret_cast<IMP>(
+        &rt::MethodThunk<decltype(&UIView::hitTestWithEvent), &UIView::hitTestWithEvent>::call);
+}
+
+IMP controlHitTest()
+{
+    return reinterpret_cast<IMP>(
+        &rt::MethodThunk<decltype(&UIControl::hitTestWithEvent), &UIControl::hitTestWithEvent>::call);
+}
+
+IMP ownPointInside()
+{
+    return reinterpret_cast<IMP>(
+        &rt::MethodThunk<decltype(&UIView::pointInsideWithEvent), &UIView::pointInsideWithEvent>::call);
+}
+
+// Whether the view's class answers hitTest:withEvent: and pointInside:withEvent:
+// with these very methods (nothing overrides or hooks them, as the class's
+// method cache tells), or with a control's hit test, which refuses a
+// disabled control and is otherwise the view's: its answer is then known
+// without sending them.
+bool hitTestsAsUIView(const UIView& view)
+{
+    if (rt::implementationOf(view.isa(), "pointInside:withEvent:"_sel) != ownPointInside())
+        return false;
+    IMP hitTest = rt::implementationOf(view.isa(), "hitTest:withEvent:"_sel);
+    if (hitTest == ownHitTest())
+        return true;
+    return hitTest == controlHitTest() && static_cast<const UIControl&>(view).isEnabled();
+}
+
+} // namespace
+
+bool UIView::ignoresTouches() const
+{
+    return m_hidden || !m_userInteractionEnabled || m_alpha < 0.01;
+}
+
 // A view hidden, turned off for touches or all but transparent is passed
 // over with its subviews; a point outside the bounds reaches no subview.
 RefPtr<UIView> UIView::hitTestWithEvent(CGPoint point, NSObject* event)
 {
-    if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01)
+    if (ignoresTouches())
         return nullptr;
-    if (!msgSend<bool>(this, "pointInside:withEvent:"_sel, point, event))
+    bool inside = rt::implementationOf(isa(), "pointInside:withEvent:"_sel) == ownPointInside()
+        ? pointInsideWithEvent(point, event)
+        : msgSend<bool>(this, "pointInside:withEvent:"_sel, point, event);
+    if (!inside)
         return nullptr;
     // Front-most first; by index, so that a subview's own hit test that
     // changes the list reads it as it is then.
     for (size_t index = m_subviews.size(); index-- > 0;) {
         if (index >= m_subviews.size())
             continue;
-        RefPtr<UIView> view = m_subviews[index];
-        CGPoint inSubview {point.x - view->m_frame.origin.x + view->m_boundsOrigin.x,
-            point.y - view->m_frame.origin.y + view->m_boundsOrigin.y};
-        if (auto hit = msgSend<RefPtr<UIView>>(view, "hitTest:withEvent:"_sel, inSubview, event))
+        UIView* subview = m_subviews[index].get();
+        CGPoint inSubview {point.x - subview->m_frame.origin.x + subview->m_boundsOrigin.x,
+            point.y - subview->m_frame.origin.y + subview->m_boundsOrigin.y};
+        // A subview that hit-tests as a view does is asked without a
+        // message, and passed over when it would answer nil (most are,
+        // being beside the point). That runs nothing that could change the
+        // tree, so the views on the way need no protection.
+        if (hitTestsAsUIView(*subview)) {
+            if (subview->ignoresTouches() || !subview->pointInsideWithEvent(inSubview, event))
+                continue;
+            if (auto hit = subview->hitTestWithEvent(inSubview, event))
+                return hit;
+            continue;
+        }
+        // Another hit test may change the tree: the views from this one up
+        // stay alive through it, whatever it removes.
+        std::vector<RefPtr<UIView>> protect;
+        for (UIView* view = subview; view; view = view->m_superview)
+            protect.emplace_back(view);
+        if (auto hit = msgSend<RefPtr<UIView>>(subview, "hitTest:withEvent:"_sel, inSubview, event))
             return hit;
     }
     return this;
@@ -263,7 +325,7 @@ bool UIView::pointInsideWithEvent(CGPoint point, NSObject*) const
 // up to the root, less where the view's own origin lies there.
 CGPoint UIView::offsetTo(const NSObject* to) const
 {
-    auto* target = dynamic_cast<const UIView*>(to);
+    auto* target = dynamicDowncast<const UIView>(to);
     CGPoint origin {};
     const UIView* view = this;
     for (; view && view != target; view = view->m_superview) {
@@ -319,7 +381,7 @@ RefPtr<NSObject> UIView::nextResponder() const
 void UIView::addGestureRecognizer(NSObject* object)
 {
     rt::assertIsMainThread();
-    RefPtr<UIGestureRecognizer> recognizer = dynamic_cast<UIGestureRecognizer*>(object);
+    RefPtr<UIGestureRecognizer> recognizer = dynamicDowncast<UIGestureRecognizer>(object);
     if (!recognizer)
         return;
     if (auto former = recognizer->view())
@@ -352,7 +414,7 @@ bool UIView::gestureRecognizerShouldBegin(NSObject*) const
 void UIView::setBackgroundColor(NSObject* color)
 {
     rt::assertIsMainThread();
-    m_backgroundColor = dynamic_cast<UIColor*>(color);
+    m_backgroundColor = dynamicDowncast<UIColor>(color);
 }
 
 void UIView::setAlpha(CGFloat alpha)

@@ -64,6 +64,7 @@ public:
     void setTag(NSInteger tag) { m_tag = tag; }
 
     RefPtr<UIView> superview() const { return m_superview; }
+    UIView* superviewPointer() const { return m_superview; }
     RefPtr<NSArray> subviews() const;
     const std::vector<RefPtr<UIView>>& subviewList() const { return m_subviews; }
     // Adding a view moves it from its former superview; a view cannot be
@@ -160,6 +161,8 @@ protected:
     std::string describedProperties() const;
 
 private:
+    // Hidden, turned off for touches or all but transparent.
+    bool ignoresTouches() const;
     CGPoint offsetTo(const NSObject*) const;
     void resizeSubviews(CGSize oldSize);
     // Tells the views above that something below them needs a layout.

@@ -70,7 +70,7 @@ void UIViewController::setView(NSObject* view)
 {
     if (m_view && m_view->viewController().get() == this)
         m_view->setViewController(nullptr);
-    m_view = dynamic_cast<UIView*>(view);
+    m_view = dynamicDowncast<UIView>(view);
     if (m_view)
         m_view->setViewController(this);
 }
@@ -95,7 +95,7 @@ void UIViewController::viewDidUnload()
 
 void UIViewController::setTitle(NSObject* title)
 {
-    m_title = dynamic_cast<NSString*>(title);
+    m_title = dynamicDowncast<NSString>(title);
     if (m_navigationItem)
         m_navigationItem->setTitle(m_title.get());
 }
@@ -198,7 +198,7 @@ void UIViewController::presentViewControllerAnimatedCompletion(
     NSObject* object, bool animated, Completion completion)
 {
     rt::assertIsMainThread();
-    RefPtr<UIViewController> presented = dynamic_cast<UIViewController*>(object);
+    RefPtr<UIViewController> presented = dynamicDowncast<UIViewController>(object);
     // One presentation at a time, and never of a controller already shown.
     if (!presented || presented == this || m_presented || m_transitioning || presented->m_presenting.get())
         return;

@@ -95,14 +95,15 @@ void UIWindow::touchesEnded(NSObject*, NSObject*)
 void UIWindow::sendEvent(NSObject* object)
 {
     rt::assertIsMainThread();
-    RefPtr<UIEvent> event = dynamic_cast<UIEvent*>(object);
+    // The sender holds the event.
+    auto* event = dynamicDowncast<UIEvent>(object);
     if (!event)
         return;
     RefPtr<UIWindow> protect(this);
-    UIEvent* outer = std::exchange(m_delivering, event.get());
+    UIEvent* outer = std::exchange(m_delivering, event);
     for (auto& touch : event->touches()) {
         if (touch->window().get() == this)
-            deliver(touch.get(), event.get());
+            deliver(touch.get(), event);
     }
     m_delivering = outer;
 }
@@ -133,7 +134,8 @@ bool hasEnded(const UITouch& touch)
 std::vector<RefPtr<UIGestureRecognizer>> recognizersFor(UIView* view)
 {
     std::vector<RefPtr<UIGestureRecognizer>> found;
-    for (RefPtr<UIView> each = view; each; each = each->superview()) {
+    // The touch holds its view, and the view its superviews.
+    for (UIView* each = view; each; each = each->superviewPointer()) {
         for (auto& recognizer : each->gestureRecognizerList()) {
             if (recognizer->isDeciding())
                 found.push_back(recognizer);
@@ -179,9 +181,12 @@ public:
         return m_event;
     }
 
+    // The touch holds its view.
+    UITouch* touch() const { return m_touch; }
+
     void tellView(NSInteger phase)
     {
-        if (auto view = m_touch->view())
+        if (auto& view = m_touch->view())
             msgSend(view, selectorOfPhase(phase), touches(), event());
     }
 
@@ -202,6 +207,7 @@ void UIWindow::deliver(UITouch* touch, UIEvent* event)
         touch->setRecognizers(std::move(recognizers));
     }
     Telling telling(touch, event);
+    Telling* outer = std::exchange(m_telling, &telling);
     // Set at the touch's beginning only; the touch holds them.
     auto& recognizers = touch->recognizers();
     for (auto& recognizer : recognizers) {
@@ -214,11 +220,18 @@ void UIWindow::deliver(UITouch* touch, UIEvent* event)
         for (auto& recognizer : recognizers)
             recognizer->removeTouch(touch);
     }
+    m_telling = outer;
 }
 
 void UIWindow::gestureDecisionChanged(UITouch* touch, UIEvent* event)
 {
     RefPtr<UITouch> protect(touch);
+    // Decided while the window delivers the touch: the view hears it as it
+    // hears the rest of the delivery.
+    if (!event && m_telling && m_telling->touch() == touch) {
+        decide(*m_telling, touch);
+        return;
+    }
     // Decided while the window delivers an event with the touch: what the
     // view hears belongs to that event.
     if (!event && m_delivering) {

@@ -60,6 +60,8 @@ private:
     void deliverToView(Telling&, UITouch*);
 
     CGFloat m_windowLevel {UIWindowLevelNormal};
-    // The event sendEvent: is delivering, while it does.
+    // The event sendEvent: is delivering, while it does, and what the touch
+    // being delivered is told with.
     UIEvent* m_delivering {nullptr};
+    Telling* m_telling {nullptr};
 };

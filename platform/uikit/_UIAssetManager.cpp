@@ -22,7 +22,7 @@ void _UIAssetManager::registerClass(rt::ClassBuilder<_UIAssetManager>& b)
 
 RefPtr<_UIAssetManager> _UIAssetManager::assetManagerForBundle(Class, const NSObject* object)
 {
-    auto* bundle = dynamic_cast<const NSBundle*>(object);
+    auto* bundle = dynamicDowncast<const NSBundle>(object);
     auto path = bundle ? bundle->bundlePath() : nullptr;
     if (!path)
         return nullptr;
@@ -36,7 +36,7 @@ RefPtr<_UIAssetManager> _UIAssetManager::assetManagerForBundle(Class, const NSOb
 
 RefPtr<UIImage> _UIAssetManager::imageNamed(const NSObject* object) const
 {
-    auto* name = dynamic_cast<const NSString*>(object);
+    auto* name = dynamicDowncast<const NSString>(object);
     if (!name || name->utf8().empty() || name->utf8().find('/') != std::string::npos
         || name->utf8()[0] == '.')
         return nullptr;
