@@ -8,6 +8,7 @@ import threading
 import unittest
 import urllib.request
 
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
@@ -147,8 +148,14 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.js("const s = arguments[0].style; return [s.left, s.top, s.width, s.height]", hover),
                          ["279px", "0px", "90px", "20px"], "the battery's label, the frontmost view there")
 
-        line = self.browser.find_element(By.XPATH, "//ol[@id='tree']/li[contains(., \"text = 'Velmora'\")]")
-        line.click()
+        def click_the_label_line():
+            try:
+                self.browser.find_element(By.XPATH, "//ol[@id='tree']/li[contains(., \"text = 'Velmora'\")]").click()
+                return True
+            except StaleElementReferenceException:
+                return False  # the tree was listed anew between finding the line and the click
+
+        page.wait(click_the_label_line, "a click on the label's line")
         self.assertEqual(self.browser.find_element(By.ID, "picked").text, "UILabel frame 6 0 90 20 tag 0")
         picked = self.browser.find_element(By.ID, "picked-outline")
         self.assertTrue(picked.is_displayed())
