@@ -38,11 +38,8 @@
 
 #include <TLVelmoraSettings.h>
 
-#include "BenchDevice.h"
-#include "CallHistoryDevice.h"
-#include "HookTable.h"
+#include "PluginOnPhone.h"
 #include "RecentCallsList.h"
-#include "SystemResources.h"
 
 namespace {
 
@@ -81,30 +78,11 @@ RefPtr<NSArray> timedRecentCalls(id self, SEL cmd)
 RefPtr<SBNotificationCenterController> preparedCentre()
 {
     static RefPtr<SBNotificationCenterController> centre = [] {
-        prepareBenchDevice();
-        std::string root = deviceWithCalls(calls);
-        sim::installSystemResources(root);
-        auto description = device::current();
-        description.deviceClass = "iPhone";
-        description.screenWidth = 375;
-        description.screenHeight = 667;
-        description.screenScale = 2;
-        description.orientation = "portrait";
-        device::setCurrent(description);
-        // An iOS 7 device finds the Phone app (its labels and images) through
-        // the installation list, which the simulator's host writes too.
-        device::writeInstallationList();
-        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
+        installPluginOnPortraitPhone(calls);
         MSHookMessageEx(CHManager::classObject(), "recentCalls"_sel, &timedRecentCalls, &previousRecentCalls);
         TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->setIsVelmoraEnabled(true);
-        auto made = SBNotificationCenterController::sharedInstance();
         // Left on the recent-calls mode, so that every pull comes back to it.
-        made->presentAnimatedCompletion(false, {});
-        RunLoop::main().runUntilIdle();
-        auto modes = made->viewController()->modeController();
-        msgSend(modes, "setSelectedViewController:animated:"_sel,
-            modes->viewControllers()->lastObject().get(), false);
-        RunLoop::main().runUntilIdle();
+        auto made = pullDownOntoRecentCalls();
         made->dismissAnimatedCompletion(false, {});
         RunLoop::main().runUntilIdle();
         return made;

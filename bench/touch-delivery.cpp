@@ -25,9 +25,7 @@
 
 #include <TLVelmoraSettings.h>
 
-#include "BenchDevice.h"
-#include "CallHistoryDevice.h"
-#include "HookTable.h"
+#include "PluginOnPhone.h"
 
 namespace {
 
@@ -44,30 +42,14 @@ struct Screen {
 Screen& screen()
 {
     static Screen made = [] {
-        prepareBenchDevice();
-        std::string root = deviceWithCalls(calls);
-        sim::installSystemResources(root);
-        auto description = device::current();
-        description.deviceClass = "iPhone";
-        description.screenWidth = 375;
-        description.screenHeight = 667;
-        description.screenScale = 2;
-        description.orientation = "portrait";
-        device::setCurrent(description);
-        device::writeInstallationList();
-        velmora::installHooks(velmora::velmoraHookTable(), velmora::velmoraCreatedClasses());
+        installPluginOnPortraitPhone(calls);
         auto settings = TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject());
         settings->setIsVelmoraEnabled(true);
         settings->setIsVelmoraTapOnCall(true);
         UIApplication::sharedApplication()->setURLHandler([](NSURL*) { return false; });
         Screen s;
-        s.centre = SBNotificationCenterController::sharedInstance();
-        s.centre->presentAnimatedCompletion(false, {});
-        RunLoop::main().runUntilIdle();
+        s.centre = pullDownOntoRecentCalls();
         auto modes = s.centre->viewController()->modeController();
-        msgSend(modes, "setSelectedViewController:animated:"_sel,
-            modes->viewControllers()->lastObject().get(), false);
-        RunLoop::main().runUntilIdle();
         s.window = s.centre->window();
         auto recents
             = msgSend<RefPtr<NSObject>>(modes->viewControllers()->lastObject(), "bulletinViewController"_sel);
