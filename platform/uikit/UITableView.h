@@ -103,6 +103,8 @@ public:
     RefPtr<UITableViewHeaderFooterView> dequeueReusableHeaderFooterViewWithIdentifier(NSObject* identifier);
 
     void reloadData();
+    // Whether the data source was read yet: a table reads it on first need.
+    bool hasLoadedData() const { return m_loaded; }
     NSInteger numberOfSections();
     NSInteger numberOfRowsInSection(NSInteger section);
     // Only rows and headers in view have one.

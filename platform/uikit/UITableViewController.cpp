@@ -65,8 +65,9 @@ void UITableViewController::viewWillAppear(bool animated)
 {
     msgSendSuper(this, UIViewController::classObject(), "viewWillAppear:"_sel, animated);
     auto table = tableView();
-    if (!m_hasAppeared) {
-        m_hasAppeared = true;
+    // A table loads its data on first need, a layout's included: one that
+    // has not yet is loaded now, one that has keeps what it read.
+    if (table && !table->hasLoadedData()) {
         msgSend(table, "reloadData"_sel);
     } else if (m_clearsSelectionOnViewWillAppear) {
         if (auto selected = msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel))

@@ -2,7 +2,8 @@
 
 // A controller whose view is a table that it feeds and steers itself (it is
 // the table's data source and delegate). The table is loaded before the
-// controller first appears; the selection is cleared each time it appears;
+// controller appears unless it already was (a layout loads it); otherwise
+// the selection is cleared each time it appears;
 // the controller's editing state is the table's.
 
 #include "UITableView.h"
@@ -28,5 +29,4 @@ protected:
 private:
     NSInteger m_style {UITableViewStylePlain};
     bool m_clearsSelectionOnViewWillAppear {true};
-    bool m_hasAppeared {false};
 };

@@ -78,6 +78,38 @@ void ScrollRecorder::registerClass(rt::ClassBuilder<ScrollRecorder>& b)
     b.method<&ScrollRecorder::didEndDragging>("scrollViewDidEndDragging:willDecelerate:");
 }
 
+// Counts how often its table reads its rows.
+class CountingTableController : public UITableViewController {
+    VM_DECLARE_CLASS(CountingTableController, UITableViewController)
+public:
+    int rowCountReads {0};
+
+    NSInteger numberOfSections(NSObject*) { return 1; }
+    NSInteger numberOfRows(NSObject*, NSInteger)
+    {
+        ++rowCountReads;
+        return 3;
+    }
+    RefPtr<UITableViewCell> cellForRow(NSObject*, NSObject*)
+    {
+        auto allocated = msgSend<RefPtr<NSObject>>(UITableViewCell::classObject(), "alloc"_sel);
+        return dynamicDowncast<UITableViewCell>(msgSend<RefPtr<NSObject>>(
+            allocated, "initWithStyle:reuseIdentifier:"_sel, NSInteger(0), static_cast<NSObject*>(nullptr)));
+    }
+
+protected:
+    CountingTableController() = default;
+};
+
+VM_DEFINE_CLASS(CountingTableController)
+
+void CountingTableController::registerClass(rt::ClassBuilder<CountingTableController>& b)
+{
+    b.method<&CountingTableController::numberOfSections>("numberOfSectionsInTableView:");
+    b.method<&CountingTableController::numberOfRows>("tableView:numberOfRowsInSection:");
+    b.method<&CountingTableController::cellForRow>("tableView:cellForRowAtIndexPath:");
+}
+
 class ControllerTest : public testing::Test {
 protected:
     SimulatedDevice device {{.description = portraitPhoneOnIOS8()}};
@@ -211,6 +243,31 @@ TEST_F(ControllerTest, ATableViewControllerFeedsItsOwnTableAndSharesItsEditingSt
     msgSend(controller, "setEditing:animated:"_sel, true, true);
     EXPECT_TRUE(msgSend<bool>(table, "isEditing"_sel));
     EXPECT_TRUE(msgSend<bool>(controller, "isEditing"_sel));
+}
+
+TEST_F(ControllerTest, ATableViewControllerLoadsItsTableOnAppearingOnlyWhenNothingLoadedItBefore)
+{
+    auto make = [] {
+        auto allocated = msgSend<RefPtr<NSObject>>(CountingTableController::classObject(), "alloc"_sel);
+        return dynamicDowncast<CountingTableController>(
+            msgSend<RefPtr<NSObject>>(allocated, "initWithStyle:"_sel, NSInteger(UITableViewStylePlain)));
+    };
+    auto unlaid = make();
+    msgSend(unlaid, "viewWillAppear:"_sel, false);
+    EXPECT_EQ(unlaid->rowCountReads, 1);
+    EXPECT_TRUE(msgSend<RefPtr<UITableView>>(unlaid, "tableView"_sel)->hasLoadedData());
+
+    auto laidOut = make();
+    auto table = msgSend<RefPtr<UITableView>>(laidOut, "tableView"_sel);
+    msgSend(table, "layoutIfNeeded"_sel);
+    EXPECT_EQ(laidOut->rowCountReads, 1) << "the layout loaded the table";
+    auto row = NSIndexPath::create(1, 0);
+    msgSend(table, "selectRowAtIndexPath:animated:scrollPosition:"_sel, static_cast<NSObject*>(row.get()),
+        false, NSInteger(0));
+    msgSend(laidOut, "viewWillAppear:"_sel, false);
+    EXPECT_EQ(laidOut->rowCountReads, 1) << "not loaded again";
+    EXPECT_EQ(msgSend<RefPtr<NSIndexPath>>(table, "indexPathForSelectedRow"_sel), nullptr)
+        << "but its selection is cleared, as at every appearance";
 }
 
 TEST_F(ControllerTest, AnimationsChangeAtOnceAndCompleteWhenTheClockHasMoved)
