@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +13,8 @@
 namespace rt {
 namespace {
 
-// Weak references and associated objects are rare; one lock each is enough.
+// First weak references and associated objects are rare; one lock each is
+// enough.
 std::mutex& weakLock()
 {
     static auto* lock = new std::mutex;
@@ -50,18 +52,12 @@ void releaseAll(const std::vector<Association>& old)
 
 } // namespace
 
-RefPtr<NSObject> WeakControl::strongTarget() const
-{
-    std::lock_guard guard(weakLock());
-    if (m_target && m_target->tryRetain())
-        return adoptRef(const_cast<NSObject*>(m_target));
-    return nullptr;
-}
-
 void WeakControl::clear()
 {
-    std::lock_guard guard(weakLock());
-    m_target = nullptr;
+    m_target.store(nullptr, std::memory_order_seq_cst);
+    // A reader inside holds the target for a compare-and-swap at most.
+    while (m_readers.load(std::memory_order_seq_cst))
+        std::this_thread::yield();
 }
 
 WeakControl* weakControlFor(const NSObject* object)

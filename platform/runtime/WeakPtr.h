@@ -8,8 +8,9 @@
 namespace rt {
 
 // Shared between an object and its weak references. The target is cleared
-// under a lock before the object is destroyed, so a weak reference never
-// hands out a dying object.
+// before the object is destroyed, and the clearing waits for the readers
+// already inside strongTarget, so that none retains freed memory; a read
+// takes no lock (a table asks its delegate for every row).
 class WeakControl {
 public:
     explicit WeakControl(const NSObject* target)
@@ -23,13 +24,24 @@ public:
             delete this;
     }
 
-    // A strong reference to the target, or nil once it is gone.
-    RefPtr<NSObject> strongTarget() const;
+    // A strong reference to the target, or nil once it is gone. The reader
+    // counts itself in before it reads the target, and the clearing reads
+    // the count after it cleared the target (all in one total order):
+    // either the reader sees nil, or the clearing sees the reader and waits.
+    RefPtr<NSObject> strongTarget() const
+    {
+        m_readers.fetch_add(1, std::memory_order_seq_cst);
+        const NSObject* target = m_target.load(std::memory_order_seq_cst);
+        bool retained = target && target->tryRetain();
+        m_readers.fetch_sub(1, std::memory_order_release);
+        return retained ? adoptRef(const_cast<NSObject*>(target)) : nullptr;
+    }
     // Called by the dying object, with its count already at zero.
     void clear();
 
 private:
-    const NSObject* m_target;
+    std::atomic<const NSObject*> m_target;
+    mutable std::atomic<uint32_t> m_readers {0};
     mutable std::atomic<uint32_t> m_refCount {1};
 };
 

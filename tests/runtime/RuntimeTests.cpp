@@ -521,4 +521,35 @@ TEST(Runtime, ReferencesAreCountedAcrossThreads)
     EXPECT_FALSE(weak.get());
 }
 
+// Readers on other threads promote the weak reference while the last
+// reference goes: each gets the live object or nil, and nil for good once
+// it got nil (AddressSanitizer and ThreadSanitizer see any read of the freed
+// object).
+TEST(Runtime, AWeakReferenceReadWhileTheLastReferenceGoesAnswersTheLiveObjectOrNil)
+{
+    s_destroyed = 0;
+    constexpr int rounds = 200;
+    for (int round = 0; round < rounds; ++round) {
+        auto object = make<Greeter>();
+        WeakPtr<Greeter> weak = object;
+        std::atomic<int> started {0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 3; ++t) {
+            readers.emplace_back([&weak, &started] {
+                started.fetch_add(1);
+                while (RefPtr<Greeter> strong = weak.get())
+                    EXPECT_GE(strong->retainCount(), 1u);
+                EXPECT_FALSE(weak.get()) << "nil stays nil";
+            });
+        }
+        while (started.load() < 3)
+            std::this_thread::yield();
+        object = nullptr;
+        for (auto& reader : readers)
+            reader.join();
+        EXPECT_FALSE(weak.get());
+    }
+    EXPECT_EQ(s_destroyed, rounds);
+}
+
 } // namespace
