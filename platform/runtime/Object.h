@@ -54,6 +54,13 @@ public:
     }
     uint32_t retainCount() const { return m_refCount.load(std::memory_order_relaxed) & ~deallocating; }
     bool isDeallocating() const { return m_refCount.load(std::memory_order_acquire) & deallocating; }
+    // Whether only its one owner can reach the object: a single reference,
+    // no weak reference, nothing associated with it.
+    bool isOnlyReferenced() const
+    {
+        return m_refCount.load(std::memory_order_acquire) == 1 && !m_weak.load(std::memory_order_acquire)
+            && !m_hasAssociations.load(std::memory_order_acquire);
+    }
 
     // The runtime class, which may be a class created at run time whose
     // instances are built by this object's C++ constructor.

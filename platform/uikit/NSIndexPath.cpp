@@ -18,6 +18,15 @@ Ref<NSIndexPath> NSIndexPath::create(NSInteger row, NSInteger section)
     return makeRef<NSIndexPath>(row, section);
 }
 
+Ref<NSIndexPath> NSIndexPath::reuse(RefPtr<NSIndexPath>&& previous, NSInteger row, NSInteger section)
+{
+    if (!previous || !previous->isOnlyReferenced() || previous->isa() != classObject())
+        return create(row, section);
+    previous->m_row = row;
+    previous->m_section = section;
+    return adoptRef(*previous.leakRef());
+}
+
 RefPtr<NSIndexPath> NSIndexPath::indexPathForRowInSection(Class, NSInteger row, NSInteger section)
 {
     return create(row, section);

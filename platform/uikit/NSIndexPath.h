@@ -14,6 +14,10 @@ class NSIndexPath : public NSObject {
 public:
     static Ref<NSIndexPath> create(NSInteger row, NSInteger section);
     static RefPtr<NSIndexPath> indexPathForRowInSection(Class, NSInteger row, NSInteger section);
+    // A path for the row, made of the previous one when nothing but the
+    // caller holds it (no one can tell the difference): for a caller that
+    // hands out a path for each of many rows in turn.
+    static Ref<NSIndexPath> reuse(RefPtr<NSIndexPath>&& previous, NSInteger row, NSInteger section);
 
     NSInteger row() const { return m_row; }
     NSInteger section() const { return m_section; }

@@ -270,13 +270,15 @@ void UITableView::rebuildGeometry()
         geometry.headerHeight = headerHeight(NSInteger(section));
         y += geometry.headerHeight;
         geometry.rows = size_t(std::max<NSInteger>(m_rowCounts[section], 0));
-        std::vector<CGFloat> heights;
         bool uniform = true;
+        RefPtr<NSIndexPath> path;
         for (size_t row = 0; row < geometry.rows; ++row) {
             CGFloat height = m_rowHeight;
-            if (askHeights)
+            if (askHeights) {
+                path = NSIndexPath::reuse(std::move(path), NSInteger(row), NSInteger(section));
                 height = msgSend<CGFloat>(delegate, "tableView:heightForRowAtIndexPath:"_sel, self(),
-                    pathOf({NSInteger(section), NSInteger(row)}).get());
+                    static_cast<NSObject*>(path.get()));
+            }
             height = std::max(0.0, height);
             if (row == 0)
                 geometry.rowHeight = height;

@@ -4,6 +4,7 @@
 #include "support/SimulatedDevice.h"
 
 #include <foundation/RunLoop.h>
+#include <runtime/WeakPtr.h>
 #include <uikit/UITableView.h>
 
 #include <string>
@@ -35,7 +36,21 @@ public:
         cellRequests.push_back(cell->tag());
         return cell;
     }
-    CGFloat heightForRow(NSObject*, NSObject*) { return height; }
+    // The rows whose heights were asked; the paths of even rows are kept,
+    // those of odd rows watched through weak references.
+    std::vector<NSInteger> heightRows;
+    std::vector<RefPtr<NSIndexPath>> keptHeightPaths;
+    std::vector<WeakPtr<NSIndexPath>> watchedHeightPaths;
+    CGFloat heightForRow(NSObject*, NSObject* indexPath)
+    {
+        auto* path = static_cast<NSIndexPath*>(indexPath);
+        heightRows.push_back(path->row());
+        if (path->row() % 2)
+            watchedHeightPaths.emplace_back(path);
+        else
+            keptHeightPaths.emplace_back(path);
+        return height;
+    }
     CGFloat heightForHeader(NSObject*, NSInteger) { return 44; }
     RefPtr<UIView> viewForHeader(NSObject* table, NSInteger)
     {

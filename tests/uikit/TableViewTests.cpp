@@ -33,6 +33,20 @@ TEST_F(TableTest, LaysOutTheRowsInViewAndReusesCellsThatLeaveIt)
     EXPECT_EQ(msgSend<RefPtr<UITableViewCell>>(table, "cellForRowAtIndexPath:"_sel, path(2).get()), nullptr);
 }
 
+TEST_F(TableTest, EachRowsHeightIsAskedWithAPathOfItsOwnThatLivesAsLongAsTheDelegateKeepsIt)
+{
+    source->rows.resize(6);
+    msgSend(table, "reloadData"_sel);
+    EXPECT_EQ(source->heightRows, (std::vector<NSInteger> {0, 1, 2, 3, 4, 5}));
+    std::vector<NSInteger> keptRows;
+    for (auto& kept : source->keptHeightPaths)
+        keptRows.push_back(kept->row());
+    EXPECT_EQ(keptRows, (std::vector<NSInteger> {0, 2, 4})) << "a kept path still names its row";
+    EXPECT_EQ(source->watchedHeightPaths.size(), 3u);
+    for (auto& watched : source->watchedHeightPaths)
+        EXPECT_FALSE(watched.get()) << "a path only the table held is gone once the table let it go";
+}
+
 TEST_F(TableTest, HeadersComeBackFromThePoolOnReload)
 {
     msgSend(table, "layoutIfNeeded"_sel);
