@@ -27,6 +27,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 # Waits are generous: a loaded 2-core machine runs the Debug build slowly.
@@ -173,9 +174,28 @@ def chromium():
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
-    browser = webdriver.Chrome(service=Service(driver), options=options)
+    browser = start_chromium(driver, options)
     browser.velmora_profile = profile
     return browser
+
+
+def start_chromium(driver, options, attempts=5):
+    """The driver is handed a port found free a moment before; another test
+    running beside this one can take it first, and the driver then exits at
+    once ("bind() failed: Address already in use"). It is started again on
+    another port; any other failure is the test's."""
+    for attempt in range(attempts):
+        log = tempfile.NamedTemporaryFile(prefix="velmora-chromedriver-", suffix=".log", delete=False)
+        log.close()
+        try:
+            return webdriver.Chrome(service=Service(driver, log_path=log.name), options=options)
+        except WebDriverException:
+            with open(log.name, errors="replace") as said:
+                output = said.read()
+            if "Address already in use" not in output or attempt + 1 == attempts:
+                raise
+        finally:
+            os.unlink(log.name)
 
 
 def close(browser):
