@@ -44,10 +44,15 @@ bool inheritsFrom(Class cls, Class ancestor)
 
 RefPtr<UIApplication> UIApplication::sharedApplication(Class)
 {
+    return &processWide();
+}
+
+UIApplication& UIApplication::processWide()
+{
     // Made from the process's principal class: SpringBoard in the home screen,
     // the only process that loads that class's library; UIApplication elsewhere.
     static constinit rt::ProcessWide<RefPtr<UIApplication>> shared;
-    return shared.get([] {
+    return *shared.get([] {
         Class principal = objc_getClass("SpringBoard");
         RefPtr<UIApplication> made;
         if (inheritsFrom(principal, classObject()))

@@ -39,6 +39,8 @@ class UIApplication : public UIResponder {
     VM_DECLARE_CLASS(UIApplication, UIResponder)
 public:
     static RefPtr<UIApplication> sharedApplication(Class = nullptr);
+    // The same application, borrowed: the process holds it until it ends.
+    static UIApplication& processWide();
 
     NSInteger statusBarOrientation() const;
     // Unknown (0) goes back to following the device description.

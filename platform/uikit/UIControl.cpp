@@ -167,7 +167,7 @@ void UIControl::touchesBegan(NSObject* touches, NSObject* event)
     RefPtr<UIControl> protect(this);
     m_touchInside = true;
     msgSend(this, "setHighlighted:"_sel, true);
-    m_tracking = msgSend<bool>(this, "beginTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+    m_tracking = msgSend<bool>(this, "beginTrackingWithTouch:withEvent:"_sel, touch, event);
     NSUInteger events = UIControlEventTouchDown;
     if (touch->tapCount() > 1)
         events |= UIControlEventTouchDownRepeat;
@@ -181,11 +181,11 @@ void UIControl::touchesMoved(NSObject* touches, NSObject* event)
         return;
     RefPtr<UIControl> protect(this);
     bool wasInside = m_touchInside;
-    m_touchInside = isWithinTrackingMargin(touch.get());
+    m_touchInside = isWithinTrackingMargin(touch);
     if (m_touchInside != m_highlighted)
         msgSend(this, "setHighlighted:"_sel, m_touchInside);
     if (m_tracking)
-        m_tracking = msgSend<bool>(this, "continueTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+        m_tracking = msgSend<bool>(this, "continueTrackingWithTouch:withEvent:"_sel, touch, event);
     NSUInteger events = m_touchInside ? UIControlEventTouchDragInside : UIControlEventTouchDragOutside;
     if (wasInside != m_touchInside)
         events |= m_touchInside ? UIControlEventTouchDragEnter : UIControlEventTouchDragExit;
@@ -198,10 +198,10 @@ void UIControl::touchesEnded(NSObject* touches, NSObject* event)
     if (!touch)
         return;
     RefPtr<UIControl> protect(this);
-    m_touchInside = isWithinTrackingMargin(touch.get());
+    m_touchInside = isWithinTrackingMargin(touch);
     msgSend(this, "setHighlighted:"_sel, false);
     if (std::exchange(m_tracking, false))
-        msgSend(this, "endTrackingWithTouch:withEvent:"_sel, touch.get(), event);
+        msgSend(this, "endTrackingWithTouch:withEvent:"_sel, touch, event);
     send(this, m_touchInside ? UIControlEventTouchUpInside : UIControlEventTouchUpOutside);
     m_touchInside = false;
 }

@@ -46,9 +46,12 @@ void send(UITouch* touch)
         event->reuse(touch, touch->timestamp());
     else
         event = UIEvent::create({touch}, touch->timestamp());
-    msgSend(UIApplication::sharedApplication(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
-    // Kept without its touch, which would keep its window and view.
-    event->clearTouches();
+    msgSend(&UIApplication::processWide(), "sendEvent:"_sel, static_cast<NSObject*>(event.get()));
+    // Kept without a touch that has ended, which would keep its window and
+    // view; one still down is the digitizer's anyway, and its next report
+    // finds it (and its set) in place.
+    if (touch->phase() == UITouchPhaseEnded || touch->phase() == UITouchPhaseCancelled)
+        event->clearTouches();
     state.event = std::move(event);
 }
 
@@ -77,7 +80,7 @@ bool finish(NSInteger phase, CGPoint onScreen)
 UIDigitizer::Hit UIDigitizer::hitTest(CGPoint onScreen)
 {
     rt::assertIsMainThread();
-    auto windows = UIApplication::sharedApplication()->shownWindows();
+    auto windows = UIApplication::processWide().shownWindows();
     // The screen a finger meets has been laid out, as at the end of every turn of the run loop.
     for (auto& window : windows)
         msgSend(window, "layoutIfNeeded"_sel);
@@ -104,8 +107,8 @@ bool UIDigitizer::fingerDown(CGPoint onScreen)
     state.touch = UITouch::create(
         hit.window.get(), hit.view.get(), hit.inWindow, now, continues ? state.lastTapCount + 1 : 1);
     state.lastPoint = onScreen;
-    RefPtr<UITouch> touch = state.touch;
-    send(touch.get());
+    // The event holds the touch while it is delivered.
+    send(state.touch.get());
     return true;
 }
 

@@ -30,9 +30,24 @@ Ref<UIEvent> UIEvent::create(std::vector<RefPtr<UITouch>> touches, double timest
 
 void UIEvent::reuse(UITouch* touch, double timestamp)
 {
-    m_touches.clear();
-    m_touches.emplace_back(touch);
     m_timestamp = timestamp;
+    if (m_touches.size() == 1 && m_touches.front() == touch)
+        return;
+    clearTouches();
+    m_touches.emplace_back(touch);
+}
+
+void UIEvent::clearTouches()
+{
+    m_touches.clear();
+    m_touchSet = nullptr;
+}
+
+NSSet* UIEvent::touchSet()
+{
+    if (!m_touchSet)
+        m_touchSet = NSSet::create({m_touches.begin(), m_touches.end()});
+    return m_touchSet.get();
 }
 
 namespace {

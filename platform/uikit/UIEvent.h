@@ -32,15 +32,18 @@ public:
     RefPtr<NSSet> touchesForGestureRecognizer(NSObject* recognizer) const;
 
     const std::vector<RefPtr<UITouch>>& touches() const { return m_touches; }
+    // The touches as a set, made once while they stay the same.
+    NSSet* touchSet();
     // The digitizer's next report in the same event, as the application
-    // reuses its touches event, and the touches let go once it is delivered.
+    // reuses its touches event, and the touches let go once they have ended.
     void reuse(UITouch*, double timestamp);
-    void clearTouches() { m_touches.clear(); }
+    void clearTouches();
 
 protected:
     UIEvent() = default;
 
 private:
     std::vector<RefPtr<UITouch>> m_touches;
+    RefPtr<NSSet> m_touchSet;
     double m_timestamp {0};
 };

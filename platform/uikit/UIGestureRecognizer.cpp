@@ -131,11 +131,11 @@ void UIGestureRecognizer::sendActions()
 
 void UIGestureRecognizer::announceChange()
 {
-    // A touch keeps its window.
+    // A touch keeps its window, and the window protects the touch it is told of.
     if (m_touches.size() == 1) {
-        RefPtr<UITouch> touch = m_touches.front();
+        UITouch* touch = m_touches.front().get();
         if (auto& window = touch->window())
-            window->gestureDecisionChanged(touch.get());
+            window->gestureDecisionChanged(touch);
         return;
     }
     auto touches = m_touches;
@@ -203,9 +203,9 @@ void UIGestureRecognizer::addTouch(UITouch* touch)
         m_touches.push_back(touch);
 }
 
+// The touch that leaves holds the recogniser until it has left.
 void UIGestureRecognizer::removeTouch(UITouch* touch)
 {
-    RefPtr<UIGestureRecognizer> protect(this);
     std::erase(m_touches, touch);
     if (!m_touches.empty())
         return;

@@ -20,10 +20,12 @@ void UITouch::registerClass(rt::ClassBuilder<UITouch>& b)
     b.method<&UITouch::gestureRecognizers>("gestureRecognizers");
 }
 
-RefPtr<UITouch> UITouchAnyOf(NSObject* touches)
+UITouch* UITouchAnyOf(NSObject* touches)
 {
     auto* set = dynamicDowncast<NSSet>(touches);
-    return set ? dynamicDowncast<UITouch>(set->anyObject()) : nullptr;
+    if (!set || set->objects().empty())
+        return nullptr;
+    return dynamicDowncast<UITouch>(set->objects().front().get());
 }
 
 UITouch::UITouch() = default;

@@ -85,5 +85,5 @@ private:
 };
 
 // A touch of the set a responder is given (the digitizer reports one finger),
-// or nil.
-RefPtr<UITouch> UITouchAnyOf(NSObject* touches);
+// or nil; borrowed from the set, which the responder's caller holds.
+UITouch* UITouchAnyOf(NSObject* touches);

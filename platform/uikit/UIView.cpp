@@ -252,19 +252,70 @@ IMP ownPointInside()
         &rt::MethodThunk<decltype(&UIView::pointInsideWithEvent), &UIView::pointInsideWithEvent>::call);
 }
 
-// Whether the view's class answers hitTest:withEvent: and pointInside:withEvent:
-// with these very methods (nothing overrides or hooks them, as the class's
-// method cache tells), or with a control's hit test, which refuses a
-// disabled control and is otherwise the view's: its answer is then known
-// without sending them.
+// How a class answers hitTest:withEvent: and pointInside:withEvent:, as its
+// method cache tells: with these very methods (nothing overrides or hooks
+// them), with a control's hit test (which refuses a disabled control and is
+// otherwise the view's), or otherwise.
+struct HitTesting {
+    bool ownPointInside {false};
+    bool viewHitTest {false};
+    bool controlHitTest {false};
+};
+
+HitTesting hitTestingOf(Class cls)
+{
+    HitTesting answer;
+    answer.ownPointInside = rt::implementationOf(cls, "pointInside:withEvent:"_sel) == ownPointInside();
+    IMP hitTest = rt::implementationOf(cls, "hitTest:withEvent:"_sel);
+    answer.viewHitTest = hitTest == ownHitTest();
+    answer.controlHitTest = hitTest == controlHitTest();
+    return answer;
+}
+
+// The answers for the classes met lately, each with the method cache it was
+// read through: a method added or an implementation replaced (a hook, an
+// override) puts a new cache in place, and the class is asked again. A
+// replaced cache is never freed, so its address is never another's. Hit
+// tests run on the main thread only.
+struct HitTestingMemo {
+    Class cls {nullptr};
+    const rt::MethodCache* cache {nullptr};
+    HitTesting answer;
+};
+
+constinit HitTestingMemo hitTestingMemos[32];
+
+[[gnu::noinline]] const HitTesting& remember(HitTestingMemo& memo, Class cls)
+{
+    HitTesting answer = hitTestingOf(cls);
+    // Read after the lookups, which may have filled it; an empty one (a class
+    // not yet initialised) is every such class's and keys nothing.
+    const rt::MethodCache* cache = cls->methodCache.load(std::memory_order_acquire);
+    if (cache == rt::emptyMethodCache()) {
+        memo = {};
+        memo.answer = answer;
+        return memo.answer;
+    }
+    memo = {cls, cache, answer};
+    return memo.answer;
+}
+
+inline const HitTesting& hitTestingOf(const UIView& view)
+{
+    Class cls = view.isa();
+    auto& memo = hitTestingMemos[(reinterpret_cast<uintptr_t>(cls) >> 5) & 31];
+    if (memo.cls == cls && memo.cache == cls->methodCache.load(std::memory_order_acquire)) [[likely]]
+        return memo.answer;
+    return remember(memo, cls);
+}
+
+// Whether the view's hit test is known without sending it.
 bool hitTestsAsUIView(const UIView& view)
 {
-    if (rt::implementationOf(view.isa(), "pointInside:withEvent:"_sel) != ownPointInside())
+    auto& testing = hitTestingOf(view);
+    if (!testing.ownPointInside)
         return false;
-    IMP hitTest = rt::implementationOf(view.isa(), "hitTest:withEvent:"_sel);
-    if (hitTest == ownHitTest())
-        return true;
-    return hitTest == controlHitTest() && static_cast<const UIControl&>(view).isEnabled();
+    return testing.viewHitTest || (testing.controlHitTest && static_cast<const UIControl&>(view).isEnabled());
 }
 
 } // namespace
@@ -278,9 +329,10 @@ bool UIView::ignoresTouches() const
 // over with its subviews; a point outside the bounds reaches no subview.
 RefPtr<UIView> UIView::hitTestWithEvent(CGPoint point, NSObject* event)
 {
+    rt::assertIsMainThread();
     if (ignoresTouches())
         return nullptr;
-    bool inside = rt::implementationOf(isa(), "pointInside:withEvent:"_sel) == ownPointInside()
+    bool inside = hitTestingOf(*this).ownPointInside
         ? pointInsideWithEvent(point, event)
         : msgSend<bool>(this, "pointInside:withEvent:"_sel, point, event);
     if (!inside)

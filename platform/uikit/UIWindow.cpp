@@ -95,11 +95,11 @@ void UIWindow::touchesEnded(NSObject*, NSObject*)
 void UIWindow::sendEvent(NSObject* object)
 {
     rt::assertIsMainThread();
-    // The sender holds the event.
+    // The sender holds the event, the event its touches, and a touch its
+    // window: a window that is delivered to is held while it is.
     auto* event = dynamicDowncast<UIEvent>(object);
     if (!event)
         return;
-    RefPtr<UIWindow> protect(this);
     UIEvent* outer = std::exchange(m_delivering, event);
     for (auto& touch : event->touches()) {
         if (touch->window().get() == this)
@@ -134,6 +134,7 @@ bool hasEnded(const UITouch& touch)
 std::vector<RefPtr<UIGestureRecognizer>> recognizersFor(UIView* view)
 {
     std::vector<RefPtr<UIGestureRecognizer>> found;
+    found.reserve(4);
     // The touch holds its view, and the view its superviews.
     for (UIView* each = view; each; each = each->superviewPointer()) {
         for (auto& recognizer : each->gestureRecognizerList()) {
@@ -165,8 +166,12 @@ public:
     {
     }
 
+    // The event's own set when the touch is all it holds (the digitizer's
+    // reports are), so that one set serves the touch from phase to phase.
     NSObject* touches()
     {
+        if (m_event && m_event->touches().size() == 1 && m_event->touches().front() == m_touch)
+            return m_event->touchSet();
         if (!m_touches)
             m_touches = NSSet::create({m_touch});
         return m_touches.get();
@@ -197,9 +202,9 @@ private:
     RefPtr<UIEvent> m_madeEvent;
 };
 
+// The event holds the touch while it is delivered.
 void UIWindow::deliver(UITouch* touch, UIEvent* event)
 {
-    RefPtr<UITouch> protect(touch);
     if (touch->phase() == UITouchPhaseBegan) {
         auto recognizers = recognizersFor(touch->view().get());
         for (auto& recognizer : recognizers)
