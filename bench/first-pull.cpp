@@ -225,22 +225,15 @@ void bareOpenAndScanOfTheSameRows(benchmark::State& state)
     measure(state, bareOpenAndScan, false);
 }
 
+// 0: the demo device's own history.
+void historySizes(benchmark::internal::Benchmark* sizes)
+{
+    for (int64_t calls : {0, 2456, 10000, 100000, 1000000})
+        sizes->Arg(calls);
+    sizes->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-// 0: the demo device's own history.
-BENCHMARK(firstPullOfTheRecentCalls)
-    ->Arg(0)
-    ->Arg(2456)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(bareOpenAndScanOfTheSameRows)
-    ->Arg(0)
-    ->Arg(2456)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(firstPullOfTheRecentCalls)->Apply(historySizes);
+BENCHMARK(bareOpenAndScanOfTheSameRows)->Apply(historySizes);
