@@ -88,7 +88,7 @@ UIDigitizer::Hit UIDigitizer::hitTest(CGPoint onScreen)
         CGPoint point = inWindow(*window, onScreen);
         auto view = msgSend<RefPtr<UIView>>(*window, "hitTest:withEvent:"_sel, point, nullptr);
         if (view)
-            return {*window, view, point};
+            return {std::move(*window), std::move(view), point};
     }
     return {nullptr, nullptr, onScreen};
 }
@@ -104,8 +104,8 @@ bool UIDigitizer::fingerDown(CGPoint onScreen)
         && std::hypot(onScreen.x - state.lastLiftPoint.x, onScreen.y - state.lastLiftPoint.y)
             <= multipleTapDistance;
     Hit hit = hitTest(onScreen);
-    state.touch = UITouch::create(
-        hit.window.get(), hit.view.get(), hit.inWindow, now, continues ? state.lastTapCount + 1 : 1);
+    state.touch = UITouch::create(std::move(hit.window), std::move(hit.view), hit.inWindow, now,
+        continues ? state.lastTapCount + 1 : 1);
     state.lastPoint = onScreen;
     // The event holds the touch while it is delivered.
     send(state.touch.get());

@@ -37,11 +37,11 @@ void UITouch::setRecognizers(std::vector<RefPtr<UIGestureRecognizer>> recognizer
 }
 
 Ref<UITouch> UITouch::create(
-    UIWindow* window, UIView* view, CGPoint inWindow, double timestamp, NSUInteger tapCount)
+    RefPtr<UIWindow> window, RefPtr<UIView> view, CGPoint inWindow, double timestamp, NSUInteger tapCount)
 {
     auto touch = makeRef<UITouch>();
-    touch->m_window = window;
-    touch->m_view = view;
+    touch->m_window = std::move(window);
+    touch->m_view = std::move(view);
     touch->m_location = touch->m_previousLocation = inWindow;
     touch->m_timestamp = timestamp;
     touch->m_tapCount = tapCount;

@@ -38,7 +38,8 @@ class UITouch : public NSObject {
     VM_DECLARE_CLASS(UITouch, NSObject)
 public:
     // A touch that begins in the window at the point, on the view hit there.
-    static Ref<UITouch> create(UIWindow*, UIView*, CGPoint inWindow, double timestamp, NSUInteger tapCount);
+    static Ref<UITouch> create(
+        RefPtr<UIWindow>, RefPtr<UIView>, CGPoint inWindow, double timestamp, NSUInteger tapCount);
 
     NSInteger phase() const { return m_phase; }
     double timestamp() const { return m_timestamp; }

@@ -283,30 +283,39 @@ struct HitTestingMemo {
     HitTesting answer;
 };
 
-constinit HitTestingMemo hitTestingMemos[32];
+// Two ways in each of 64 sets, so that the few classes a hit test meets do
+// not keep turning one another out.
+struct HitTestingSet {
+    HitTestingMemo ways[2];
+};
+constinit HitTestingSet hitTestingSets[64];
 
-[[gnu::noinline]] const HitTesting& remember(HitTestingMemo& memo, Class cls)
+[[gnu::noinline]] const HitTesting& remember(HitTestingSet& set, Class cls)
 {
+    set.ways[1] = set.ways[0];
+    auto& memo = set.ways[0];
+    // The platform's hit test messages every view it passes, which
+    // initialises a class that has had no message yet; only an initialised
+    // class is cached.
+    rt::initializeClass(cls);
     HitTesting answer = hitTestingOf(cls);
-    // Read after the lookups, which may have filled it; an empty one (a class
-    // not yet initialised) is every such class's and keys nothing.
+    // Read after the lookups, which have filled it, unless the class is still
+    // in its +initialize: the empty cache is every such class's and keys nothing.
     const rt::MethodCache* cache = cls->methodCache.load(std::memory_order_acquire);
-    if (cache == rt::emptyMethodCache()) {
-        memo = {};
-        memo.answer = answer;
-        return memo.answer;
-    }
-    memo = {cls, cache, answer};
+    memo = {cache == rt::emptyMethodCache() ? nullptr : cls, cache, answer};
     return memo.answer;
 }
 
 inline const HitTesting& hitTestingOf(const UIView& view)
 {
     Class cls = view.isa();
-    auto& memo = hitTestingMemos[(reinterpret_cast<uintptr_t>(cls) >> 5) & 31];
-    if (memo.cls == cls && memo.cache == cls->methodCache.load(std::memory_order_acquire)) [[likely]]
-        return memo.answer;
-    return remember(memo, cls);
+    auto& set = hitTestingSets[(reinterpret_cast<uintptr_t>(cls) * 0x9E3779B97F4A7C15ull) >> 58];
+    const rt::MethodCache* cache = cls->methodCache.load(std::memory_order_acquire);
+    for (auto& memo : set.ways) {
+        if (memo.cls == cls && memo.cache == cache)
+            return memo.answer;
+    }
+    return remember(set, cls);
 }
 
 // Whether the view's hit test is known without sending it.
@@ -319,11 +328,6 @@ bool hitTestsAsUIView(const UIView& view)
 }
 
 } // namespace
-
-bool UIView::ignoresTouches() const
-{
-    return m_hidden || !m_userInteractionEnabled || m_alpha < 0.01;
-}
 
 // A view hidden, turned off for touches or all but transparent is passed
 // over with its subviews; a point outside the bounds reaches no subview.
@@ -365,11 +369,6 @@ RefPtr<UIView> UIView::hitTestWithEvent(CGPoint point, NSObject* event)
             return hit;
     }
     return this;
-}
-
-bool UIView::pointInsideWithEvent(CGPoint point, NSObject*) const
-{
-    return CGRectContainsPoint(bounds(), point);
 }
 
 // Where this view's origin lies in the view given (nil: on the screen, or
@@ -521,12 +520,14 @@ void UIView::layoutIfNeeded()
         m_needsLayout = false;
         msgSend(this, "layoutSubviews"_sel);
     }
-    // By index: a layout that changes the list is read as it is then.
+    // By index: a layout that changes the list is read as it is then. The
+    // pass goes down the layers, as the platform's does, without sending each
+    // view layoutIfNeeded; only layoutSubviews is a message.
     for (size_t index = 0; index < m_subviews.size(); ++index) {
         if (!m_subviews[index]->m_needsLayout && !m_subviews[index]->m_layoutNeededBelow)
             continue;
         RefPtr<UIView> subview = m_subviews[index];
-        msgSend(subview, "layoutIfNeeded"_sel);
+        subview->layoutIfNeeded();
     }
 }
 

@@ -107,7 +107,7 @@ public:
 
     // Hit-testing and coordinates. A nil view in a conversion is the screen.
     RefPtr<UIView> hitTestWithEvent(CGPoint, NSObject* event);
-    bool pointInsideWithEvent(CGPoint, NSObject* event) const;
+    bool pointInsideWithEvent(CGPoint point, NSObject*) const { return CGRectContainsPoint(bounds(), point); }
     CGPoint convertPointToView(CGPoint, NSObject* view) const;
     CGPoint convertPointFromView(CGPoint, NSObject* view) const;
     CGRect convertRectToView(CGRect, NSObject* view) const;
@@ -162,7 +162,7 @@ protected:
 
 private:
     // Hidden, turned off for touches or all but transparent.
-    bool ignoresTouches() const;
+    bool ignoresTouches() const { return m_hidden || !m_userInteractionEnabled || m_alpha < 0.01; }
     CGPoint offsetTo(const NSObject*) const;
     void resizeSubviews(CGSize oldSize);
     // Tells the views above that something below them needs a layout.

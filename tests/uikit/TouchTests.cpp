@@ -182,6 +182,25 @@ TEST_F(TouchTest, HitTestingFindsTheDeepestViewAFingerCanTouch)
     }
 }
 
+// A hit test asks a view whose class answers it as a view does without a
+// message; a method added to the class later is heard from the next touch on.
+TEST_F(TouchTest, AMethodAddedAfterAHitTestAnswersTheNextOne)
+{
+    Class cls = objc_allocateClassPair(UIView::classObject(), "TouchTestLateView", 0);
+    objc_registerClassPair(cls);
+    auto window = showWindow(CGRectMake(0, 0, 320, 568));
+    auto view = dynamicDowncast<UIView>(msgSend<RefPtr<NSObject>>(
+        class_createInstance(cls, 0), "initWithFrame:"_sel, CGRectMake(10, 10, 100, 100)));
+    view->setTag(1);
+    window->addSubview(view.get());
+    EXPECT_EQ(tagAt({50, 50}), 1);
+    auto refuses = +[](UIView*, SEL, CGPoint, NSObject*) { return false; };
+    class_addMethod(cls, sel_registerName("pointInside:withEvent:"), refuses,
+        rt::signatureEncoding<bool, CGPoint, NSObject*>());
+    EXPECT_EQ(tagAt({50, 50}), 100) << "the added pointInside:withEvent: refuses the point";
+    msgSend(window, "setHidden:"_sel, true);
+}
+
 TEST_F(TouchTest, WindowLevelsAndTheOrderOfShowingDecideWhichWindowIsOnTop)
 {
     auto normal = showWindow(CGRectMake(0, 0, 320, 568));
