@@ -130,22 +130,24 @@ inline CGPoint middleOf(UIView* view, CGRect part)
     return {CGRectGetMidX(onScreen), CGRectGetMidY(onScreen)};
 }
 
-inline bool tapSegment(UISegmentedControl* control, NSUInteger index)
+// A tap on a part of the view, the part read once the screen is laid out.
+template <typename Part> inline bool tapPart(UIView* view, Part part)
 {
     layOutScreen();
-    CGPoint point = middleOf(control, control->segmentFrame(index));
-    bool reached = reaches(point, control);
+    CGPoint point = middleOf(view, part());
+    bool reached = reaches(point, view);
     tapAt(point);
     return reached;
 }
 
+inline bool tapSegment(UISegmentedControl* control, NSUInteger index)
+{
+    return tapPart(control, [&] { return control->segmentFrame(index); });
+}
+
 inline bool tapSheetButton(UIActionSheet* sheet, NSInteger index)
 {
-    layOutScreen();
-    CGPoint point = middleOf(sheet, sheet->rectForButtonAtIndex(index));
-    bool reached = reaches(point, sheet);
-    tapAt(point);
-    return reached;
+    return tapPart(sheet, [&] { return sheet->rectForButtonAtIndex(index); });
 }
 
 // The row's cell as the table shows it now; nil when the row is not in view.
