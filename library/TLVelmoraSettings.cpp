@@ -40,6 +40,11 @@ RefPtr<NSString> TLVelmoraPreferencesPath()
 
 RefPtr<TLVelmoraSettings> TLVelmoraSettings::sharedSettings(Class cls)
 {
+    return borrowedSharedSettings(cls);
+}
+
+TLVelmoraSettings* TLVelmoraSettings::borrowedSharedSettings(Class cls)
+{
     // Set once and kept until the process ends.
     static TLVelmoraSettings* shared;
     static dispatch_once_t once;

@@ -26,6 +26,8 @@ class TLVelmoraSettings : public NSObject {
 public:
     // The process's one instance, made on first use by the receiving class.
     static RefPtr<TLVelmoraSettings> sharedSettings(Class);
+    // The same, not counted, for callers that ask for every row of a table.
+    static TLVelmoraSettings* borrowedSharedSettings(Class);
     // An immutable copy of the dictionary in the file, or nil.
     static RefPtr<NSDictionary> settingsDictionary(Class, NSString* path);
 

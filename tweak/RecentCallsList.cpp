@@ -56,7 +56,7 @@ RefPtr<NSArray> occurrenceIds(NSArray* occurrences)
 
 const NSString* asId(const NSObject* value)
 {
-    return dynamic_cast<const NSString*>(value);
+    return dynamicDowncast<const NSString>(value);
 }
 
 const NSArray::Objects& idsOf(const RefPtr<NSArray>& ids)

@@ -18,6 +18,7 @@
 #include <TLVelmoraTableViewCell.h>
 #include <TLVelmoraUtils.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "HistoryDeletion.h"
@@ -69,7 +70,8 @@ RefPtr<NSObject> ancestor(RefPtr<NSObject> view, int generations)
 
 bool isVelmoraEnabled()
 {
-    return TLVelmoraSettings::sharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled();
+    // Asked for every row the table lays out.
+    return TLVelmoraSettings::borrowedSharedSettings(TLVelmoraSettings::classObject())->isVelmoraEnabled();
 }
 
 bool screenGuardHolds(const NSObject* bulletinViewController)
@@ -170,7 +172,19 @@ void actionSheetClickedButtonAtIndex(id self, SEL, id sheet, NSInteger index)
 bool isVelmoraScreen(id self, SEL)
 {
     auto delegate = msgSend<RefPtr<NSObject>>(self, "delegate"_sel);
-    return delegate && !std::strcmp(object_getClassName(delegate.get()), modeControllerClassName);
+    if (!delegate)
+        return false;
+    // Asked for every row the table lays out, always of the same delegate:
+    // the class whose name matched is remembered (classes live as long as
+    // the process).
+    static std::atomic<Class> matched {nullptr};
+    Class cls = object_getClass(delegate.get());
+    if (cls == matched.load(std::memory_order_relaxed))
+        return true;
+    if (std::strcmp(class_getName(cls), modeControllerClassName))
+        return false;
+    matched.store(cls, std::memory_order_relaxed);
+    return true;
 }
 
 void viewDidLoad(id self, SEL cmd)

@@ -146,20 +146,18 @@ RefPtr<CHPhoneBookManager> CHRecentCall::phoneBookManager()
 
 RefPtr<NSMutableArray> CHRecentCall::callOccurrences()
 {
-    auto& made = this->made();
     if (!m_occurrencesMade) {
         m_occurrencesMade = true;
         NSArray::Objects occurrence;
         occurrence.push_back(callhistory::makeOccurrence(
             {m_uniqueId, m_dateValue, m_duration, m_dataUsageValue, m_callStatus, m_callType}));
-        made.callOccurrences = NSMutableArray::createHoldingDeferred(std::move(occurrence));
+        m_callOccurrences = NSMutableArray::createHoldingDeferred(std::move(occurrence));
     }
-    return made.callOccurrences;
+    return m_callOccurrences;
 }
 
 void CHRecentCall::setCallOccurrences(NSMutableArray* occurrences)
 {
-    auto& made = this->made();
     m_occurrencesMade = true;
-    made.callOccurrences = occurrences;
+    m_callOccurrences = occurrences;
 }

@@ -120,6 +120,9 @@ private:
     bool m_occurrencesMade {false};
     RefPtr<const Party> m_party;
     RefPtr<const Place> m_place;
+    // Beside the stored values, not with what is made on first use: a merge
+    // asks every record of a run for its occurrences, a third of a history.
+    RefPtr<NSMutableArray> m_callOccurrences;
 
     // What is made on first use, apart, since most records never need it;
     // records are read on the main thread only.
@@ -128,7 +131,6 @@ private:
         RefPtr<NSString> uniqueId;
         RefPtr<NSNumber> dataUsage;
         RefPtr<CHPhoneBookManager> phoneBookManager;
-        RefPtr<NSMutableArray> callOccurrences;
     };
     Made& made() const;
     mutable std::unique_ptr<Made> m_made;

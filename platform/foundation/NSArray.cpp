@@ -166,7 +166,7 @@ RefPtr<NSString> NSArray::description() const
 
 RefPtr<NSArray> NSArray::valueForKey(const NSObject* key) const
 {
-    auto* name = dynamic_cast<const NSString*>(key);
+    auto* name = dynamicDowncast<const NSString>(key);
     auto ask = [&](NSObject* object) {
         auto value = msgSend<RefPtr<NSObject>>(object, "valueForKey:"_sel, const_cast<NSObject*>(key));
         return value ? value : RefPtr<NSObject>(NSNull::null());
@@ -176,7 +176,8 @@ RefPtr<NSArray> NSArray::valueForKey(const NSObject* key) const
     if (!m_holdsDeferred.load(std::memory_order_acquire)) {
         for (const auto& element : m_objects)
             values.push_back(ask(element.get()));
-        return create(std::move(values));
+        // Never nil: NSNull stands for a nil value.
+        return makeRef<NSArray>(std::move(values));
     }
     // Under their lock, deferred elements tell what they can as they stand;
     // the objects that must be asked are asked once it is given up, as their
@@ -203,7 +204,7 @@ RefPtr<NSArray> NSArray::valueForKey(const NSObject* key) const
         if (asked[i])
             values[i] = ask(asked[i].get());
     }
-    return create(std::move(values));
+    return makeRef<NSArray>(std::move(values));
 }
 
 bool NSArray::isEqual(const NSObject* other) const
@@ -251,7 +252,7 @@ void NSMutableArray::addObjectsFromArray(const NSObject* other)
 {
     if (!other)
         return;
-    auto* array = dynamic_cast<const NSArray*>(other);
+    auto* array = dynamicDowncast<const NSArray>(other);
     if (!array)
         rt::raise("NSInvalidArgumentException",
             "*** " + rt::describeMessage(this, "addObjectsFromArray:"_sel)
