@@ -6,7 +6,10 @@
 #include <foundation/NSNumber.h>
 #include <runtime/ProcessWide.h>
 
+#include <absl/container/flat_hash_set.h>
+
 #include <algorithm>
+#include <vector>
 
 #include <CHRecentCall+TLVelmora.h>
 
@@ -168,6 +171,88 @@ void RunOccurrences::merge(CHRecentCall* later)
     m_first->setMultiCall(YES);
 }
 
+namespace {
+
+// Whether a list is the head's or another record's of the run: each must be
+// read as it stands at its turn, which only a merge one at a time does.
+bool listsRepeat(const NSMutableArray* head, std::span<const RefPtr<NSMutableArray>> lists)
+{
+    if (lists.size() <= comparedInTurn) {
+        for (size_t i = 0; i < lists.size(); ++i) {
+            const NSMutableArray* list = lists[i].get();
+            if (list
+                && (list == head
+                    || std::any_of(lists.begin(), lists.begin() + ptrdiff_t(i),
+                        [&](const RefPtr<NSMutableArray>& earlier) { return earlier.get() == list; })))
+                return true;
+        }
+        return false;
+    }
+    absl::flat_hash_set<const NSMutableArray*> seen;
+    seen.reserve(lists.size() + 1);
+    seen.insert(head);
+    for (const auto& list : lists) {
+        if (list && !seen.insert(list.get()).second)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void RunOccurrences::mergeRun(CHRecentCall* first, std::span<CHRecentCall* const> laters)
+{
+    RefPtr<NSMutableArray> occurrences = first->callOccurrences();
+    absl::InlinedVector<RefPtr<NSMutableArray>, 4> lists;
+    for (auto* later : laters)
+        lists.push_back(later->callOccurrences());
+    if (!occurrences || listsRepeat(occurrences.get(), lists)) {
+        RunOccurrences run(first);
+        for (auto* later : laters)
+            run.merge(later);
+        return;
+    }
+    NSUInteger own = occurrences->count();
+    for (const auto& list : lists)
+        occurrences->addObjectsFromArray(list.get());
+    auto ids = occurrenceIds(occurrences.get());
+    const auto& each = idsOf(ids);
+
+    // The identifiers as merging one record at a time would have met them.
+    RunOccurrences run;
+    run.m_first = first;
+    run.m_occurrences = occurrences;
+    bool allNew = each.size() == occurrences->count();
+    size_t at = 0;
+    auto take = [&](size_t count) {
+        for (size_t end = at + count; at < end; ++at) {
+            if (auto* text = asId(each[at].get()))
+                run.m_ids.push_back(const_cast<NSString*>(text));
+        }
+    };
+    if (allNew) {
+        take(own);
+        run.noteAppended(0);
+    }
+    for (size_t i = 0; allNew && i < lists.size(); ++i) {
+        size_t count = lists[i] ? lists[i]->count() : 0;
+        size_t snapshot = run.m_ids.size();
+        for (size_t j = at; allNew && j < at + count; ++j)
+            allNew = !run.has(each[j].get(), snapshot);
+        take(count);
+        run.noteAppended(snapshot);
+    }
+    if (!allNew) {
+        while (occurrences->count() > own)
+            occurrences->removeObjectAtIndex(occurrences->count() - 1);
+        RunOccurrences again(first);
+        for (auto* later : laters)
+            again.merge(later);
+        return;
+    }
+    first->setMultiCall(YES);
+}
+
 void loadLists(const NSArray* history)
 {
     auto& s = state();
@@ -182,20 +267,21 @@ void loadLists(const NSArray* history)
 
     NSUInteger count = history ? history->count() : 0;
     NSUInteger i = 0;
+    std::vector<CHRecentCall*> laters;
     while (i < count) {
         auto* first = asRecord(history->objects()[i++].get());
         if (!first)
             continue;
-        std::optional<RunOccurrences> run;
+        laters.clear();
         while (i < count) {
             auto* later = asRecord(history->objects()[i].get());
             if (!recordsMatch(first, later))
                 break;
-            if (!run)
-                run.emplace(first);
-            run->merge(later);
+            laters.push_back(later);
             ++i;
         }
+        if (!laters.empty())
+            RunOccurrences::mergeRun(first, laters);
         s.allCalls->addObject(first);
         if (TLVelmora::isMissed(first))
             s.missedCalls->addObject(first);

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -57,13 +58,19 @@ public:
     // Appends the later record's occurrences that the head does not have yet,
     // and marks the head as standing for several calls.
     void merge(CHRecentCall* later);
+    // The same for each record of a run in turn, with one question for the
+    // identifiers of the whole run: every later record's occurrences are
+    // appended, and in the rare run where one of them was already there
+    // the appended ones are taken back and the run merged one at a time.
+    static void mergeRun(CHRecentCall* first, std::span<CHRecentCall* const> laters);
 
 private:
+    RunOccurrences() = default;
     // Whether one of the first `snapshot` identifiers is this one.
     bool has(const NSObject* id, size_t snapshot) const;
     void noteAppended(size_t snapshot);
 
-    CHRecentCall* m_first;
+    CHRecentCall* m_first {nullptr};
     RefPtr<NSMutableArray> m_occurrences;
     absl::InlinedVector<RefPtr<NSString>, 4> m_ids;
     // Into the texts of m_ids.

@@ -137,6 +137,29 @@ TEST_F(RecentCallsTest, MergingAddsOnlyOccurrencesTheRunHeadDidNotHaveBeforeTheM
     }
 }
 
+// A list that two records of a run hold (or that the head holds too) is
+// read as it stands at its record's turn, with what earlier merges put in it.
+TEST_F(RecentCallsTest, AListHeldByTwoRecordsOfARunIsMergedAsItStandsAtItsTurn)
+{
+    addHistory(std::vector<HistoryCall>(3, {"100", CallDirection::Outgoing}));
+    auto manager = msgSend<RefPtr<CHManager>>(
+        msgSend<RefPtr<CHManager>>(CHManager::classObject(), "alloc"_sel), "init"_sel);
+    for (bool laterHoldsTheHeads : {true, false}) {
+        SCOPED_TRACE(laterHoldsTheHeads ? "the head's list" : "the first later record's list");
+        auto records = msgSend<RefPtr<NSArray>>(manager, "recentCalls"_sel);
+        auto head = records->objectAs<CHRecentCall>(0);
+        auto first = records->objectAs<CHRecentCall>(1);
+        auto second = records->objectAs<CHRecentCall>(2);
+        head->setCallOccurrences(occurrences({"a"}).get());
+        first->setCallOccurrences(occurrences({"b"}).get());
+        second->setCallOccurrences((laterHoldsTheHeads ? head : first)->callOccurrences().get());
+        velmora::recents::loadLists(records.get());
+        ASSERT_EQ(velmora::recents::state().allCalls->count(), 1u);
+        EXPECT_EQ(idsOf(head.get()), (std::vector<std::string> {"a", "b"}));
+        EXPECT_EQ(idsOf(first.get()), (std::vector<std::string> {"b"}));
+    }
+}
+
 // The row holds the merged records' own occurrences, the very objects each
 // record's list answers, with the stored values.
 TEST_F(RecentCallsTest, ARowHoldsTheOccurrencesOfTheRecordsItMerged)
