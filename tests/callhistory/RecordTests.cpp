@@ -160,7 +160,11 @@ TEST_F(CallHistoryTest, UniqueIdsComeBackAsStored)
 {
     const char* ids[] = {"8C457D15-5F1D-47DC-87A8-CDA012AD1B98", "00000000-0000-0000-0000-000000000000",
         "8c457d15-5f1d-47dc-87a8-cda012ad1b98", "8C457D15-5F1D-47DC-87A8-CDA012AD1B9G",
-        "8C457D15+5F1D-47DC-87A8-CDA012AD1B98", "8C457D15-5F1D-47DC-87A8-CDA012AD1B980", "call-7", ""};
+        "8C457D15+5F1D-47DC-87A8-CDA012AD1B98", "8C457D15-5F1D-47DC-87A8-CDA012AD1B980", "call-7", "",
+        // Just outside the digits and letters, and a UUID whose last eight bytes are all ones.
+        "/C457D15-5F1D-47DC-87A8-CDA012AD1B98",
+        "8C457D15-5F1D-47DC-87A8-CDA012AD1B9:", "8C457D15-5F1D-47DC-87A8-@DA012AD1B98",
+        "8C457D15-5F1D-47DC-87A8-CDA012AD1B9\xc3", "01234567-89AB-CDEF-FFFF-FFFFFFFFFFFF"};
     double date = 1000;
     for (const char* id : ids) {
         addCall("5551234", date);
