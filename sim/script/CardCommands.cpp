@@ -61,11 +61,6 @@ RefPtr<ABPropertyGroupItem> itemIn(
     return items[size_t(*index)];
 }
 
-Answer tapped(const std::string& why)
-{
-    return why.empty() ? ok() : error(why);
-}
-
 // A finger on the value of the card's row, beside its transport buttons.
 Answer action(const Arguments& arguments)
 {
@@ -98,7 +93,7 @@ Answer actionRow(const std::string& title, const char* missing)
     if (!row)
         return error(missing);
     gestures::bringIntoView(row.get());
-    return tapped(gestures::tapView(row.get(), "the card's " + title + " row"));
+    return okUnless(gestures::tapView(row.get(), "the card's " + title + " row"));
 }
 
 Answer transport(const Arguments& arguments)
@@ -118,7 +113,7 @@ Answer transport(const Arguments& arguments)
     if (!control || control->isHidden())
         return error("the value has no " + arguments.text(0) + " button");
     gestures::bringIntoView(control.get());
-    return tapped(gestures::tapView(control.get(), "the " + arguments.text(0) + " button"));
+    return okUnless(gestures::tapView(control.get(), "the " + arguments.text(0) + " button"));
 }
 
 // A button of the card's bar, by the system item it must be: a finger on its title.

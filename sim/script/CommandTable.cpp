@@ -16,6 +16,11 @@ Answer error(std::string message)
     return Answer {{"error", std::move(message)}};
 }
 
+Answer okUnless(std::string why)
+{
+    return why.empty() ? ok() : error(std::move(why));
+}
+
 bool isError(const Answer& answer)
 {
     return answer.is_object() && answer.contains("error");

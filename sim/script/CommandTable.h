@@ -25,6 +25,8 @@ using Answer = nlohmann::ordered_json;
 
 Answer ok();
 Answer error(std::string message);
+// ok when nothing went wrong, else the error that says why (a gesture's answer).
+Answer okUnless(std::string why);
 bool isError(const Answer&);
 
 // The words after the command's name.

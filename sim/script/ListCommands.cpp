@@ -22,11 +22,6 @@ RefPtr<UIView> sectionHeader(UITableView& table)
     return table.headerViewForSection(0);
 }
 
-Answer tapped(const std::string& why)
-{
-    return why.empty() ? ok() : error(why);
-}
-
 // The rows a finger can see, as "rows 3 to 9 are" says it.
 std::string rowsOnScreen(UITableView& table)
 {
@@ -79,7 +74,7 @@ Answer onRow(const Arguments& arguments,
 Answer tap(const Arguments& arguments)
 {
     return onRow(arguments, [](UITableView&, UITableViewCell& cell, const std::string& row) {
-        return tapped(gestures::tapView(&cell, row));
+        return okUnless(gestures::tapView(&cell, row));
     });
 }
 
@@ -89,7 +84,7 @@ Answer detail(const Arguments& arguments)
         auto button = cell.accessoryControl();
         if (!button || !button->isUserInteractionEnabled() || !button->superview())
             return error(row + " has no detail button");
-        return tapped(gestures::tapView(button.get(), "the detail button of " + row));
+        return okUnless(gestures::tapView(button.get(), "the detail button of " + row));
     });
 }
 
@@ -126,7 +121,7 @@ Answer deleteRow(const Arguments& arguments)
         gestures::passTime(0);
         if (!touched->isShowingDeleteConfirmation())
             return error(row + " offers no Delete button");
-        return tapped(
+        return okUnless(
             gestures::tapView(touched->deleteConfirmationButton().get(), "the Delete button of " + row));
     });
 }
@@ -171,7 +166,7 @@ Answer cancel(const Arguments&)
     auto button = headerControl(cancelButtonTag, "the Cancel button is not shown", why);
     if (!button)
         return error(why);
-    return tapped(gestures::tapView(button.get(), "the Cancel button"));
+    return okUnless(gestures::tapView(button.get(), "the Cancel button"));
 }
 
 // The platform header's own clear button (a cross, then "Clear").
@@ -187,7 +182,7 @@ Answer clear(const Arguments&)
         = dynamicDowncast<UIView>(RefPtr<NSObject>(ivar ? object_getIvar(header.get(), ivar) : nullptr));
     if (!button || button->isHidden())
         return error("the list's header shows no clear button");
-    return tapped(gestures::tapView(button.get(), "the clear button"));
+    return okUnless(gestures::tapView(button.get(), "the clear button"));
 }
 
 Answer pressSheetButton(bool destructive)

@@ -150,8 +150,7 @@ Answer cancelPasscode(const Arguments&)
     if (!view)
         return error("no passcode is asked for");
     auto button = msgSend<RefPtr<UIView>>(view, "_cancelButton"_sel);
-    std::string why = gestures::tapView(button.get(), "the passcode entry's Cancel button");
-    return why.empty() ? ok() : error(why);
+    return okUnless(gestures::tapView(button.get(), "the passcode entry's Cancel button"));
 }
 
 } // namespace

@@ -138,9 +138,8 @@ Answer person(const Arguments& arguments)
         return error("person " + arguments.text(0) + " has no action \"" + arguments.text(1)
             + "\": the actions are " + joined(actions.get()));
     }
-    std::string failed = gestures::tapView(
-        button.get(), "the " + arguments.text(1) + " button of person " + arguments.text(0));
-    return failed.empty() ? ok() : error(failed);
+    return okUnless(gestures::tapView(
+        button.get(), "the " + arguments.text(1) + " button of person " + arguments.text(0)));
 }
 
 } // namespace
