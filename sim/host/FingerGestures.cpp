@@ -208,7 +208,14 @@ void bringIntoView(UIView* view)
 
 std::string tapView(UIView* view, const std::string& name)
 {
-    Reach found = reach(view, name);
+    // Its bounds as the layout leaves them.
+    layOutScreen();
+    return tapPart(view, view ? view->bounds() : CGRectZero, name);
+}
+
+std::string tapPart(UIView* view, CGRect part, const std::string& name)
+{
+    Reach found = reachPart(view, part, name);
     if (!found.point)
         return found.why;
     if (!tap(*found.point))

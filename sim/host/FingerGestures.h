@@ -61,5 +61,7 @@ void bringIntoView(UIView*);
 
 // A tap on the view; the reason when a finger cannot touch it, "" when done.
 std::string tapView(UIView*, const std::string& name);
+// The same on a part of the view, in its bounds' coordinates (read after layOutScreen).
+std::string tapPart(UIView*, CGRect part, const std::string& name);
 
 } // namespace sim::gestures

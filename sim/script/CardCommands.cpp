@@ -76,11 +76,7 @@ Answer action(const Arguments& arguments)
     if (!cell)
         return error("the card does not show that value");
     gestures::bringIntoView(cell.get());
-    auto reached = gestures::reachPart(cell.get(), cell->valueLabel()->frame(), "the value");
-    if (!reached.point)
-        return error(reached.why);
-    gestures::tap(*reached.point);
-    return ok();
+    return okUnless(gestures::tapPart(cell.get(), cell->valueLabel()->frame(), "the value"));
 }
 
 Answer actionRow(const std::string& title, const char* missing)
@@ -130,11 +126,7 @@ Answer pressBarButton(bool left, UIBarButtonSystemItem wanted, const char* missi
     auto bar = navigation->navigationBar();
     gestures::layOutScreen();
     auto title = left ? bar->leftLabel() : bar->rightLabel();
-    auto reached = gestures::reachPart(bar.get(), title->frame(), missing);
-    if (!reached.point)
-        return error(reached.why);
-    gestures::tap(*reached.point);
-    return ok();
+    return okUnless(gestures::tapPart(bar.get(), title->frame(), missing));
 }
 
 } // namespace

@@ -79,12 +79,8 @@ Answer mode(const Arguments& arguments)
             + std::to_string(list.size() ? list.size() - 1 : 0) + ")");
     }
     gestures::layOutScreen();
-    auto reached = gestures::reachPart(segments.get(), segments->segmentFrame(*index),
-        "the \"" + modeTitle(list[*index].get()) + "\" segment");
-    if (!reached.point)
-        return error(reached.why);
-    gestures::tap(*reached.point);
-    return ok();
+    return okUnless(gestures::tapPart(segments.get(), segments->segmentFrame(*index),
+        "the \"" + modeTitle(list[*index].get()) + "\" segment"));
 }
 
 // The platform posts a bulletin; every mode that observes the feed takes it.

@@ -99,7 +99,8 @@ void swipeLeft(UITableViewCell& cell, const std::string& row, std::string& why)
     }
     CGPoint from = *reached.point;
     CGFloat across = std::min<CGFloat>(from.x - 1, cell.bounds().size.width / 3);
-    gestures::swipe(from, {from.x - across, from.y}, 0.25);
+    if (!gestures::swipe(from, {from.x - across, from.y}, 0.25))
+        why = "a finger is already on the screen";
 }
 
 // In editing mode its delete control and then its Delete button; otherwise a
@@ -152,12 +153,8 @@ Answer filter(const Arguments& arguments)
     if (!control)
         return error(why);
     gestures::layOutScreen();
-    auto reached = gestures::reachPart(
-        control.get(), control->segmentFrame(NSUInteger(*segment)), "the " + arguments.text(0) + " segment");
-    if (!reached.point)
-        return error(reached.why);
-    gestures::tap(*reached.point);
-    return ok();
+    return okUnless(gestures::tapPart(
+        control.get(), control->segmentFrame(NSUInteger(*segment)), "the " + arguments.text(0) + " segment"));
 }
 
 Answer cancel(const Arguments&)
@@ -195,12 +192,8 @@ Answer pressSheetButton(bool destructive)
     if (index < 0)
         return error(destructive ? "the sheet has no destructive button" : "the sheet has no cancel button");
     gestures::layOutScreen();
-    auto reached = gestures::reachPart(sheet.get(), sheet->rectForButtonAtIndex(index),
-        destructive ? "the sheet's destructive button" : "the sheet's cancel button");
-    if (!reached.point)
-        return error(reached.why);
-    gestures::tap(*reached.point);
-    return ok();
+    return okUnless(gestures::tapPart(sheet.get(), sheet->rectForButtonAtIndex(index),
+        destructive ? "the sheet's destructive button" : "the sheet's cancel button"));
 }
 
 } // namespace

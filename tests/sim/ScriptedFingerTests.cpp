@@ -52,6 +52,23 @@ TEST_F(ScriptedFingerTest, HitTellsTheViewsFromTheTouchedOneToItsWindowAndATouch
     EXPECT_EQ(a[8]["ok"], true);
 }
 
+// A command that taps needs a free finger: while one is held on the list,
+// each says so and touches nothing, and once it lifts they tap again.
+TEST_F(ScriptedFingerTest, WhileAFingerIsHeldACommandThatTapsSaysSo)
+{
+    auto result = simulator.run("pull\nmode Recents\ndrag 30\nmode 0\nfilter missed\ndelete 0\ntap "
+                                "0\nstate\nrelease\nfilter missed\n");
+    ASSERT_EQ(result.answers.size(), 10u) << result.errors;
+    const auto& a = result.answers;
+    for (size_t held = 3; held <= 6; ++held)
+        EXPECT_EQ(a[held], Answer({{"error", "a finger is already on the screen"}, {"line", held + 1}}));
+    EXPECT_EQ(a[7]["nc"]["selected"], "Recents");
+    EXPECT_EQ(a[7]["list"]["filter"], 0) << "still all calls";
+    EXPECT_EQ(a[7]["list"]["displayed"], a[7]["list"]["all"].size()) << "nothing deleted";
+    EXPECT_EQ(a[7]["opened"].size(), 0u);
+    EXPECT_EQ(a[9], Answer({{"ok", true}}));
+}
+
 // Held sideways, the screen's points run across its long side, as the
 // screenshot shows it.
 TEST_F(ScriptedFingerTest, HeldSidewaysThePointsAreThoseOfTheTurnedScreen)
