@@ -6,6 +6,7 @@
 #include <foundation/NSString.h>
 #include <foundation/PropertyList.h>
 #include <runtime/MessageSend.h>
+#include <runtime/ProcessWide.h>
 #include <uikit/UIApplication.h>
 #include <uikit/UIControl.h>
 #include <uikit/UIScreen.h>
@@ -202,19 +203,24 @@ PaneState paneState(NSObject* pane)
     return state;
 }
 
+// The Settings app's window, made at its process's screen and ended with it.
+static UIWindow& settingsWindow()
+{
+    static constinit rt::ProcessWide<RefPtr<UIWindow>> window;
+    return *window.get([] { return makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation()); });
+}
+
 void showPane(NSObject* pane)
 {
-    static auto* window = new RefPtr<UIWindow>;
-    if (!*window)
-        *window = makeView<UIWindow>(UIScreenBoundsForStatusBarOrientation());
+    UIWindow& window = settingsWindow();
     auto view = pane ? msgSend<RefPtr<UIView>>(pane, "view"_sel) : nullptr;
-    for (auto& shown : std::vector((*window)->subviewList()))
+    for (auto& shown : std::vector(window.subviewList()))
         shown->removeFromSuperview();
     if (!view)
         return;
-    view->setFrame((*window)->bounds());
-    (*window)->addSubview(view.get());
-    msgSend(*window, "makeKeyAndVisible"_sel);
+    view->setFrame(window.bounds());
+    window.addSubview(view.get());
+    msgSend(&window, "makeKeyAndVisible"_sel);
     view->layoutIfNeeded();
 }
 
