@@ -183,7 +183,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const device::DeviceDescription& device = host->device();
-    out << "device root: " << host->deviceRoot().string() << "\n"
+    using sim::cli::terminalText;
+    out << "device root: " << terminalText(host->deviceRoot().string()) << "\n"
         << "device: " << device.name << " (" << device.model << ", iOS " << device.systemVersion << ", "
         << device.locale << ", " << device.timeZone << ", " << device.orientation << ")\n"
         << "host: " << host->processName() << " (" << host->bundleIdentifier() << "), pid " << getpid()
@@ -201,9 +202,9 @@ int main(int argc, char** argv)
     bool drawn = true;
     auto report = [&](const char* what, const std::string& path, const sim::Rendering& rendering) {
         if (rendering.written)
-            out << what << ": " << path << "\n";
+            out << what << ": " << terminalText(path) << "\n";
         else
-            console << "velmora-sim: " << what << ": " << rendering.dump << std::endl;
+            console << "velmora-sim: " << what << ": " << terminalText(rendering.dump) << std::endl;
         if (rendering.written && options.dump)
             out << rendering.dump << "\n";
         drawn = drawn && rendering.written;

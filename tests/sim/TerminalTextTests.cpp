@@ -38,4 +38,16 @@ TEST(TerminalText, AddCallEchoesTheNumberWithoutItsControlCharacters)
     EXPECT_EQ(output, "added a call with 55\\x1B[31m01\\x07 to " + root.path().string() + "\n");
 }
 
+// The root typed with --root is shown back the same way in the boot summary.
+TEST(TerminalText, TheBootSummaryShowsTheRootWithoutItsControlCharacters)
+{
+    DeviceFolder folder {{.create = false}};
+    std::string root = folder.path().string() + ".\x1B[2J";
+    ChildProcess simulator({VELMORA_SIM, "--root", root}, "/dev/null");
+    ASSERT_TRUE(simulator.started());
+    std::string output = simulator.read();
+    EXPECT_EQ(simulator.wait(), 0);
+    EXPECT_TRUE(output.starts_with("device root: " + folder.path().string() + ".\\x1B[2J\n")) << output;
+}
+
 } // namespace
