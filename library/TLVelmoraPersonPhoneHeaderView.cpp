@@ -38,6 +38,7 @@ void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
     m_call = dynamic_cast<CHRecentCall*>(call);
     m_rowsOf = nullptr;
     m_rowsMade = 0;
+    m_countedList = nullptr;
     auto subviews = subviewList();
     for (auto& subview : subviews)
         msgSend(subview, "removeFromSuperview"_sel);
@@ -47,7 +48,7 @@ void TLVelmoraPersonPhoneHeaderView::setCall(NSObject* call)
 NSInteger TLVelmoraPersonPhoneHeaderView::answeredFaceTimeCallCount() const
 {
     auto list = occurrences();
-    if (list && list.get() == m_countedList && list->count() == m_countedLength)
+    if (list && list == m_countedList && list->count() == m_countedLength)
         return m_countedFaceTime;
     NSInteger count = 0;
     if (list) {
@@ -58,8 +59,8 @@ NSInteger TLVelmoraPersonPhoneHeaderView::answeredFaceTimeCallCount() const
                 ++count;
         }
     }
-    // The list is the call's, which outlives this count while the view holds the call.
-    m_countedList = list.get();
+    // Held, so that no other list can come to stand at its address.
+    m_countedList = list;
     m_countedLength = list ? list->count() : 0;
     m_countedFaceTime = count;
     return count;

@@ -42,7 +42,7 @@ private:
     size_t m_rowsMade {0};
     CGFloat m_nextRowY {0};
     CGFloat m_rowWidth {0};
-    mutable const NSArray* m_countedList {nullptr};
+    mutable RefPtr<NSArray> m_countedList;
     mutable NSUInteger m_countedLength {0};
     mutable NSInteger m_countedFaceTime {0};
 };

@@ -143,6 +143,26 @@ TEST_F(HeaderView, LandscapeWidthAndASecondCallReplaceTheRows)
     EXPECT_EQ(made[0]->frame(), CGRectMake(0, 37.5, 568 - 35, 38));
 }
 
+// The FaceTime count is kept for the list it was counted over: another
+// call, or another list of the same length given to the call, is counted
+// afresh (the old list gone, a new one may be made where it was).
+TEST_F(HeaderView, TheFaceTimeCountFollowsTheCallAndItsList)
+{
+    auto faceTime = [] { return makeOccurrence({.status = 1, .type = 8, .duration = 60}); };
+    auto audio = [] { return makeOccurrence({.status = 1, .type = 1}); };
+    auto header = makeHeader(callWith({faceTime()}).get());
+    ASSERT_EQ(msgSend<NSInteger>(header, "answeredFaceTimeCallCount"_sel), 1);
+
+    msgSend(header, "setCall:"_sel, callWith({audio()}).get());
+    EXPECT_EQ(msgSend<NSInteger>(header, "answeredFaceTimeCallCount"_sel), 0) << "another call";
+
+    auto call = callWith({audio()});
+    msgSend(header, "setCall:"_sel, call.get());
+    ASSERT_EQ(msgSend<NSInteger>(header, "answeredFaceTimeCallCount"_sel), 0);
+    call->setCallOccurrences(NSMutableArray::create(NSArray::Objects {faceTime()}).get());
+    EXPECT_EQ(msgSend<NSInteger>(header, "answeredFaceTimeCallCount"_sel), 1) << "another list";
+}
+
 struct Labels {
     RefPtr<UILabel> time;
     RefPtr<UILabel> kind;
