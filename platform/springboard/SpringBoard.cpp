@@ -78,7 +78,7 @@ CGPoint onScreen(const UITouch& touch)
 } // namespace
 
 // A finger that comes down at the top edge starts pulling the centre down.
-bool SpringBoard::pullsAt(CGPoint point) const
+bool SpringBoard::beginPullAt(CGPoint point)
 {
     auto center = SBNotificationCenterController::sharedInstance();
     return center->pullsAt(point) && center->beginInteractivePresentation();
@@ -96,8 +96,8 @@ void SpringBoard::sendEvent(NSObject* object)
     std::optional<std::vector<RefPtr<UITouch>>> others;
     for (size_t index = 0; index < touches.size(); ++index) {
         auto& touch = touches[index];
-        bool pulls
-            = touch == m_pullingTouch || (touch->phase() == UITouchPhaseBegan && pullsAt(onScreen(*touch)));
+        bool pulls = touch == m_pullingTouch
+            || (touch->phase() == UITouchPhaseBegan && beginPullAt(onScreen(*touch)));
         if (pulls) {
             if (!others)
                 others.emplace(touches.begin(), touches.begin() + index);

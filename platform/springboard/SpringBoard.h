@@ -68,7 +68,8 @@ protected:
     SpringBoard() = default;
 
 private:
-    bool pullsAt(CGPoint onScreen) const;
+    // NO when a finger there pulls nothing; otherwise the pull has begun.
+    bool beginPullAt(CGPoint onScreen);
     // The finger that pulls the centre down; main thread only.
     void pull(UITouch*, CGPoint onScreen);
 
