@@ -15,6 +15,7 @@
 #include <substrate/Substrate.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -282,12 +283,14 @@ TEST_F(NotificationCenterControllerTest, AFingerFromTheTopEdgeOpensTheCentrePast
         int steps; // a sixtieth of a second each
         bool rests; // before lifting
         bool opens;
+        // Pulled this far first, then held a moment, before the move to `to`.
+        std::optional<CGFloat> through;
     };
     const Case cases[] = {
-        {"slowly past halfway", 350, 30, true, true},
-        {"slowly short of halfway", 200, 30, true, false},
-        {"a quick flick, short", 120, 4, false, true},
-        {"a quick flick back up", 150, 4, false, false},
+        {"slowly past halfway", 350, 30, true, true, {}},
+        {"slowly short of halfway", 200, 30, true, false, {}},
+        {"a quick flick, short", 120, 4, false, true, {}},
+        {"a quick flick back up", 150, 4, false, false, 400},
     };
     logCentreCalls();
     for (const auto& c : cases) {
@@ -296,12 +299,13 @@ TEST_F(NotificationCenterControllerTest, AFingerFromTheTopEdgeOpensTheCentrePast
         UIDigitizer::fingerDown({160, 5});
         EXPECT_TRUE(center->isVisible()) << "the centre comes at once";
         EXPECT_EQ(s_calls.back(), "SBTodayViewController viewWillAppear: 1");
-        if (std::string(c.name) == "a quick flick back up") {
-            touches::moveTo({160, 5}, {160, 400}, 20);
+        CGPoint from {160, 5};
+        if (c.through) {
+            touches::moveTo(from, {160, *c.through}, 20);
             touches::wait(0.2);
-            touches::moveTo({160, 400}, {160, c.to}, c.steps);
-        } else
-            touches::moveTo({160, 5}, {160, c.to}, c.steps);
+            from.y = *c.through;
+        }
+        touches::moveTo(from, {160, c.to}, c.steps);
         EXPECT_EQ(center->viewController()->view()->frame().origin.y, c.to - 568)
             << "its bottom under the finger";
         if (c.rests)
