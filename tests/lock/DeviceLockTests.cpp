@@ -122,8 +122,7 @@ TEST_F(LockTest, ALaunchWhileTheCentreSlidesInOrOutStillAsksForThePasscode)
         EXPECT_TRUE(springBoard.lockScreen()->passcodeAlert()) << "asked for once the centre had gone";
         EXPECT_EQ(springBoard.lockScreen()->unlockRequests(), asked + 1);
         EXPECT_EQ(home.pendingLaunch(), "sms:100");
-        msgSend(springBoard.lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
-            static_cast<NSObject*>(nullptr));
+        EXPECT_TRUE(tapPasscodeCancel());
     }
 }
 
@@ -191,8 +190,9 @@ TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
             SBUIController::announceLockState(true);
             break;
         case Drop::AlertCancel:
-            msgSend(springBoard.lockScreen()->passcodeAlert(), "passcodeLockViewCancelButtonPressed:"_sel,
-                static_cast<NSObject*>(nullptr));
+            ASSERT_TRUE(springBoard.lockScreen()->passcodeAlert());
+            EXPECT_TRUE(touches::tap(
+                springBoard.lockScreen()->passcodeAlert()->passcodeView()->cancelButton().get()));
             break;
         case Drop::AlertDeactivate:
             msgSend(springBoard.lockScreen()->passcodeAlert(), "deactivate"_sel);
@@ -201,6 +201,7 @@ TEST_F(LockTest, EveryCancelPathTheDisplayAndAnotherLockStateDropTheLaunch)
             msgSend(springBoard.lockScreen(), "cancelApplicationRequestedDeviceLockEntry"_sel);
             break;
         case Drop::LockScreenCancel:
+            // Under the alert that the launch brought up, where no finger reaches it.
             msgSend(springBoard.lockScreen()->lockScreenViewController(),
                 "passcodeLockViewCancelButtonPressed:"_sel, static_cast<NSObject*>(nullptr));
             break;
