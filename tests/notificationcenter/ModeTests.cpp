@@ -258,12 +258,7 @@ TEST_F(NotificationCenterTest, TheListIsSizedInLandscapeAgainstTheScreensShortSi
 // Where a view lies in its window, in points.
 CGRect frameInWindow(UIView* view)
 {
-    CGRect frame = view->frame();
-    for (auto parent = view->superview(); parent; parent = parent->superview()) {
-        frame.origin.x += parent->frame().origin.x - parent->bounds().origin.x;
-        frame.origin.y += parent->frame().origin.y - parent->bounds().origin.y;
-    }
-    return frame;
+    return view->convertRectToView(view->bounds(), nullptr);
 }
 
 // Whether any pixel of the rectangle (in points, at the scale) is near white:
