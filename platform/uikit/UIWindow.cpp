@@ -252,12 +252,9 @@ void UIWindow::decide(Telling& telling, UITouch* touch)
 {
     auto& recognizers = touch->recognizers();
     std::vector<RefPtr<UIGestureRecognizer>> takers;
-    if (std::any_of(recognizers.begin(), recognizers.end(),
-            [](const RefPtr<UIGestureRecognizer>& each) { return each->hasTakenTouches(); })) {
-        for (auto& recognizer : recognizers) {
-            if (recognizer->hasTakenTouches())
-                takers.push_back(recognizer);
-        }
+    for (auto& recognizer : recognizers) {
+        if (recognizer->hasTakenTouches())
+            takers.push_back(recognizer);
     }
     // The view loses the touch before the others give up, so that none of
     // their giving up hands the view a beginning it must not have.
