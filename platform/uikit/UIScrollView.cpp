@@ -206,6 +206,12 @@ CGFloat UIScrollView::maximumOffsetX() const
     return std::max(minimumOffsetX(), overflow);
 }
 
+CGPoint UIScrollView::restingOffset(CGPoint offset) const
+{
+    return {std::clamp(offset.x, minimumOffsetX(), maximumOffsetX()),
+        std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+}
+
 bool UIScrollView::canScrollVertically() const
 {
     return m_alwaysBounceVertical
@@ -274,8 +280,7 @@ void UIScrollView::endDragging(CGPoint fingerVelocity)
     if (!m_dragging)
         return;
     CGPoint offset = contentOffset();
-    CGPoint resting {std::clamp(offset.x, minimumOffsetX(), maximumOffsetX()),
-        std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    CGPoint resting = restingOffset(offset);
     // The content moves against the finger.
     CGPoint velocity {
         canScrollHorizontally() ? -fingerVelocity.x : 0, canScrollVertically() ? -fingerVelocity.y : 0};
@@ -295,8 +300,7 @@ void UIScrollView::endDragging(CGPoint fingerVelocity)
 void UIScrollView::settle()
 {
     CGPoint offset = contentOffset();
-    CGPoint resting {std::clamp(offset.x, minimumOffsetX(), maximumOffsetX()),
-        std::clamp(offset.y, minimumOffsetY(), maximumOffsetY())};
+    CGPoint resting = restingOffset(offset);
     if (!m_dragging && !m_decelerating && resting != offset)
         springBack(offset, resting);
 }
@@ -362,8 +366,7 @@ void UIScrollView::decelerationFrame(unsigned motion, CGPoint velocity)
         CGPoint next {velocity.x * decay, velocity.y * decay};
         CGPoint offset = protect->contentOffset();
         CGPoint moved {offset.x + next.x * frameSeconds, offset.y + next.y * frameSeconds};
-        CGPoint clamped {std::clamp(moved.x, protect->minimumOffsetX(), protect->maximumOffsetX()),
-            std::clamp(moved.y, protect->minimumOffsetY(), protect->maximumOffsetY())};
+        CGPoint clamped = protect->restingOffset(moved);
         msgSend(protect, "setContentOffset:"_sel, clamped);
         if (clamped != moved || std::hypot(next.x, next.y) < 1)
             protect->stopMotion();

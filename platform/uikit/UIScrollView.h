@@ -94,6 +94,8 @@ protected:
     void endDragging(CGPoint fingerVelocity);
 
 private:
+    // The nearest offset within the ranges.
+    CGPoint restingOffset(CGPoint) const;
     void springBack(CGPoint from, CGPoint to);
     void decelerate(CGPoint velocity);
     void decelerationFrame(unsigned motion, CGPoint velocity);
