@@ -126,7 +126,9 @@ RefPtr<UIImage> UIViewRenderImage(UIView* view, CGFloat scale)
 
 bool UIViewRenderIntoSurface(UIView* view, cairo_surface_t* surface, CGFloat scale)
 {
-    if (!view || !surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    // A broken surface reads as an image of no size, and takes no context.
+    if (!view || !surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     if (scale == 0)
         scale = UIScreen::mainScreen()->scale();
@@ -134,7 +136,7 @@ bool UIViewRenderIntoSurface(UIView* view, cairo_surface_t* surface, CGFloat sca
     CGSize size = view->bounds().size;
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
-    if (!(scale > 0) || width != int(std::ceil(size.width * scale))
+    if (!(scale > 0) || size.width <= 0 || size.height <= 0 || width != int(std::ceil(size.width * scale))
         || height != int(std::ceil(size.height * scale)))
         return false;
     cairo_surface_flush(surface);

@@ -24,7 +24,8 @@ void UIViewRenderInContext(UIView*, CGContextRef);
 RefPtr<UIImage> UIViewRenderImage(UIView*, CGFloat scale = 0);
 // Into a bitmap the caller keeps from one picture to the next: an image
 // surface of the view's size at the scale (0: the main screen's), cleared
-// first. False, drawing nothing, for one of another size or kind.
+// first. False, drawing nothing, for an empty view or a bitmap of another
+// size or kind.
 bool UIViewRenderIntoSurface(UIView*, cairo_surface_t*, CGFloat scale = 0);
 // The image as a PNG file at a host path, written as every file is
 // (foundation/SafeFileWrite.h: a FIFO or folder there is refused, a link

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -132,6 +133,52 @@ TEST_F(RenderingTest, WritesAPNGAtTheScreensScale)
 
     EXPECT_FALSE(UIViewWritePNG(makeView().get(), path.string())) << "an empty view has no image";
     EXPECT_FALSE(UIViewWritePNG(view.get(), (device.root() / "missing" / "dir" / "x.png").string()));
+}
+
+// A bitmap kept from one picture to the next is drawn whole, over what it
+// held; one of another size, a broken one or an empty view draws nothing,
+// and leaves a context the caller has open as it was.
+TEST_F(RenderingTest, RendersIntoAKeptBitmapOnlyOfTheViewsSize)
+{
+    auto view = makeView(CGRectMake(0, 0, 6, 4));
+    view->setBackgroundColor(UIColor::create(0, 0, 1, 1).get());
+    auto bitmap = [](int width, int height) {
+        return std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+    };
+    auto at = [](cairo_surface_t* surface, int x, int y) {
+        uint32_t value;
+        std::memcpy(&value,
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface) + 4 * x, 4);
+        return value;
+    };
+    auto kept = bitmap(12, 8);
+    std::memset(cairo_image_surface_get_data(kept.get()), 0x7f,
+        size_t(cairo_image_surface_get_stride(kept.get())) * 8);
+    cairo_surface_mark_dirty(kept.get());
+    ASSERT_TRUE(UIViewRenderIntoSurface(view.get(), kept.get()));
+    EXPECT_EQ(at(kept.get(), 0, 0), 0xff0000ffu);
+    EXPECT_EQ(at(kept.get(), 11, 7), 0xff0000ffu) << "at the screen's scale";
+
+    UIGraphicsBeginImageContextWithOptions(CGSizeMake(2, 2), false, 1);
+    CGContextRef open = UIGraphicsGetCurrentContext();
+    ASSERT_TRUE(open);
+    struct Case {
+        const char* what;
+        RefPtr<UIView> view;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"another size", view, 6, 4},
+        {"a broken bitmap", makeView(), -1, -1},
+        {"an empty view", makeView(), 0, 0},
+    };
+    for (auto& each : cases) {
+        auto other = bitmap(each.width, each.height);
+        EXPECT_FALSE(UIViewRenderIntoSurface(each.view.get(), other.get(), 2)) << each.what;
+        EXPECT_EQ(UIGraphicsGetCurrentContext(), open) << each.what;
+    }
+    UIGraphicsEndImageContext();
 }
 
 } // namespace
