@@ -216,6 +216,58 @@ TEST_F(CallHistoryTest, AnUnreadableStoreIsAnEmptyHistoryAndStaysAsItWas)
     }
 }
 
+// Damage where a reading never looks (a table beside the calls) shows only
+// in the check made before a connection's first change: the calls are read,
+// every change is refused, told once a connection, and the file stays as it
+// was.
+TEST_F(CallHistoryTest, AStoreDamagedWhereNoReadingLooksIsReadButNeverWritten)
+{
+    addCall("4155550001", 1000);
+    addCall("4155550002", 2000);
+    execute(device,
+        "CREATE TABLE ZELSEWHERE (ZVALUE); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 20) INSERT INTO ZELSEWHERE SELECT 'value ' || i FROM n");
+    int64_t pageSize = 0, rootPage = 0;
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(device.real(callhistory::callHistoryPath).c_str(), &database), SQLITE_OK);
+        sqlite3_stmt* query = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(database,
+                "SELECT (SELECT page_size FROM pragma_page_size), rootpage FROM sqlite_master WHERE name "
+                "= 'ZELSEWHERE'",
+                -1, &query, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+        pageSize = sqlite3_column_int64(query, 0);
+        rootPage = sqlite3_column_int64(query, 1);
+        sqlite3_finalize(query);
+        sqlite3_close(database);
+    }
+    ASSERT_GT(rootPage, 1);
+    std::string bytes = device.readRaw(callhistory::callHistoryPath);
+    ASSERT_GE(int64_t(bytes.size()), rootPage * pageSize);
+    // The page's kind, as its first byte tells it, is none that SQLite knows.
+    bytes[size_t((rootPage - 1) * pageSize)] = '\xA5';
+    device.writeRaw(callhistory::callHistoryPath, bytes);
+
+    testing::internal::CaptureStderr();
+    auto manager = makeManager();
+    EXPECT_EQ(recentCalls(manager.get())->count(), 2u);
+    RefPtr<NSError> error;
+    EXPECT_FALSE(msgSend<BOOL>(manager, "deleteAllCallsWithError:"_sel, &error));
+    EXPECT_TRUE(error);
+    msgSend(manager, "deleteAllCalls"_sel);
+    EXPECT_TRUE(addCall("4155550003", 3000).empty());
+    std::string log = testing::internal::GetCapturedStderr();
+    size_t told = 0;
+    for (size_t at = log.find("is damaged;"); at != std::string::npos; at = log.find("is damaged;", at + 1))
+        ++told;
+    EXPECT_EQ(told, 2u) << "once a connection: " << log;
+    EXPECT_EQ(device.readRaw(callhistory::callHistoryPath), bytes);
+    EXPECT_EQ(recentCalls(makeManager().get())->count(), 2u);
+}
+
 TEST_F(CallHistoryTest, OccurrencesDescribeTheStoredCall)
 {
     callhistory::NewCall facetime;
