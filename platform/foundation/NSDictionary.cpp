@@ -109,9 +109,7 @@ const NSDictionary::Entry* NSDictionary::find(const NSObject* key) const
 const NSDictionary::Entry* NSDictionary::find(std::string_view key) const
 {
     auto matches = [&](const Entry& entry) {
-        const NSObject* candidate = entry.first.get();
-        auto* string = candidate->isa() == NSString::classObject() ? static_cast<const NSString*>(candidate)
-                                                                   : dynamic_cast<const NSString*>(candidate);
+        auto* string = dynamicDowncast<const NSString>(entry.first.get());
         return string && string->utf8() == key;
     };
     if (!m_index) {

@@ -103,11 +103,7 @@ std::string joinPath(const std::string& base, std::string_view component)
 
 const NSString* asString(const NSObject* object)
 {
-    // A plain string, the common case, without a dynamic cast: an object of
-    // the string class is a string. (Dictionaries compare their keys with this.)
-    if (object && object->isa() == NSString::classObject())
-        return static_cast<const NSString*>(object);
-    return dynamic_cast<const NSString*>(object);
+    return dynamicDowncast<const NSString>(object);
 }
 
 } // namespace

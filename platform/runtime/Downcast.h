@@ -38,12 +38,14 @@ template <typename T, typename U> T* castByClass(U* object)
     if (!object)
         return nullptr;
     if constexpr (DeclaredClass<std::remove_cv_t<T>> && std::derived_from<std::remove_cv_t<U>, NSObject>) {
-        Kind kind = kindOfClass(object, std::remove_cv_t<T>::classObject());
+        Class asked = std::remove_cv_t<T>::classObject();
+        // An object of exactly the class, the common case, without a call.
+        Kind kind = object->isa() == asked ? Kind::Yes : kindOfClass(object, asked);
         if (kind != Kind::Unknown) {
             T* cast = kind == Kind::Yes ? static_cast<T*>(object) : nullptr;
 #ifndef NDEBUG
             if (cast != dynamic_cast<T*>(object))
-                disagreeingCast(object, std::remove_cv_t<T>::classObject(), kind == Kind::Yes);
+                disagreeingCast(object, asked, kind == Kind::Yes);
 #endif
             return cast;
         }
