@@ -232,7 +232,7 @@ RefPtr<CHRecentCall> CHManager::makeRecord(const callhistory::CallRow& row, Read
                 m_partyWithoutAddress = resolve(address);
             return m_partyWithoutAddress.get();
         }
-        if (reading.last && reading.last->callerId->utf8() == *address)
+        if (reading.last && reading.last->address == *address)
             return reading.last;
         auto known = m_parties.find(*address);
         if (known == m_parties.end())
