@@ -6,11 +6,12 @@
 // a process, so each iteration boots a home screen of its own, as
 // velmora-sim does, in a child process (the boot is not measured) and runs
 // the script lines a person's pull makes ("pull", "mode Recents"). Beside it
-// the floor of the same rows: a fresh process that opens the store and
-// scans every row newest first with the query the store keeps, reading each
-// column as it reads them. Both sides count the CPU time of the child
-// process for their part alone, and the pull reports what the whole process
-// then holds in memory (resident, per call).
+// the floor of the same rows: a fresh process that opens the store as the
+// store does (without SQLite's own mutex) and scans every row newest first
+// with the query the store keeps, reading each column as it reads them.
+// Both sides count the CPU time of the child process for their part alone,
+// and the pull reports what the whole process then holds in memory
+// (resident, per call).
 //
 // The histories are shaped like a phone's (PhoneHistory.h): the demo device's
 // forty calls, a real device's 2,456 calls from 223 numbers, and 10,000,
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CallHistoryDevice.h"
 #include "Commands.h"
 #include "HomeScreen.h"
 #include "PhoneHistory.h"
@@ -144,39 +146,18 @@ std::optional<Measured> firstPull(const std::filesystem::path& root)
     return measured;
 }
 
-// The store's own query, prepared once for the scan, each column read as the
-// store reads it.
+// The store's own query, on a connection opened as the store opens it,
+// each column read as the store reads it (CallHistoryDevice.h).
 std::optional<Measured> bareOpenAndScan(const std::filesystem::path& root)
 {
     std::string path = (root / std::filesystem::path(callhistory::callHistoryPath).relative_path()).string();
     Measured measured;
     double start = processSeconds();
-    sqlite3* database = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(database,
-        "SELECT Z_PK, ZUNIQUE_ID, ZADDRESS, ZORIGINATED, ZANSWERED, ZCALLTYPE, ZDISCONNECTED_CAUSE, "
-        "ZDURATION, ZDATE, ZREAD, ZISO_COUNTRY_CODE, ZLOCATION, ZFACE_TIME_DATA FROM ZCALLRECORD ORDER BY "
-        "ZDATE DESC, Z_PK DESC",
-        -1, &select, nullptr);
-    int64_t sum = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        for (int column : {0, 3, 4, 5, 6, 9, 12})
-            sum += sqlite3_column_int64(select, column);
-        for (int column : {7, 8})
-            sum += int64_t(sqlite3_column_double(select, column));
-        for (int column : {1, 2, 10, 11}) {
-            benchmark::DoNotOptimize(sqlite3_column_text(select, column));
-            sum += sqlite3_column_bytes(select, column);
-        }
-        ++measured.rows;
-    }
-    benchmark::DoNotOptimize(sum);
-    sqlite3_finalize(select);
-    sqlite3_close(database);
+    measured.rows = openAndReadNewestFirst(path);
     measured.seconds = processSeconds() - start;
     measured.residentBytes = residentBytes();
+    if (measured.rows < 0)
+        return std::nullopt;
     return measured;
 }
 
