@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "DeviceRoot.h"
 #include "NSArray.h"
 #include "NSString.h"
+#include "SafeFileWrite.h"
 
 namespace {
 
@@ -58,18 +60,31 @@ bool NSFileManager::createDirectoryAtPath(
     const NSObject* path, bool withIntermediateDirectories, const NSObject*, RefPtr<NSError>* error)
 {
     std::string real = resolvedPath(path);
-    if (real.empty())
+    std::string root = foundation::deviceRoot();
+    if (real.empty() || !real.starts_with(root))
         return fail(error, ENOENT);
-    std::error_code code;
-    // Without intermediates, anything already there is an error; with them,
-    // only something that is not a folder.
-    if (withIntermediateDirectories)
-        std::filesystem::create_directories(real, code);
-    else if (!std::filesystem::create_directory(real, code) && !code)
-        code = std::make_error_code(std::errc::file_exists);
-    if (!code && !std::filesystem::is_directory(real, code) && !code)
-        code = std::make_error_code(std::errc::file_exists);
-    return code ? fail(error, code.value()) : true;
+    // Folder by folder below the device root, never through a link, as files
+    // are written: nothing planted inside the device leads a folder out of it.
+    std::string_view inside = std::string_view(real).substr(root.size());
+    if (withIntermediateDirectories) {
+        if (foundation::openFolderBelow(root, inside, true).isValid())
+            return true;
+        // Something that is not a folder at the path itself is in the way.
+        int reason = errno;
+        std::error_code code;
+        auto status = std::filesystem::symlink_status(real, code);
+        return fail(error,
+            !code && std::filesystem::exists(status) && !std::filesystem::is_directory(status) ? EEXIST
+                                                                                               : reason);
+    }
+    // Without intermediates, anything already there is an error.
+    std::filesystem::path relative(inside);
+    if (relative.filename().empty())
+        return fail(error, EEXIST);
+    auto parent = foundation::openFolderBelow(root, relative.parent_path().string(), false);
+    if (!parent.isValid())
+        return fail(error, errno);
+    return ::mkdirat(parent.get(), relative.filename().c_str(), 0755) == 0 ? true : fail(error, errno);
 }
 
 bool NSFileManager::removeItemAtPath(const NSObject* path, RefPtr<NSError>* error)

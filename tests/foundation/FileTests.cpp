@@ -112,6 +112,44 @@ TEST_F(DevicePathTest, FileManagerCreatesListsAndRemovesFolders)
     EXPECT_TRUE(std::filesystem::exists(device.root()));
 }
 
+// Folders are made as files are written: a link planted inside the device
+// is never followed out of it (it is not a folder, as O_NOFOLLOW finds it),
+// and a file in the way is no folder.
+TEST_F(DevicePathTest, FileManagerMakesNoFolderThroughALinkOrOverAFile)
+{
+    auto manager = msgSend<RefPtr<NSFileManager>>(NSFileManager::classObject(), "defaultManager"_sel);
+    SEL createDirectory = "createDirectoryAtPath:withIntermediateDirectories:attributes:error:"_sel;
+    auto outside = device.root().parent_path() / (device.root().filename().string() + ".outside");
+    std::filesystem::remove_all(outside);
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(device.real("/var/lib"));
+    std::filesystem::create_symlink(outside, device.real("/var/lib/dpkg"));
+    device.writeRaw("/var/mobile/file", "x");
+    struct Case {
+        const char* path;
+        bool intermediates;
+        int code;
+    } cases[] = {
+        {"/var/lib/dpkg/info", true, ENOTDIR},
+        {"/var/lib/dpkg/info", false, ENOTDIR},
+        {"/var/lib/dpkg/info/deeper", true, ENOTDIR},
+        {"/var/lib/dpkg", true, EEXIST},
+        {"/var/mobile/file", true, EEXIST},
+        {"/var/mobile/file", false, EEXIST},
+        {"/var/mobile/file/below", true, ENOTDIR},
+        {"/", false, EEXIST},
+    };
+    for (const auto& c : cases) {
+        RefPtr<NSError> error;
+        EXPECT_FALSE(msgSend<BOOL>(manager, createDirectory, str(c.path), c.intermediates, nullptr, &error))
+            << c.path << " " << c.intermediates;
+        EXPECT_EQ(error ? error->code() : 0, c.code) << c.path << " " << c.intermediates;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_TRUE(msgSend<BOOL>(manager, createDirectory, str("/"), true, nullptr, noError));
+    std::filesystem::remove_all(outside);
+}
+
 class ProcessFacts : public testing::Test {
 protected:
     SimulatedDevice device {{.root = SimulatedDevice::Root::None}};
