@@ -88,11 +88,19 @@ size_t RunLoop::runUntilIdle()
     rt::assertIsMainThread();
     size_t count = 0;
     for (;;) {
-        while (runDueBlock())
+        // Asked before the pass: global work that ends during the pass may
+        // queue a block here just after the pass looked, and must not be
+        // taken for idle.
+        bool busy = foundation::globalQueueBusy();
+        bool ran = false;
+        while (runDueBlock()) {
             ++count;
-        if (!foundation::globalQueueBusy())
+            ran = true;
+        }
+        if (!busy && !ran)
             break;
-        foundation::waitForGlobalQueue();
+        if (busy)
+            foundation::waitForGlobalQueue();
     }
     return count;
 }
